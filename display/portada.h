@@ -1,0 +1,4 @@
+// Title screen.
+#pragma once
+
+void MostrarPortada();

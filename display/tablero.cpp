@@ -1,0 +1,2 @@
+#include "display/tablero.h"
+

@@ -1,0 +1,2 @@
+#include "engine/puerto_serie.h"
+int ficheroSerie = -1;

@@ -1,0 +1,2 @@
+#include "engine/registro.h"
+

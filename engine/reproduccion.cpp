@@ -1,0 +1,2 @@
+#include "engine/reproduccion.h"
+

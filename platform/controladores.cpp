@@ -1,0 +1,3 @@
+#include "platform/controladores.h"
+void RegistrarControladoresSonido() {}
+int IniciarSistemaSinPantalla() { return -1; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+# Usage: scripts/test.sh [--sanitize]
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+if [ "${1:-}" = "--sanitize" ]; then
+  build=$top/build-sanitize
+  "$top/scripts/build.sh" "$build" -DBRISALTO_SANITIZE=ON -DBRISALTO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+  build=$top/build
+  "$top/scripts/build.sh" "$build"
+fi
+cd "$build"
+ctest --output-on-failure -j 4 --timeout 900

@@ -1,0 +1,4 @@
+// Hardware setup utility.
+#pragma once
+
+int setup_main();

@@ -1,0 +1,3 @@
+#include "shell/consola.h"
+int modoConsola = 0;
+void EscribirEstadoConsola(int) {}

@@ -1,0 +1,8 @@
+// The start with arguments has no screen: status pictures become lines on
+// stdout with the seconds counter's time.
+#pragma once
+
+extern int modoConsola;
+
+// Prints "H:MM:SS name" for status picture n (0..4).
+void EscribirEstadoConsola(int n);

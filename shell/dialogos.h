@@ -1,0 +1,3 @@
+// Option dialogs.
+#pragma once
+

@@ -1,0 +1,4 @@
+#include <allegro.h>
+#include "shell/parametros.h"
+int main(int, char **) { RestablecerParametros(); return 0; }
+END_OF_MAIN()

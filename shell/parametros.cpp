@@ -1,0 +1,56 @@
+#include "shell/parametros.h"
+
+#include <allegro.h>
+
+int tipoPantalla;
+int parametroSetup;
+int anchoX;
+int altoY;
+int driverSonido;
+int parametroGrabar;
+int parametroKhz;
+signed char puerto_com;
+int bitsSample;
+int modoFullDuplex;
+int volumenMaestro;
+int parametroPortada;
+int parametroEfecto;
+int parametroUmbralRX;
+int parametroTxTope;
+int parametroSancionTxTope;
+int parametroTxOff;
+int parametroTXRX;
+int parametroLogTX;
+int parametroLogRAW;
+int parametroRepe;
+int parametroEsperaPTT;
+int balizaActiva;
+int segundosBaliza;
+
+void RestablecerParametros()
+{
+   tipoPantalla = GFX_AUTODETECT_FULLSCREEN;
+   parametroSetup = FALSE;
+   anchoX = 640;
+   altoY = 480;
+   driverSonido = DIGI_AUTODETECT;
+   parametroGrabar = SOUND_INPUT_LINE;
+   parametroKhz = 11025;
+   puerto_com = 2;
+   bitsSample = 8;
+   modoFullDuplex = FALSE;
+   volumenMaestro = 255;
+   parametroPortada = TRUE;
+   parametroEfecto = 0;
+   parametroUmbralRX = 10;
+   parametroTxTope = 10;
+   parametroSancionTxTope = 10;
+   parametroTxOff = 1;
+   parametroTXRX = 1;
+   parametroLogTX = FALSE;
+   parametroLogRAW = FALSE;
+   parametroRepe = FALSE;
+   parametroEsperaPTT = 500;
+   balizaActiva = FALSE;
+   segundosBaliza = 0;
+}

@@ -1,0 +1,17 @@
+// End requests that act like a key press: SIGINT, SIGTERM, SIGHUP, and
+// Enter on a terminal in the start with arguments.
+#pragma once
+
+#include <csignal>
+
+extern volatile sig_atomic_t finPedido;
+
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP.
+void InstalarSenales();
+
+// Start with arguments on a terminal: a line on stdin asks for the end.
+void VigilarEntradaConsola();
+
+// What the engine checks where it waits for a key: a key waiting in the
+// library's buffer or an end request.
+int TeclaPulsada();

@@ -1,0 +1,2 @@
+#include "shell/test_sonido.h"
+

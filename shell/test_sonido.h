@@ -1,0 +1,3 @@
+// Sound capability test.
+#pragma once
+

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command with an X display of its own: starts Xvfb on a free display
+# number (Xvfb picks it itself, so parallel runs never clash), exports
+# DISPLAY, runs the command and tears the server down. Exit status: the
+# command's.
+set -u
+fd_file=$(mktemp)
+exec 3>"$fd_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+  [ -s "$fd_file" ] && break
+  sleep 0.05
+done
+num=$(head -n1 "$fd_file" | tr -dc '0-9')
+rm -f "$fd_file"
+if [ -z "$num" ]; then
+  echo "con_xvfb: Xvfb did not start" >&2
+  kill "$xvfb_pid" 2>/dev/null
+  exit 1
+fi
+export DISPLAY=":$num"
+"$@"
+status=$?
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+exit $status
