@@ -1,2 +1,167 @@
 #include "display/tablero.h"
 
+#include <allegro.h>
+
+#include "display/franja.h"
+#include "shell/consola.h"
+#include "shell/parametros.h"
+
+DATAFILE *datos_graficos = NULL;
+BITMAP *videoTemporal = NULL;
+BITMAP *capturaPantalla = NULL;
+
+// Objects of datos.dat.
+#define FONDO_VIDEO 0
+#define FONDO_REPETIDOR 1
+#define IMAGEN_TABLERO 6
+#define PALETA_VIDEO 9
+#define PALETA_REPETIDOR 10
+#define PALETA_TABLERO 12
+#define NUMERO_OBJETOS 14
+
+static const int tiposDatos[NUMERO_OBJETOS] = {
+   DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,
+   DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,
+   DAT_PALETTE, DAT_PALETTE, DAT_PALETTE, DAT_PALETTE,
+   DAT_SAMPLE
+};
+
+// Status picture n (0 reception, 1 standby, 2 penalty, 3 end, 4 transmit).
+static const int objetoEstado[5] = { 7, 4, 5, 8, 3 };
+
+int FranjaX()
+{
+   return anchoX == 640 ? 200 : 0;
+}
+
+int FranjaY()
+{
+   return anchoX == 640 ? 152 : 52;
+}
+
+static BITMAP *BitmapDatos(int indice)
+{
+   return (BITMAP *)datos_graficos[indice].dat;
+}
+
+static int BitmapMinimo(DATAFILE *datos, int indice, int ancho, int alto)
+{
+   BITMAP *imagen = (BITMAP *)datos[indice].dat;
+   return imagen->w >= ancho && imagen->h >= alto;
+}
+
+static int DatosGraficosValidos(DATAFILE *datos)
+{
+   int i;
+
+   // A short file ends in DAT_END, which matches no expected type, so the
+   // loop never reads past the end.
+   for (i = 0; i < NUMERO_OBJETOS; i++) {
+      if (datos[i].type != tiposDatos[i])
+         return FALSE;
+   }
+   return BitmapMinimo(datos, FONDO_VIDEO, 320, 200)
+       && BitmapMinimo(datos, FONDO_REPETIDOR, 640, 480);
+}
+
+DATAFILE *CargarDatosGraficos(const char *nombre)
+{
+   DATAFILE *datos = load_datafile(nombre);
+
+   if (datos != NULL && !DatosGraficosValidos(datos)) {
+      unload_datafile(datos);
+      datos = NULL;
+   }
+   return datos;
+}
+
+void FondoDialogoVideo()
+{
+   clear_bitmap(screen);
+   set_palette(black_palette);
+   blit(BitmapDatos(FONDO_VIDEO), screen, 0, 0, 0, 0, 320, 200);
+   set_palette((RGB *)datos_graficos[PALETA_VIDEO].dat);
+}
+
+void FondoDialogoRepetidor()
+{
+   clear_bitmap(screen);
+   set_palette(black_palette);
+   stretch_blit(BitmapDatos(FONDO_REPETIDOR), screen, 0, 0, 640, 480, 0, 0, anchoX, altoY);
+   set_palette((RGB *)datos_graficos[PALETA_REPETIDOR].dat);
+}
+
+// A strip that cannot have both bitmaps runs as with no effect: neither is
+// kept.
+void CrearBitmapsTrabajo()
+{
+   if (parametroEfecto == 0)
+      return;
+   videoTemporal = create_system_bitmap(ANCHO_FRANJA, ALTO_FRANJA);
+   capturaPantalla = create_system_bitmap(ANCHO_FRANJA, ALTO_FRANJA);
+   if (videoTemporal == NULL || capturaPantalla == NULL)
+      DestruirBitmapsTrabajo();
+}
+
+void DestruirBitmapsTrabajo()
+{
+   if (parametroEfecto == 0)
+      return;
+   if (videoTemporal != NULL)
+      destroy_bitmap(videoTemporal);
+   videoTemporal = NULL;
+   if (capturaPantalla != NULL)
+      destroy_bitmap(capturaPantalla);
+   capturaPantalla = NULL;
+}
+
+// Entries 240 to 255: the greys (4k, 4k, 4k), k = 0 to 15.
+static void PrepararRampaGris(PALETTE rampa)
+{
+   int k;
+
+   for (k = 0; k < 16; k++) {
+      rampa[240 + k].r = 4 * k;
+      rampa[240 + k].g = 4 * k;
+      rampa[240 + k].b = 4 * k;
+   }
+}
+
+void MuestraTablero()
+{
+   PALETTE rampa;
+   BITMAP *tablero;
+
+   if (modoConsola)
+      return;
+   vsync();
+   clear_bitmap(screen);
+   PrepararRampaGris(rampa);
+   if (datos_graficos == NULL)
+      return;
+   vsync();
+   set_palette(black_palette);
+   tablero = BitmapDatos(IMAGEN_TABLERO);
+   stretch_blit(tablero, screen, 0, 0, tablero->w, tablero->h, 0, 0, anchoX, altoY);
+   set_palette((RGB *)datos_graficos[PALETA_TABLERO].dat);
+   set_palette_range(rampa, 240, 255, TRUE);
+   if (parametroEfecto != 0 && capturaPantalla != NULL)
+      blit(screen, capturaPantalla, FranjaX(), FranjaY(), 0, 0, capturaPantalla->w, capturaPantalla->h);
+}
+
+void MostrarVideo(int n)
+{
+   BITMAP *imagen;
+
+   if (n < 0 || n > 4)
+      return;
+   if (modoConsola) {
+      EscribirEstadoConsola(n);
+      return;
+   }
+   if (datos_graficos == NULL)
+      return;
+   imagen = BitmapDatos(objetoEstado[n]);
+   vsync();
+   blit(imagen, screen, 0, 0, 10, 1, imagen->w, imagen->h);
+}
