@@ -7,6 +7,9 @@ extern SAMPLE *sonidoRepe;
 extern int contBufferRepe;
 extern int mulBitsSample;
 
+// Blocks the chunk store holds before they are written out.
+const int BLOQUES_ARRAY_BUFFER = 10;
+
 struct ArrayBuffer {
    unsigned char contador;   // blocks held, 0..10
    unsigned char *datos;     // room for 10 blocks, NULL if not allocated

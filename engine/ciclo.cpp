@@ -1,3 +1,228 @@
 #include "engine/ciclo.h"
+
+#include <allegro.h>
+
+#include "display/efectos.h"
+#include "display/tablero.h"
+#include "engine/buffers.h"
+#include "engine/captura.h"
+#include "engine/puerto_serie.h"
+#include "engine/registro.h"
+#include "engine/reproduccion.h"
+#include "shell/parametros.h"
+#include "shell/senales.h"
+
 volatile int segundos = 0;
-void inc_segundos() { segundos = segundos + 1; }
+
+int segTX;
+int segAntes;
+int segDespues;
+int segBaliza;
+
+int umbral;
+int segTope;
+int segSancion;
+int segSilencio;
+int segFinTX;
+
+// Reception states.
+static const int RECIBIENDO = 0;
+static const int ESCUCHANDO = 1;
+
+// States of the repeater step.
+static const int REPE_PEDIDA = 0;
+static const int REPE_GRABANDO = 1;
+static const int REPE_TERMINADA = 2;
+static const int REPE_INACTIVO = 3;
+
+int estado = ESCUCHANDO;
+int sancionTope = FALSE;
+int finTX = FALSE;
+int grabarFicheroSonido = FALSE;
+int estadoRepe = REPE_INACTIVO;
+int numeroIncidencias = 0;
+
+void inc_segundos()
+{
+   segundos = segundos + 1;
+}
+
+void CopiarParametrosMotor()
+{
+   umbral = parametroUmbralRX;
+   segSancion = parametroSancionTxTope;
+   segSilencio = parametroTxOff;
+   segFinTX = parametroTXRX;
+   segTope = parametroTxTope;
+}
+
+void PrepararCiclo()
+{
+   segBaliza = segDespues = segAntes = segTX = segundos;
+   estado = ESCUCHANDO;
+   grabarFicheroSonido = FALSE;
+   sancionTope = FALSE;
+   finTX = FALSE;
+   estadoRepe = REPE_INACTIVO;
+}
+
+static void EmpezarRecepcion(int ahora)
+{
+   segDespues = segAntes = segTX = ahora;
+   estado = RECIBIENDO;
+   MostrarVideo(0);
+   grabarFicheroSonido = TRUE;
+   if (parametroLogTX)
+      EntradaInicio();
+   numeroIncidencias += 1;
+   if (parametroRepe)
+      estadoRepe = REPE_PEDIDA;
+   else
+      PuertoSerie(puerto_com, TRUE);
+}
+
+// Talk time exceeded: the reception is cut and new signal is ignored for
+// segSancion seconds.
+static void EmpezarSancion(int ahora)
+{
+   sancionTope = TRUE;
+   segTX = ahora;
+   MostrarVideo(2);
+   grabarFicheroSonido = FALSE;
+   if (parametroLogTX)
+      EntradaSancion();
+   if (parametroRepe)
+      estadoRepe = REPE_TERMINADA;
+   else
+      PuertoSerie(puerto_com, FALSE);
+   estado = ESCUCHANDO;
+}
+
+static void TerminarRecepcion(int ahora)
+{
+   segAntes = ahora;
+   MostrarVideo(3);
+   grabarFicheroSonido = FALSE;
+   if (parametroLogTX)
+      EntradaFin();
+   if (parametroRepe)
+      estadoRepe = REPE_TERMINADA;
+   else
+      PuertoSerie(puerto_com, FALSE);
+   estado = ESCUCHANDO;
+   segTX = segDespues;
+   finTX = TRUE;
+}
+
+// Listening, block above the threshold: a penalty or hold-off whose time
+// has run out is cleared; with neither in force a reception starts.
+static void EscucharConSenal(int ahora)
+{
+   if (sancionTope) {
+      if (ahora - segTX >= segSancion) {
+         sancionTope = FALSE;
+         MostrarVideo(1);
+      }
+   } else if (finTX) {
+      if (ahora - segTX >= segFinTX) {
+         finTX = FALSE;
+         MostrarVideo(1);
+      }
+   } else {
+      EmpezarRecepcion(ahora);
+   }
+}
+
+// Listening, block below the threshold: once a penalty or hold-off has run
+// out, the standby picture again; the flag stays.
+static void EscucharSinSenal(int ahora)
+{
+   if (sancionTope) {
+      if (ahora - segTX >= segSancion)
+         MostrarVideo(1);
+   } else if (finTX) {
+      if (ahora - segTX >= segFinTX)
+         MostrarVideo(1);
+   }
+}
+
+static void RecibirConSenal(int ahora)
+{
+   segAntes = segDespues = ahora;
+   if (ahora - segTX >= segTope)
+      EmpezarSancion(ahora);
+}
+
+static void RecibirSinSenal(int ahora)
+{
+   segDespues = ahora;
+   if (ahora - segAntes >= segSilencio)
+      TerminarRecepcion(ahora);
+}
+
+static void PasoRecepcion()
+{
+   int ahora = segundos;
+   int encima = (media > umbral);
+   if (estado == ESCUCHANDO) {
+      if (encima)
+         EscucharConSenal(ahora);
+      else
+         EscucharSinSenal(ahora);
+   } else {
+      if (encima)
+         RecibirConSenal(ahora);
+      else
+         RecibirSinSenal(ahora);
+   }
+}
+
+static void PasoRepetidor()
+{
+   if (estadoRepe == REPE_PEDIDA) {
+      EmpezarGrabacionRepe();
+      estadoRepe = REPE_GRABANDO;
+   } else if (estadoRepe == REPE_GRABANDO) {
+      AnadirBloqueRepe();
+   } else if (estadoRepe == REPE_TERMINADA) {
+      AnadirBloqueRepe();
+      estadoRepe = REPE_INACTIVO;
+      ReproducirGrabacion();
+   }
+}
+
+// Due segundosBaliza seconds after the previous one, and only while
+// Listening.
+static void ComprobarBaliza()
+{
+   if (balizaActiva && estado == ESCUCHANDO
+       && segundos - segBaliza >= segundosBaliza) {
+      segBaliza = segundos;
+      EnviarBaliza();
+   }
+}
+
+int PasoCiclo()
+{
+   if (TeclaPulsada())
+      return FALSE;
+
+   if (LeerBloque()) {
+      CalcularMedia();
+      PasoRecepcion();
+      if (parametroEfecto != 0)
+         MostrarPlugin(parametroEfecto, bufferSonido, tamBuffer, videoTemporal);
+      if (parametroRepe)
+         PasoRepetidor();
+      if (grabarFicheroSonido && parametroLogRAW)
+         PasoGrabacionRaw();
+   }
+   ComprobarBaliza();
+   return TRUE;
+}
+
+void CicloRepetidor()
+{
+   while (PasoCiclo())
+      ;
+}
