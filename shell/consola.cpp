@@ -1,3 +1,21 @@
 #include "shell/consola.h"
-int modoConsola = 0;
-void EscribirEstadoConsola(int) {}
+
+#include <allegro.h>
+#include <cstdio>
+
+#include "engine/ciclo.h"
+
+int modoConsola = FALSE;
+
+static const char *const nombresEstado[] = {
+   "recepcion", "espera", "sancion", "fin", "transmision"
+};
+
+void EscribirEstadoConsola(int n)
+{
+   if (n < 0 || n > 4)
+      return;
+   int ahora = segundos;
+   printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n]);
+   fflush(stdout);
+}

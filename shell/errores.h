@@ -1,9 +1,14 @@
-// Fatal errors and the busy wait shared by the engine.
+// Fatal errors, operator messages and the busy wait shared by the engine.
 #pragma once
 
-// Back to an 80x25 text screen, the message through the library's message
-// box, library exit, status 255. Releases nothing else.
+// Back to an 80x25 text screen, the message shown to the operator
+// (AvisarOperador), library exit, status 255. Releases nothing else.
 [[noreturn]] void RutinaError(const char *mensaje);
+
+// Shows a message to the operator: in the system's message box where it has
+// one (under X a window the operator closes), and always on stderr, so it
+// reaches a terminal or a log as well. Call it in text mode.
+void AvisarOperador(const char *mensaje);
 
 // Busy wait for `segundos` seconds of the seconds counter or until a key
 // (or an end request) is waiting; the key stays in the buffer.

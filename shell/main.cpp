@@ -1,4 +1,198 @@
+// Brisalto: the program's entry, its start-up order and its shutdown order.
 #include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "display/portada.h"
+#include "display/tablero.h"
+#include "engine/buffers.h"
+#include "engine/captura.h"
+#include "engine/ciclo.h"
+#include "engine/puerto_serie.h"
+#include "engine/registro.h"
+#include "engine/reproduccion.h"
+#include "setup/setup.h"
+#include "shell/arranque.h"
+#include "shell/consola.h"
+#include "shell/dialogos.h"
+#include "shell/errores.h"
 #include "shell/parametros.h"
-int main(int, char **) { RestablecerParametros(); return 0; }
+#include "shell/senales.h"
+#include "shell/test_sonido.h"
+
+static const int PUERTO_VOX = 5;
+
+// Steps 5 to 13: the dialog screen, datos.dat and the video dialog; the
+// capability test when TEST is ticked.
+static void DialogoVideo()
+{
+   PonerPantallaDialogo();
+   datos_graficos = CargarDatosGraficos("datos.dat");
+   if (datos_graficos == NULL)
+      RutinaError("Error al cargar el archivo DATOS.DAT\n");
+   FondoDialogoVideo();
+   do_dialog(dialogoOpcionesVideo, -1);
+   LeerVideoPrimeraParte(dialogoOpcionesVideo);
+   if (TestPedido(dialogoOpcionesVideo))
+      TestSonido();
+   LeerVideoSegundaParte(dialogoOpcionesVideo);
+}
+
+// Step 14.
+static void PonerPantallaElegida()
+{
+   if (set_gfx_mode(tipoPantalla, anchoX, altoY, 0, 0) != 0)
+      RutinaError("Error video!! Cambie driver o Resolucion de video\n");
+}
+
+// Steps 16 to 22: the serial port, the repeater dialog, the working bitmaps
+// and voz.dat.
+static void DialogoRepetidor()
+{
+   InicializaPuertoSerie(puerto_com);
+   PuertoSerie(puerto_com, FALSE);
+   FondoDialogoRepetidor();
+   do_dialog(dialogo, -1);
+   LeerEfecto(dialogo);
+   CrearBitmapsTrabajo();
+   LeerRepetidor(dialogo);
+   if (balizaActiva) {
+      datos_voz = load_datafile("voz.dat");
+      if (datos_voz == NULL)
+         RutinaError("Error al cargar el archivo VOZ.DAT\n");
+   }
+   LeerTiempoBaliza(dialogo);
+}
+
+// The start with arguments: no screen, status lines on stdout, ended by a
+// signal or, on a terminal, by Enter.
+static void PrepararModoConsola()
+{
+   modoConsola = TRUE;
+   VigilarEntradaConsola();
+   if (isatty(STDIN_FILENO))
+      fputs("Brisalto v1.2.1B en modo consola: Enter o Ctrl+C para terminar\n", stderr);
+   else
+      fputs("Brisalto v1.2.1B en modo consola: SIGINT o SIGTERM para terminar\n", stderr);
+}
+
+// Steps 23 to 33.
+static void ArrancarMotor()
+{
+   CopiarParametrosMotor();
+   if (install_sound(driverSonido, MIDI_NONE, "") == -1)
+      RutinaError("No se puede instalar el controlador de sonido\n");
+   if (!modoConsola) {
+      if (parametroPortada)
+         MostrarPortada();
+      MuestraTablero();
+   }
+   MostrarVideo(1);
+   if (install_sound_input(driverSonido, MIDI_NONE) != 0)
+      RutinaError("No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n");
+   set_volume(volumenMaestro, volumenMaestro);
+   set_sound_input_source(parametroGrabar);
+   estereoSample = FALSE;
+   radioSample = parametroKhz;
+   if (parametroRepe && !CrearSonidoRepe())
+      RutinaError("No hay memoria para crear buffer Repetidor\n");
+   segundos = 0;
+   install_int_ex(inc_segundos, BPS_TO_TIMER(1));
+   tamBuffer = start_sound_input(radioSample, bitsSample, estereoSample);
+   if (tamBuffer == 0)
+      RutinaError("No se ha podido crear buffer para grabar\n");
+   bufferSonido = (unsigned char *)malloc((size_t)tamBuffer * bitsSample);
+   if (bufferSonido == NULL)
+      RutinaError("No hay memoria para crear memoria intermedia para Repetidor\n");
+   memset(bufferSonido, 0x80, tamBuffer);
+   InicializaArrayBuffer(tamBuffer);
+}
+
+// Steps 34 and 35. On failure `aviso` gets what the operator is told.
+static int AbrirFicheros(char *aviso, size_t largo)
+{
+   if (!AbrirGrabacionRaw()) {
+      snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", strerror(errno));
+      return FALSE;
+   }
+   if (!AbrirLog()) {
+      snprintf(aviso, largo, "No se puede abrir log.txt: %s\n", strerror(errno));
+      CerrarGrabacionRaw();
+      return FALSE;
+   }
+   return TRUE;
+}
+
+// Shutdown steps 1 to 3.
+static void CerrarFicheros()
+{
+   VolcarPendientes();
+   CerrarLog();
+   CerrarGrabacionRaw();
+}
+
+// Shutdown steps 4 to 15.
+static void ApagarMotor()
+{
+   EliminaArrayBuffer();
+   stop_sound_input();
+   free(bufferSonido);
+   bufferSonido = NULL;
+   remove_timer();
+   remove_sound_input();
+   remove_sound();
+   DestruirBitmapsTrabajo();
+   if (datos_graficos != NULL) {
+      unload_datafile(datos_graficos);
+      datos_graficos = NULL;
+   }
+   if (balizaActiva && datos_voz != NULL) {
+      unload_datafile(datos_voz);
+      datos_voz = NULL;
+   }
+   if (parametroRepe)
+      DestruirSonidoRepe();
+   if (puerto_com != PUERTO_VOX) {
+      PuertoSerie(puerto_com, FALSE);
+      EliminarPuertoSerie();
+   }
+   remove_mouse();
+   remove_keyboard();
+   if (!modoConsola)
+      set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
+}
+
+int main(int argc, char **)
+{
+   char aviso[256];
+
+   RestablecerParametros();
+   IniciarBiblioteca(argc > 1);
+   if (argc <= 1) {
+      DialogoVideo();
+      PonerPantallaElegida();
+      if (parametroSetup)
+         return setup_main();
+      DialogoRepetidor();
+   } else {
+      PrepararModoConsola();
+   }
+   InstalarSenales();
+   ArrancarMotor();
+   if (!AbrirFicheros(aviso, sizeof(aviso))) {
+      ApagarMotor();
+      AvisarOperador(aviso);
+      allegro_exit();
+      return 255;
+   }
+   PrepararCiclo();
+   CicloRepetidor();
+   CerrarFicheros();
+   ApagarMotor();
+   allegro_exit();
+   return 0;
+}
 END_OF_MAIN()

@@ -1,0 +1,51 @@
+#include "shell/arranque.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/controladores.h"
+#include "shell/errores.h"
+
+static const char *const TITULO_VENTANA = "Brisalto v1.2.1B";
+
+[[noreturn]] static void FalloBiblioteca()
+{
+   const char *causa = allegro_error[0] != '\0'
+      ? allegro_error
+      : "no hay pantalla grafica (DISPLAY); sin pantalla, arranque con un argumento";
+   fprintf(stderr, "No se puede iniciar Allegro: %s\n", causa);
+   exit(255);
+}
+
+void IniciarBiblioteca(int conArgumentos)
+{
+   if (conArgumentos) {
+      if (IniciarSistemaSinPantalla() != 0)
+         FalloBiblioteca();
+   } else {
+      if (allegro_init() != 0)
+         FalloBiblioteca();
+      RegistrarControladoresSonido();
+   }
+   set_window_title(TITULO_VENTANA);
+   set_display_switch_mode(SWITCH_BACKAMNESIA);
+}
+
+void PonerPantallaDialogo()
+{
+   static const int pantallas[] = {
+      GFX_AUTODETECT, GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN, GFX_SAFE
+   };
+   int puesta = FALSE;
+
+   set_color_depth(8);
+   for (int i = 0; i < 4 && !puesta; i++)
+      puesta = set_gfx_mode(pantallas[i], 320, 200, 0, 0) == 0;
+   if (!puesta)
+      RutinaError("Error video!! Cambie driver o Resolucion de video\n");
+   install_keyboard();
+   install_timer();
+   install_mouse();
+   show_mouse(NULL);
+}
