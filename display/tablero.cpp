@@ -17,14 +17,6 @@ BITMAP *capturaPantalla = NULL;
 #define PALETA_VIDEO 9
 #define PALETA_REPETIDOR 10
 #define PALETA_TABLERO 12
-#define NUMERO_OBJETOS 14
-
-static const int tiposDatos[NUMERO_OBJETOS] = {
-   DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,
-   DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,
-   DAT_PALETTE, DAT_PALETTE, DAT_PALETTE, DAT_PALETTE,
-   DAT_SAMPLE
-};
 
 // Status picture n (0 reception, 1 standby, 2 penalty, 3 end, 4 transmit).
 static const int objetoEstado[5] = { 7, 4, 5, 8, 3 };
@@ -42,37 +34,6 @@ int FranjaY()
 static BITMAP *BitmapDatos(int indice)
 {
    return (BITMAP *)datos_graficos[indice].dat;
-}
-
-static int BitmapMinimo(DATAFILE *datos, int indice, int ancho, int alto)
-{
-   BITMAP *imagen = (BITMAP *)datos[indice].dat;
-   return imagen->w >= ancho && imagen->h >= alto;
-}
-
-static int DatosGraficosValidos(DATAFILE *datos)
-{
-   int i;
-
-   // A short file ends in DAT_END, which matches no expected type, so the
-   // loop never reads past the end.
-   for (i = 0; i < NUMERO_OBJETOS; i++) {
-      if (datos[i].type != tiposDatos[i])
-         return FALSE;
-   }
-   return BitmapMinimo(datos, FONDO_VIDEO, 320, 200)
-       && BitmapMinimo(datos, FONDO_REPETIDOR, 640, 480);
-}
-
-DATAFILE *CargarDatosGraficos(const char *nombre)
-{
-   DATAFILE *datos = load_datafile(nombre);
-
-   if (datos != NULL && !DatosGraficosValidos(datos)) {
-      unload_datafile(datos);
-      datos = NULL;
-   }
-   return datos;
 }
 
 void FondoDialogoVideo()

@@ -1,0 +1,155 @@
+// Title screen: the order of keying, PTT delay, sound, fades and release,
+// observed by wrapping the calls it makes, and the title picture on the
+// screen when it fades in.
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "datos_prueba.h"
+#include "display/portada.h"
+#include "display/tablero.h"
+#include "engine/puerto_serie.h"
+#include "shell/consola.h"
+#include "shell/parametros.h"
+
+static std::vector<std::string> llamadas;
+
+// What the screen and the palette hold when the fade-in starts.
+static int pantallaEsquinas[4];
+static bool paletaNegraAlFundir;
+
+static void Anotar(const std::string &texto)
+{
+   llamadas.push_back(texto);
+}
+
+static std::string QueEs(const void *p)
+{
+   if (datos_graficos != NULL && p == datos_graficos[13].dat)
+      return "titulo";
+   if (datos_graficos != NULL && p == datos_graficos[11].dat)
+      return "paleta11";
+   return "otro";
+}
+
+extern "C" void __wrap__Z11PuertoSerieii(int puerto, int llave)
+{
+   Anotar("PuertoSerie " + std::to_string(puerto) + " " + std::to_string(llave));
+}
+
+extern "C" void __wrap_rest(unsigned int ms)
+{
+   Anotar("rest " + std::to_string(ms));
+}
+
+extern "C" int __wrap_play_sample(const SAMPLE *s, int vol, int pan, int freq, int loop)
+{
+   Anotar("play_sample " + QueEs(s) + " " + std::to_string(vol) + " " + std::to_string(pan) + " "
+          + std::to_string(freq) + " " + std::to_string(loop));
+   return 0;
+}
+
+extern "C" void __wrap_stop_sample(const SAMPLE *s)
+{
+   Anotar("stop_sample " + QueEs(s));
+}
+
+extern "C" void __wrap_fade_out(int velocidad)
+{
+   Anotar("fade_out " + std::to_string(velocidad));
+}
+
+extern "C" void __wrap_fade_in(const RGB *paleta, int velocidad)
+{
+   Anotar("fade_in " + QueEs(paleta) + " " + std::to_string(velocidad));
+   pantallaEsquinas[0] = getpixel(screen, 0, 0);
+   pantallaEsquinas[1] = getpixel(screen, SCREEN_W - 1, 0);
+   pantallaEsquinas[2] = getpixel(screen, 0, SCREEN_H - 1);
+   pantallaEsquinas[3] = getpixel(screen, SCREEN_W - 1, SCREEN_H - 1);
+   PALETTE actual;
+   get_palette(actual);
+   paletaNegraAlFundir = true;
+   for (int i = 0; i < PAL_SIZE; i++)
+      paletaNegraAlFundir = paletaNegraAlFundir && actual[i].r == 0 && actual[i].g == 0 && actual[i].b == 0;
+}
+
+class Portada : public testing::Test {
+protected:
+   void SetUp() override
+   {
+      RestablecerParametros();
+      datos_graficos = CrearDatosPrueba();
+      llamadas.clear();
+   }
+
+   void TearDown() override
+   {
+      DestruirDatosPrueba(datos_graficos);
+      datos_graficos = NULL;
+      ficheroSerie = -1;
+      modoConsola = FALSE;
+   }
+};
+
+static std::vector<std::string> Secuencia(const std::string &llave, const std::string &suelta, int ptt)
+{
+   std::vector<std::string> s;
+   if (!llave.empty())
+      s.push_back(llave);
+   s.insert(s.end(), { "rest " + std::to_string(ptt), "play_sample titulo 255 127 1000 0", "fade_out 1",
+                       "fade_in paleta11 1", "rest 3000", "fade_out 1", "stop_sample titulo" });
+   if (!suelta.empty())
+      s.push_back(suelta);
+   return s;
+}
+
+TEST_F(Portada, LlaveaSuenaFundeYSueltaEnOrden)
+{
+   struct Caso {
+      const char *nombre;
+      int puerto;
+      int fichero;
+      int ptt;
+      std::vector<std::string> esperado;
+   };
+   const Caso casos[] = {
+      { "COM2 abierto", 2, 7, 500, Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500) },
+      { "COM1 sin retardo", 1, 7, 0, Secuencia("PuertoSerie 1 -1", "PuertoSerie 1 0", 0) },
+      { "VOX", 5, 7, 500, Secuencia("", "", 500) },
+      { "puerto que no se abrio", 3, -1, 250, Secuencia("", "", 250) },
+   };
+   ASSERT_EQ(0, PonerModo(640, 480));
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      llamadas.clear();
+      puerto_com = c.puerto;
+      ficheroSerie = c.fichero;
+      parametroEsperaPTT = c.ptt;
+      MostrarPortada();
+      EXPECT_EQ(c.esperado, llamadas);
+   }
+}
+
+TEST_F(Portada, LaImagenLlenaLaPantallaEnNegroAntesDeFundir)
+{
+   for (int ancho : { 640, 320 }) {
+      int alto = ancho == 640 ? 480 : 200;
+      SCOPED_TRACE(ancho);
+      ASSERT_EQ(0, PonerModo(ancho, alto));
+      set_palette(default_palette);
+      MostrarPortada();
+      EXPECT_TRUE(paletaNegraAlFundir);
+      for (int i = 0; i < 4; i++)
+         EXPECT_EQ(COLOR_PORTADA + i, pantallaEsquinas[i]) << "corner " << i;
+   }
+}
+
+TEST_F(Portada, EnModoConsolaNoHaceNada)
+{
+   modoConsola = TRUE;
+   ficheroSerie = 7;
+   MostrarPortada();
+   EXPECT_TRUE(llamadas.empty());
+}
