@@ -1,0 +1,146 @@
+// The busy wait, end requests and the console status lines. The library's
+// keypressed() is replaced at link time (--wrap) by a script that says when
+// a key is waiting and advances the seconds counter on each poll, so the
+// wait's timing is tested without any real time passing.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <csignal>
+#include <string>
+
+#include "engine/ciclo.h"
+#include "shell/consola.h"
+#include "shell/errores.h"
+#include "shell/senales.h"
+
+namespace {
+
+int sondeos = 0;          // calls of keypressed()
+int teclaEnSondeo = -1;   // from this poll on a key is waiting (-1: never)
+int avancePorSondeo = 0;  // seconds added to the counter on each poll
+int lecturasTeclado = 0;  // readkey()/clear_keybuf() calls: must stay 0
+
+}  // namespace
+
+extern "C" int __wrap_keypressed()
+{
+   sondeos++;
+   segundos = segundos + avancePorSondeo;
+   return (teclaEnSondeo >= 0 && sondeos >= teclaEnSondeo) ? TRUE : FALSE;
+}
+
+extern "C" int __wrap_readkey()
+{
+   lecturasTeclado++;
+   return 0;
+}
+
+extern "C" void __wrap_clear_keybuf()
+{
+   lecturasTeclado++;
+}
+
+namespace {
+
+class Espera : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      sondeos = 0;
+      teclaEnSondeo = -1;
+      avancePorSondeo = 0;
+      lecturasTeclado = 0;
+      finPedido = 0;
+      segundos = 0;
+   }
+   void TearDown() override { finPedido = 0; }
+};
+
+TEST_F(Espera, CeroONegativoVuelveSinMirarElTeclado)
+{
+   teclaEnSondeo = 1;
+   for (int seg : { 0, -1, -100 }) {
+      EsperaActivaTeclado(seg);
+      EXPECT_EQ(sondeos, 0) << seg;
+   }
+}
+
+// The wait counts from the counter's value at entry, not from 0.
+TEST_F(Espera, DuraLosSegundosPedidosDesdeElValorDeEntrada)
+{
+   struct Caso { int inicio; int espera; };
+   const Caso casos[] = { { 0, 1 }, { 1000, 3 }, { 59, 4 } };
+   for (const Caso &c : casos) {
+      segundos = c.inicio;
+      sondeos = 0;
+      avancePorSondeo = 1;
+      EsperaActivaTeclado(c.espera);
+      EXPECT_EQ(segundos, c.inicio + c.espera) << c.inicio;
+      EXPECT_LE(sondeos, c.espera) << c.inicio;
+   }
+}
+
+TEST_F(Espera, UnaTeclaLaTerminaYSeQuedaEnElBuffer)
+{
+   segundos = 500;
+   teclaEnSondeo = 3;
+   EsperaActivaTeclado(4);   // the counter never moves: only the key ends it
+   EXPECT_EQ(sondeos, 3);
+   EXPECT_EQ(lecturasTeclado, 0);
+   // The caller still sees it.
+   EXPECT_TRUE(TeclaPulsada());
+}
+
+TEST_F(Espera, UnaPeticionDeFinLaTerminaComoUnaTecla)
+{
+   finPedido = 1;
+   EsperaActivaTeclado(10);
+   EXPECT_EQ(segundos, 0);
+   EXPECT_LE(sondeos, 1);
+}
+
+TEST_F(Espera, TeclaPulsadaEsTeclaOPeticionDeFin)
+{
+   EXPECT_FALSE(TeclaPulsada());
+   finPedido = 1;
+   EXPECT_TRUE(TeclaPulsada());
+   finPedido = 0;
+   teclaEnSondeo = 0;
+   EXPECT_TRUE(TeclaPulsada());
+}
+
+TEST_F(Espera, SigintSigtermYSighupPidenElFinSinMatar)
+{
+   InstalarSenales();
+   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
+      finPedido = 0;
+      raise(senal);
+      EXPECT_EQ(finPedido, 1) << senal;
+      EXPECT_TRUE(TeclaPulsada()) << senal;
+   }
+}
+
+TEST(Consola, UnaLineaPorEstadoConLaHoraDelContador)
+{
+   struct Caso { int segundos; int estado; const char *linea; };
+   const Caso casos[] = {
+      { 0, 1, "0:00:00 espera\n" },
+      { 65, 0, "0:01:05 recepcion\n" },
+      { 3599, 2, "0:59:59 sancion\n" },
+      { 3600, 3, "1:00:00 fin\n" },
+      { 36061, 4, "10:01:01 transmision\n" },
+   };
+   for (const Caso &c : casos) {
+      segundos = c.segundos;
+      testing::internal::CaptureStdout();
+      EscribirEstadoConsola(c.estado);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
+   }
+   for (int fuera : { -1, 5 }) {
+      testing::internal::CaptureStdout();
+      EscribirEstadoConsola(fuera);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fuera;
+   }
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The sound capability test, run under the library's agnostic system driver
+// (no display) with a digital driver of this test whose capture
+// capabilities answer from the case at hand. The library's message box goes
+// through the system driver's message hook, which the test takes over.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+#include <allegro/platform/aintunix.h>
+#include <cerrno>
+#include <string>
+
+#include "engine/captura.h"
+#include "shell/parametros.h"
+#include "shell/test_sonido.h"
+
+namespace {
+
+const int DIGI_PRUEBA = AL_ID('P', 'R', 'U', 'E');
+
+// What the driver answers, and what it was asked.
+struct Respuestas {
+   int reproduce = TRUE;
+   int graba = TRUE;
+   int parm = 2;
+   int frecuencia = 44100;
+   int bloque = 1024;
+   int parmFrecuencia = -1;
+   int parmBits = -1;
+   int frecuenciaBits = -1;
+   int inicioFrecuencia = -1;
+   int inicioBits = -1;
+   int paradas = 0;
+} respuestas;
+
+std::string mensajes;
+
+void CapturarMensaje(const char *texto)
+{
+   mensajes += texto;
+}
+
+extern DIGI_DRIVER driverPrueba;
+
+int Detectar(int entrada)
+{
+   return entrada ? respuestas.graba : respuestas.reproduce;
+}
+
+int Iniciar(int entrada, int voces)
+{
+   if (entrada)
+      return respuestas.graba ? 0 : -1;
+   if (!respuestas.reproduce)
+      return -1;
+   driverPrueba.voices = voces;
+   return _mixer_init(1024, 22050, TRUE, FALSE, &driverPrueba.voices);
+}
+
+void Salir(int entrada)
+{
+   if (!entrada)
+      _mixer_exit();
+}
+
+int CapacidadFrecuencia(int bits, int)
+{
+   respuestas.frecuenciaBits = bits;
+   return respuestas.frecuencia;
+}
+
+int CapacidadParm(int frecuencia, int bits, int)
+{
+   respuestas.parmFrecuencia = frecuencia;
+   respuestas.parmBits = bits;
+   return respuestas.parm;
+}
+
+int Fuente(int)
+{
+   return 0;
+}
+
+int EmpezarGrabacion(int frecuencia, int bits, int)
+{
+   respuestas.inicioFrecuencia = frecuencia;
+   respuestas.inicioBits = bits;
+   return respuestas.bloque;
+}
+
+void PararGrabacion()
+{
+   respuestas.paradas++;
+}
+
+int LeerGrabacion(void *)
+{
+   return 0;
+}
+
+DIGI_DRIVER driverPrueba;
+
+_DRIVER_INFO listaDigi[] = {
+   { DIGI_PRUEBA, &driverPrueba, TRUE },
+   { 0, NULL, 0 }
+};
+
+_DRIVER_INFO *DriversDigi()
+{
+   return listaDigi;
+}
+
+void PrepararDriver()
+{
+   driverPrueba = DIGI_DRIVER();
+   driverPrueba.id = DIGI_PRUEBA;
+   driverPrueba.name = driverPrueba.desc = driverPrueba.ascii_name = "Prueba";
+   driverPrueba.max_voices = driverPrueba.def_voices = 8;
+   driverPrueba.detect = Detectar;
+   driverPrueba.init = Iniciar;
+   driverPrueba.exit = Salir;
+   driverPrueba.init_voice = _mixer_init_voice;
+   driverPrueba.release_voice = _mixer_release_voice;
+   driverPrueba.start_voice = _mixer_start_voice;
+   driverPrueba.stop_voice = _mixer_stop_voice;
+   driverPrueba.loop_voice = _mixer_loop_voice;
+   driverPrueba.get_position = _mixer_get_position;
+   driverPrueba.set_position = _mixer_set_position;
+   driverPrueba.get_volume = _mixer_get_volume;
+   driverPrueba.set_volume = _mixer_set_volume;
+   driverPrueba.ramp_volume = _mixer_ramp_volume;
+   driverPrueba.stop_volume_ramp = _mixer_stop_volume_ramp;
+   driverPrueba.get_frequency = _mixer_get_frequency;
+   driverPrueba.set_frequency = _mixer_set_frequency;
+   driverPrueba.sweep_frequency = _mixer_sweep_frequency;
+   driverPrueba.stop_frequency_sweep = _mixer_stop_frequency_sweep;
+   driverPrueba.get_pan = _mixer_get_pan;
+   driverPrueba.set_pan = _mixer_set_pan;
+   driverPrueba.sweep_pan = _mixer_sweep_pan;
+   driverPrueba.stop_pan_sweep = _mixer_stop_pan_sweep;
+   driverPrueba.set_echo = _mixer_set_echo;
+   driverPrueba.set_tremolo = _mixer_set_tremolo;
+   driverPrueba.set_vibrato = _mixer_set_vibrato;
+   driverPrueba.rec_cap_bits = 16;
+   driverPrueba.rec_cap_stereo = 0;
+   driverPrueba.rec_cap_rate = CapacidadFrecuencia;
+   driverPrueba.rec_cap_parm = CapacidadParm;
+   driverPrueba.rec_source = Fuente;
+   driverPrueba.rec_start = EmpezarGrabacion;
+   driverPrueba.rec_stop = PararGrabacion;
+   driverPrueba.rec_read = LeerGrabacion;
+}
+
+// The agnostic system driver with mutexes and our digital driver; its
+// message hook captures what the program shows.
+class CapacidadSonido : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      respuestas = Respuestas();
+      mensajes.clear();
+      RestablecerParametros();
+      driverSonido = DIGI_AUTODETECT;
+      PrepararDriver();
+      system_none.create_mutex = _unix_create_mutex;
+      system_none.destroy_mutex = _unix_destroy_mutex;
+      system_none.lock_mutex = _unix_lock_mutex;
+      system_none.unlock_mutex = _unix_unlock_mutex;
+      system_none.digi_drivers = DriversDigi;
+      system_none.message = CapturarMensaje;
+      ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+   }
+   void TearDown() override { allegro_exit(); }
+
+   void InstalarSonido()
+   {
+      ASSERT_EQ(install_sound(driverSonido, MIDI_NONE, ""), 0) << allegro_error;
+      ASSERT_EQ(install_sound_input(driverSonido, MIDI_NONE), 0) << allegro_error;
+   }
+};
+
+const char *const CABECERA = "Test de grabacion:\n-------------------\nBits: ";
+
+TEST_F(CapacidadSonido, InformeSegunBitsYFullDuplex)
+{
+   struct Caso {
+      int bits;
+      int parm;
+      const char *medio;   // between the header and the rate
+   };
+   const Caso casos[] = {
+      { 16, 2, "16 bits\nFull Duplex permitido: SI\n" },
+      { 8, 1, "8 bits\nFull Duplex permitido: NO\n" },
+      { 24, 2, "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n" },
+      { 0, 1, "no soportada la entrada de audio\nFull Duplex permitido: NO\n" },
+      { 12, 2, "Full Duplex permitido: SI\n" },
+      { 16, 0, "16 bits\nFull Duplex permitido: " },
+      { 8, 3, "8 bits\nFull Duplex permitido: " },
+      { 32, -1, "Full Duplex permitido: " },
+   };
+   InstalarSonido();
+   parametroKhz = 22050;
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.bits * 100 + c.parm);
+      mensajes.clear();
+      driverPrueba.rec_cap_bits = c.bits;
+      respuestas.parm = c.parm;
+      respuestas.paradas = 0;
+      InformeCapacidadSonido();
+      EXPECT_EQ(mensajes, std::string(CABECERA) + c.medio +
+                "Frecuencia para los bits anteriores: 44100\nBytes para buffer grabacion: 1024");
+      EXPECT_EQ(bitsSample, c.bits);
+      EXPECT_EQ(radioSample, 44100);
+      EXPECT_EQ(tamBuffer, 1024);
+   }
+}
+
+// The full-duplex question is asked at the FREC Hz rate; the rate and the
+// capture are asked with the capability value as the number of bits, and the
+// capture is stopped at once.
+TEST_F(CapacidadSonido, PreguntasAlDriver)
+{
+   InstalarSonido();
+   driverPrueba.rec_cap_bits = 24;
+   parametroKhz = 8000;
+   respuestas.frecuencia = 32000;
+   respuestas.bloque = 0;
+   InformeCapacidadSonido();
+   EXPECT_EQ(respuestas.parmFrecuencia, 8000);
+   EXPECT_EQ(respuestas.parmBits, 24);
+   EXPECT_EQ(respuestas.frecuenciaBits, 24);
+   EXPECT_EQ(respuestas.inicioFrecuencia, 32000);
+   EXPECT_EQ(respuestas.inicioBits, 24);
+   EXPECT_GE(respuestas.paradas, 1);
+   // A capture that cannot start is a buffer size of 0, not an error.
+   EXPECT_EQ(mensajes, std::string(CABECERA) +
+             "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n"
+             "Frecuencia para los bits anteriores: 32000\nBytes para buffer grabacion: 0");
+}
+
+TEST_F(CapacidadSonido, ElTestCompletoTerminaConEstadoCero)
+{
+   EXPECT_EXIT(TestSonido(), ::testing::ExitedWithCode(0),
+               "Test de grabacion:\n-------------------\nBits: 16 bits\n"
+               "Full Duplex permitido: SI\n"
+               "Frecuencia para los bits anteriores: 44100\n"
+               "Bytes para buffer grabacion: 1024");
+}
+
+TEST_F(CapacidadSonido, SinGrabacionLoDiceYTerminaConEstadoCero)
+{
+   driverSonido = DIGI_PRUEBA;
+   respuestas.graba = FALSE;
+   EXPECT_EXIT(TestSonido(), ::testing::ExitedWithCode(0), "No se permite la grabacion");
+}
+
+TEST_F(CapacidadSonido, SinReproduccionLoDiceYTerminaConEstadoCero)
+{
+   driverSonido = DIGI_PRUEBA;
+   respuestas.reproduce = FALSE;
+   EXPECT_EXIT(TestSonido(), ::testing::ExitedWithCode(0), "No se permite la reproduccion");
+}
+
+}  // namespace
