@@ -1,3 +1,80 @@
 #include "platform/controladores.h"
-void RegistrarControladoresSonido() {}
-int IniciarSistemaSinPantalla() { return -1; }
+
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+#include <allegro/platform/aintunix.h>
+#include <errno.h>
+#include <stdlib.h>
+
+#include "platform/controladores_internos.h"
+
+// A positive priority puts a registered driver before the ones already in
+// the list (the library's own ALSA module, loaded by allegro_init); each such
+// registration goes in front of the previous one.
+static const int PRIORIDAD_DELANTE = 1;
+
+int EntradaSigueSalida(DIGI_DRIVER *controlador)
+{
+   return digi_driver == controlador ? TRUE : FALSE;
+}
+
+static bool EstaRegistrado(DIGI_DRIVER *controlador)
+{
+   for (_DRIVER_INFO *i = _unix_digi_driver_list; i != NULL && i->driver != NULL; i++)
+      if (i->driver == controlador)
+         return true;
+   return false;
+}
+
+// Removes from the list the entries of other drivers that use `id`.
+static void QuitarAjenos(int id, DIGI_DRIVER *nuestro)
+{
+   if (_unix_digi_driver_list == NULL)
+      return;
+   _DRIVER_INFO *destino = _unix_digi_driver_list;
+   for (_DRIVER_INFO *i = _unix_digi_driver_list; i->driver != NULL; i++)
+      if (i->id != id || i->driver == nuestro)
+         *destino++ = *i;
+   destino->id = 0;
+   destino->driver = NULL;
+   destino->autodetect = FALSE;
+}
+
+void RegistrarControladoresSonido()
+{
+   if (EstaRegistrado(ControladorSimu()))
+      return;
+   _unix_register_digi_driver(DIGI_SIMU, ControladorSimu(), FALSE, PRIORIDAD_DELANTE);
+}
+
+static _DRIVER_INFO temporizadoresSinPantalla[] = {
+   {TIMERDRV_UNIX_PTHREADS, &timerdrv_unix_pthreads, TRUE},
+   {0, NULL, 0},
+};
+
+static _DRIVER_INFO sonidoSinPantalla[4];
+
+static _DRIVER_INFO *TemporizadoresSinPantalla()
+{
+   return temporizadoresSinPantalla;
+}
+
+static _DRIVER_INFO *SonidoSinPantalla()
+{
+   sonidoSinPantalla[0] = {DIGI_SIMU, ControladorSimu(), FALSE};
+   sonidoSinPantalla[1] = {0, NULL, 0};
+   return sonidoSinPantalla;
+}
+
+int IniciarSistemaSinPantalla()
+{
+   system_none.get_executable_name = _unix_get_executable_name;
+   system_none.find_resource = _unix_find_resource;
+   system_none.create_mutex = _unix_create_mutex;
+   system_none.destroy_mutex = _unix_destroy_mutex;
+   system_none.lock_mutex = _unix_lock_mutex;
+   system_none.unlock_mutex = _unix_unlock_mutex;
+   system_none.timer_drivers = TemporizadoresSinPantalla;
+   system_none.digi_drivers = SonidoSinPantalla;
+   return install_allegro(SYSTEM_NONE, &errno, atexit);
+}

@@ -1,0 +1,28 @@
+// The bounded queue between a back end's capture thread and read_sound_input:
+// complete blocks in capture order, about one second of them; past the bound
+// the oldest block is dropped and counted.
+#pragma once
+
+#include <stdint.h>
+
+// Empties the queue and sizes it for blocks of `tamBloque` bytes.
+void PrepararColaCaptura(int tamBloque);
+
+// Appends one block of the prepared size (from the capture thread).
+void MeterBloqueCaptura(const uint8_t *bloque);
+
+// Copies the oldest block into `destino` and removes it: its size in bytes,
+// or 0 when the queue is empty. Never blocks.
+int SacarBloqueCaptura(void *destino);
+
+// Drops every queued block.
+void VaciarColaCaptura();
+
+// Blocks dropped because the queue was full, since the program started.
+long long BloquesPerdidosCaptura();
+
+// Blocks waiting in the queue.
+int BloquesEnColaCaptura();
+
+// Capacity of the queue in blocks.
+int CapacidadColaCaptura();

@@ -1,0 +1,290 @@
+// The simulated station: a WAV file played into the capture in real time and
+// everything played, mixed, written to a WAV file in real time, so the program
+// runs with no sound card. Section "sound": digi_card = SIMU, sim_input =
+// <wav> (empty: silence), sim_output = <wav> (empty: played audio is dropped),
+// sound_freq (22050), sound_bits (16), sound_stereo (0) for sim_output.
+#include "platform/cola_captura.h"
+#include "platform/config_sonido.h"
+#include "platform/controladores_internos.h"
+#include "platform/formato_captura.h"
+#include "platform/hilo.h"
+#include "platform/mezcla.h"
+#include "platform/reloj.h"
+#include "platform/wav.h"
+
+#include <stdio.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+static const int PERIODOS_POR_SEGUNDO = 100;
+
+static DIGI_DRIVER digiSimu;
+
+// Output side, fixed from init to exit.
+static int frecuenciaSalida = 0;
+static int canalesSalida = 1;
+static int bitsSalida = 16;
+static int framesPeriodo = 0;
+static std::string rutaSalida;
+static EscritorWav escritorSalida;
+static AudioWav audioEntrada;
+static pthread_t hiloSimu;
+static bool hiloEnMarcha = false;
+static std::atomic<bool> pararHilo(false);
+static struct timespec inicioSalida;      // monotonic instant of the first output sample
+static struct timespec inicioSalidaReal;  // same instant, wall clock
+
+// The air clock of the input: runs from the first start_sound_input on.
+static bool entradaEnMarcha = false;
+static struct timespec inicioEntrada;
+static struct timespec inicioEntradaReal;
+
+// The capture run, shared with the thread.
+static std::mutex cerrojoCaptura;
+static bool capturando = false;
+static int frecuenciaCaptura = 0;
+static int bitsCaptura = 0;
+static int estereoCaptura = 0;
+static int framesBloque = 0;
+static struct timespec inicioCaptura;
+static long long frameInicioCaptura = 0;  // air frames (at frecuenciaCaptura) before the run
+static long long bloquesEntregados = 0;
+static std::vector<uint8_t> bloqueSimu;
+
+static std::string RutaTiempos()
+{
+   return rutaSalida + ".times";
+}
+
+static void EscribirTiempos()
+{
+   if (rutaSalida.empty())
+      return;
+   FILE *f = fopen(RutaTiempos().c_str(), "w");
+   if (f == NULL)
+      return;
+   fprintf(f, "output_t0 %lld.%09ld\n", (long long)inicioSalidaReal.tv_sec, inicioSalidaReal.tv_nsec);
+   if (entradaEnMarcha)
+      fprintf(f, "input_t0 %lld.%09ld\n", (long long)inicioEntradaReal.tv_sec, inicioEntradaReal.tv_nsec);
+   fclose(f);
+}
+
+// Hands over every block of the run whose last sample has been on the air.
+static void EntregarBloquesListos(struct timespec ahora)
+{
+   std::lock_guard<std::mutex> cerrojo(cerrojoCaptura);
+   if (!capturando)
+      return;
+   long long transcurrido = DiferenciaNanos(inicioCaptura, ahora);
+   while (NanosDeFrames((bloquesEntregados + 1) * framesBloque, frecuenciaCaptura) <= transcurrido) {
+      long long primerFrame = frameInicioCaptura + bloquesEntregados * framesBloque;
+      ConvertirDesdeWav(audioEntrada, primerFrame, framesBloque, frecuenciaCaptura, bitsCaptura, estereoCaptura,
+                        bloqueSimu.data());
+      MeterBloqueCaptura(bloqueSimu.data());
+      bloquesEntregados++;
+   }
+}
+
+static void *BucleSimu(void *)
+{
+   std::vector<uint8_t> periodo((size_t)BytesPeriodo(canalesSalida, bitsSalida));
+   bool falloAvisado = false;
+   for (long long k = 0; !pararHilo.load(); k++) {
+      DormirHasta(SumarNanos(inicioSalida, NanosDeFrames(k * framesPeriodo, frecuenciaSalida)));
+      MezclarPeriodo(periodo.data(), canalesSalida, bitsSalida);
+      if (escritorSalida.fd >= 0 && EscribirWav(&escritorSalida, periodo.data(), (int)periodo.size()) != 0 &&
+          !falloAvisado) {
+         fprintf(stderr, "SIMU: no se puede escribir %s\n", rutaSalida.c_str());
+         falloAvisado = true;
+      }
+      EntregarBloquesListos(AhoraMonotono());
+   }
+   return NULL;
+}
+
+static int DetectarSimu(int entrada)
+{
+   if (entrada)
+      return EntradaSigueSalida(&digiSimu);
+   return TRUE;
+}
+
+static int Rechazar(const std::string &motivo)
+{
+   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, motivo.c_str());
+   return -1;
+}
+
+static int CargarEntrada()
+{
+   audioEntrada = AudioWav();
+   std::string ruta = RutaAbsoluta(TextoSonido("sim_input", ""));
+   if (ruta.empty())
+      return 0;
+   std::string error;
+   if (LeerWav(ruta, &audioEntrada, &error) != 0)
+      return Rechazar("SIMU: sim_input " + ruta + ": " + error);
+   return 0;
+}
+
+static int AbrirSalida()
+{
+   rutaSalida = RutaAbsoluta(TextoSonido("sim_output", ""));
+   if (rutaSalida.empty())
+      return 0;
+   if (AbrirWavSalida(&escritorSalida, rutaSalida, frecuenciaSalida, canalesSalida, bitsSalida) != 0)
+      return Rechazar("SIMU: no se puede crear sim_output " + rutaSalida);
+   return 0;
+}
+
+static void LeerFormatoSalida()
+{
+   frecuenciaSalida = EnteroSonido("sound_freq", 22050);
+   if (frecuenciaSalida < 4000 || frecuenciaSalida > 96000)
+      frecuenciaSalida = 22050;
+   bitsSalida = EnteroSonido("sound_bits", 16) == 8 ? 8 : 16;
+   canalesSalida = EnteroSonido("sound_stereo", 0) ? 2 : 1;
+   framesPeriodo = frecuenciaSalida / PERIODOS_POR_SEGUNDO;
+}
+
+static int IniciarSalidaSimu(int voces)
+{
+   LeerFormatoSalida();
+   if (CargarEntrada() != 0)
+      return -1;
+   if (AbrirSalida() != 0)
+      return -1;
+   digiSimu.voices = voces;
+   if (IniciarMezcla(frecuenciaSalida, framesPeriodo, &digiSimu.voices) != 0) {
+      CerrarWav(&escritorSalida);
+      return Rechazar("SIMU: no se puede iniciar el mezclador");
+   }
+   entradaEnMarcha = false;
+   capturando = false;
+   inicioSalida = AhoraMonotono();
+   inicioSalidaReal = AhoraReal();
+   EscribirTiempos();
+   pararHilo.store(false);
+   if (CrearHiloSonido(&hiloSimu, BucleSimu) != 0) {
+      CerrarMezcla();
+      CerrarWav(&escritorSalida);
+      return Rechazar("SIMU: no se puede crear el hilo");
+   }
+   hiloEnMarcha = true;
+   return 0;
+}
+
+static void CerrarSalidaSimu()
+{
+   if (hiloEnMarcha) {
+      pararHilo.store(true);
+      pthread_join(hiloSimu, NULL);
+      hiloEnMarcha = false;
+   }
+   CerrarMezcla();
+   CerrarWav(&escritorSalida);
+   audioEntrada = AudioWav();
+}
+
+static int IniciarSimu(int entrada, int voces)
+{
+   if (entrada)
+      return hiloEnMarcha ? 0 : -1;
+   return IniciarSalidaSimu(voces);
+}
+
+static void SalirSimu(int entrada)
+{
+   if (entrada) {
+      std::lock_guard<std::mutex> cerrojo(cerrojoCaptura);
+      capturando = false;
+      VaciarColaCaptura();
+      return;
+   }
+   CerrarSalidaSimu();
+}
+
+static int FrecuenciaCapturaSimu(int bits, int)
+{
+   return (bits == 8 || bits == 16) ? FRECUENCIA_MAXIMA_CAPTURA : 0;
+}
+
+static int ParametrosCapturaSimu(int frecuencia, int bits, int estereo)
+{
+   if (TamBloqueCaptura(FRECUENCIA_MAXIMA_CAPTURA, bits, estereo) == 0)
+      return 0;
+   if (frecuencia > FRECUENCIA_MAXIMA_CAPTURA)
+      return -FRECUENCIA_MAXIMA_CAPTURA;
+   if (TamBloqueCaptura(frecuencia, bits, estereo) == 0)
+      return 0;
+   return 2;
+}
+
+static int FuenteCapturaSimu(int)
+{
+   return 0;
+}
+
+static int EmpezarCapturaSimu(int frecuencia, int bits, int estereo)
+{
+   int tam = TamBloqueCaptura(frecuencia, bits, estereo);
+   if (tam == 0 || !hiloEnMarcha)
+      return 0;
+   std::lock_guard<std::mutex> cerrojo(cerrojoCaptura);
+   struct timespec ahora = AhoraMonotono();
+   if (!entradaEnMarcha) {
+      entradaEnMarcha = true;
+      inicioEntrada = ahora;
+      inicioEntradaReal = AhoraReal();
+      EscribirTiempos();
+   }
+   capturando = true;
+   frecuenciaCaptura = frecuencia;
+   bitsCaptura = bits;
+   estereoCaptura = estereo;
+   framesBloque = FramesBloqueCaptura(frecuencia);
+   inicioCaptura = ahora;
+   long long nanosAire = DiferenciaNanos(inicioEntrada, ahora);
+   frameInicioCaptura = (nanosAire * frecuencia + 500000000LL) / 1000000000LL;
+   bloquesEntregados = 0;
+   bloqueSimu.assign((size_t)tam, 0);
+   PrepararColaCaptura(tam);
+   return tam;
+}
+
+static void PararCapturaSimu()
+{
+   std::lock_guard<std::mutex> cerrojo(cerrojoCaptura);
+   capturando = false;
+   VaciarColaCaptura();
+}
+
+static int LeerCapturaSimu(void *destino)
+{
+   return SacarBloqueCaptura(destino);
+}
+
+DIGI_DRIVER *ControladorSimu()
+{
+   if (digiSimu.id == 0) {
+      digiSimu.id = DIGI_SIMU;
+      digiSimu.name = digiSimu.desc = digiSimu.ascii_name = "Simulated station";
+      digiSimu.voices = -1;
+      digiSimu.detect = DetectarSimu;
+      digiSimu.init = IniciarSimu;
+      digiSimu.exit = SalirSimu;
+      PonerFuncionesMezcla(&digiSimu);
+      digiSimu.rec_cap_bits = 24;
+      digiSimu.rec_cap_stereo = TRUE;
+      digiSimu.rec_cap_rate = FrecuenciaCapturaSimu;
+      digiSimu.rec_cap_parm = ParametrosCapturaSimu;
+      digiSimu.rec_source = FuenteCapturaSimu;
+      digiSimu.rec_start = EmpezarCapturaSimu;
+      digiSimu.rec_stop = PararCapturaSimu;
+      digiSimu.rec_read = LeerCapturaSimu;
+   }
+   return &digiSimu;
+}

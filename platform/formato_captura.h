@@ -1,0 +1,29 @@
+// Capture formats as the library hands them to the program: unsigned 8-bit,
+// or 16-bit little-endian unsigned (mid value 32768), interleaved when stereo.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/wav.h"
+
+// Highest capture rate our back ends offer.
+static const int FRECUENCIA_MAXIMA_CAPTURA = 48000;
+
+// Bytes of one capture block (about 1/20 s) for this format; 0 when the
+// format is not one we record (bits other than 8 and 16, rate out of range).
+int TamBloqueCaptura(int frecuencia, int bits, int estereo);
+
+// Frames of one capture block at `frecuencia`.
+int FramesBloqueCaptura(int frecuencia);
+
+// Fills `bytes` bytes with the mid value of `bits`-bit unsigned samples.
+void LlenarSilencio(void *destino, int bytes, int bits);
+
+// Turns signed 16-bit little-endian samples into unsigned ones, in place.
+void FirmadoASinSigno16(void *datos, int muestras);
+
+// Writes `frames` capture frames taken from `wav`: capture frame n of the
+// block is frame (primerFrame + n) of a stream at `frecuencia` Hz that started
+// with the file's first sample; past the file's end, silence.
+void ConvertirDesdeWav(const AudioWav &wav, long long primerFrame, int frames, int frecuencia, int bits,
+                       int estereo, uint8_t *destino);

@@ -1,0 +1,213 @@
+#include "platform/wav.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const int FORMATO_PCM = 1;
+static const int FORMATO_EXTENSIBLE = 0xFFFE;
+static const int TAM_CABECERA = 44;
+static const uint32_t MAX_DATOS_WAV = 0xFFFFFFFFu - (TAM_CABECERA - 8);
+
+static uint32_t Leer32(const uint8_t *p)
+{
+   return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+static int Leer16(const uint8_t *p)
+{
+   return p[0] | (p[1] << 8);
+}
+
+static void Poner32(uint8_t *p, uint32_t v)
+{
+   p[0] = v & 0xFF;
+   p[1] = (v >> 8) & 0xFF;
+   p[2] = (v >> 16) & 0xFF;
+   p[3] = (v >> 24) & 0xFF;
+}
+
+static void Poner16(uint8_t *p, int v)
+{
+   p[0] = v & 0xFF;
+   p[1] = (v >> 8) & 0xFF;
+}
+
+static int Fallo(std::string *error, const char *motivo)
+{
+   *error = motivo;
+   return -1;
+}
+
+// Checks a "fmt " chunk and fills the format of `wav`.
+static int InterpretarFormato(const uint8_t *p, uint32_t tam, AudioWav *wav, std::string *error)
+{
+   if (tam < 16)
+      return Fallo(error, "cabecera fmt demasiado corta");
+   int formato = Leer16(p);
+   if (formato == FORMATO_EXTENSIBLE) {
+      if (tam < 40)
+         return Fallo(error, "cabecera fmt extensible demasiado corta");
+      formato = Leer16(p + 24);
+   }
+   if (formato != FORMATO_PCM)
+      return Fallo(error, "no es PCM");
+   int canales = Leer16(p + 2);
+   uint32_t frecuencia = Leer32(p + 4);
+   uint32_t bytesPorSegundo = Leer32(p + 8);
+   int alineacion = Leer16(p + 12);
+   int bits = Leer16(p + 14);
+   if (canales != 1 && canales != 2)
+      return Fallo(error, "solo se admiten 1 o 2 canales");
+   if (bits != 8 && bits != 16)
+      return Fallo(error, "solo se admiten 8 o 16 bits");
+   if (frecuencia < 1000 || frecuencia > 384000)
+      return Fallo(error, "frecuencia fuera de rango");
+   if (alineacion != canales * bits / 8 || bytesPorSegundo != frecuencia * (uint32_t)alineacion)
+      return Fallo(error, "la cabecera fmt no es coherente");
+   wav->frecuencia = (int)frecuencia;
+   wav->canales = canales;
+   wav->bits = bits;
+   return 0;
+}
+
+int InterpretarWav(const uint8_t *bytes, size_t tam, AudioWav *wav, std::string *error)
+{
+   if (tam < 12 || memcmp(bytes, "RIFF", 4) != 0 || memcmp(bytes + 8, "WAVE", 4) != 0)
+      return Fallo(error, "no es un fichero WAV");
+   if ((uint64_t)Leer32(bytes + 4) + 8 > tam)
+      return Fallo(error, "fichero truncado");
+   bool hayFormato = false;
+   size_t pos = 12;
+   while (pos + 8 <= tam) {
+      const uint8_t *trozo = bytes + pos;
+      uint32_t tamTrozo = Leer32(trozo + 4);
+      if (tamTrozo > tam - pos - 8)
+         return Fallo(error, "fichero truncado");
+      if (memcmp(trozo, "fmt ", 4) == 0) {
+         if (InterpretarFormato(trozo + 8, tamTrozo, wav, error) != 0)
+            return -1;
+         hayFormato = true;
+      } else if (memcmp(trozo, "data", 4) == 0) {
+         if (!hayFormato)
+            return Fallo(error, "datos antes de la cabecera fmt");
+         int bytesPorFrame = wav->canales * wav->bits / 8;
+         if (tamTrozo % bytesPorFrame != 0)
+            return Fallo(error, "los datos no son un numero entero de muestras");
+         wav->datos.assign(trozo + 8, trozo + 8 + tamTrozo);
+         wav->frames = tamTrozo / bytesPorFrame;
+         return 0;
+      }
+      pos += 8 + (size_t)tamTrozo + (tamTrozo & 1);
+   }
+   return Fallo(error, hayFormato ? "sin datos" : "sin cabecera fmt");
+}
+
+int LeerWav(const std::string &ruta, AudioWav *wav, std::string *error)
+{
+   int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+   if (fd < 0)
+      return Fallo(error, strerror(errno));
+   struct stat info;
+   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(fd);
+      return Fallo(error, "no es un fichero normal");
+   }
+   std::vector<uint8_t> bytes((size_t)info.st_size);
+   size_t leidos = 0;
+   while (leidos < bytes.size()) {
+      ssize_t n = read(fd, bytes.data() + leidos, bytes.size() - leidos);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+         break;
+      leidos += (size_t)n;
+   }
+   close(fd);
+   if (leidos != bytes.size())
+      return Fallo(error, "no se pudo leer entero");
+   return InterpretarWav(bytes.data(), bytes.size(), wav, error);
+}
+
+int MuestraWav(const AudioWav &wav, long long frame, int canal)
+{
+   if (wav.bits == 8)
+      return ((int)wav.datos[(size_t)(frame * wav.canales + canal)] - 128) * 256;
+   size_t pos = (size_t)(frame * wav.canales + canal) * 2;
+   return (int16_t)(wav.datos[pos] | (wav.datos[pos + 1] << 8));
+}
+
+static int EscribirEn(int fd, const void *datos, size_t tam, off_t pos)
+{
+   const uint8_t *p = (const uint8_t *)datos;
+   while (tam > 0) {
+      ssize_t n = pwrite(fd, p, tam, pos);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+         return -1;
+      p += n;
+      pos += n;
+      tam -= (size_t)n;
+   }
+   return 0;
+}
+
+// Rewrites the RIFF and data sizes so the file is valid as it stands.
+static int ActualizarTamanos(EscritorWav *w)
+{
+   uint8_t tam[4];
+   Poner32(tam, (uint32_t)(w->bytesDatos + TAM_CABECERA - 8));
+   if (EscribirEn(w->fd, tam, 4, 4) != 0)
+      return -1;
+   Poner32(tam, (uint32_t)w->bytesDatos);
+   return EscribirEn(w->fd, tam, 4, 40);
+}
+
+int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits)
+{
+   w->fd = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+   if (w->fd < 0)
+      return -1;
+   w->bytesPorFrame = canales * bits / 8;
+   w->bytesDatos = 0;
+   uint8_t cabecera[TAM_CABECERA];
+   memcpy(cabecera, "RIFF", 4);
+   Poner32(cabecera + 4, TAM_CABECERA - 8);
+   memcpy(cabecera + 8, "WAVEfmt ", 8);
+   Poner32(cabecera + 16, 16);
+   Poner16(cabecera + 20, FORMATO_PCM);
+   Poner16(cabecera + 22, canales);
+   Poner32(cabecera + 24, (uint32_t)frecuencia);
+   Poner32(cabecera + 28, (uint32_t)(frecuencia * w->bytesPorFrame));
+   Poner16(cabecera + 32, w->bytesPorFrame);
+   Poner16(cabecera + 34, bits);
+   memcpy(cabecera + 36, "data", 4);
+   Poner32(cabecera + 40, 0);
+   if (EscribirEn(w->fd, cabecera, TAM_CABECERA, 0) != 0) {
+      CerrarWav(w);
+      return -1;
+   }
+   return 0;
+}
+
+int EscribirWav(EscritorWav *w, const void *datos, int bytes)
+{
+   if (w->fd < 0)
+      return -1;
+   if (w->bytesDatos + bytes > MAX_DATOS_WAV)
+      return -1;
+   if (EscribirEn(w->fd, datos, (size_t)bytes, TAM_CABECERA + w->bytesDatos) != 0)
+      return -1;
+   w->bytesDatos += bytes;
+   return ActualizarTamanos(w);
+}
+
+void CerrarWav(EscritorWav *w)
+{
+   if (w->fd >= 0)
+      close(w->fd);
+   w->fd = -1;
+}
