@@ -11,6 +11,11 @@ static void ManejadorFin(int)
    finPedido = 1;
 }
 
+static void CierreVentana()
+{
+   finPedido = 1;
+}
+
 void InstalarSenales()
 {
    struct sigaction accion = {};
@@ -20,6 +25,8 @@ void InstalarSenales()
    sigaction(SIGINT, &accion, NULL);
    sigaction(SIGTERM, &accion, NULL);
    sigaction(SIGHUP, &accion, NULL);
+   if (system_driver != NULL)
+      set_close_button_callback(CierreVentana);
 }
 
 // Reads stdin until a line ends (Enter) or the input closes.

@@ -6,7 +6,8 @@
 
 extern volatile sig_atomic_t finPedido;
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP.
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP, and makes the
+// window's close button (where there is a window) ask for the end too.
 void InstalarSenales();
 
 // Start with arguments on a terminal: a line on stdin asks for the end.
