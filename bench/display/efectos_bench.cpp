@@ -2,8 +2,9 @@
 // lasts. The retrace wait and the copy to the screen are left out: they
 // depend on the display, not on the effect.
 //
-// "cuadros_por_bloque" is how many frames could be composed in the time one
-// block takes to arrive; it has to stay well above 1.
+// "parte_del_bloque" is the share of one block's duration (50 ms) that
+// composing its frame takes; it has to stay far below 1. The library prints
+// it with a time suffix: "39u" is 39 millionths of the block.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -48,8 +49,8 @@ static void BM_ComponerPlugin(benchmark::State &state)
    }
 
    const double duracionBloque = 0.050;
-   state.counters["cuadros_por_bloque"] =
-      benchmark::Counter(state.iterations() * duracionBloque, benchmark::Counter::kIsRate);
+   state.counters["parte_del_bloque"] = benchmark::Counter(
+      state.iterations() * duracionBloque, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
    destroy_bitmap(capturaPantalla);
    capturaPantalla = NULL;
    destroy_bitmap(cuadro);
