@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--sanitize" ]; then
   build=$top/build-sanitize
   "$top/scripts/build.sh" "$build" -DBRISALTO_SANITIZE=ON -DBRISALTO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:verify_asan_link_order=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   build=$top/build
