@@ -1,0 +1,109 @@
+// One run of the real brisalto for an end-to-end test: a working directory
+// prepared from the run directory, the simulated station "SIMU" fed with a
+// WAV, the fake serial lines (LD_PRELOAD of serie_falsa), xdotool to drive
+// the dialogs, screenshots, and the collection of everything the run left.
+//
+// Everything of a run stays in <build>/tests/e2e/artefactos/<name>/:
+//   trabajo/        the working directory (executable copy, datafiles,
+//                   allegro.cfg, log.txt, grabar.raw)
+//   entrada.wav     what the station receives
+//   salida.wav      what went on the air (+ salida.wav.times)
+//   serie.txt       the serial-line events (opens, RTS, closes)
+//   stdout.txt, stderr.txt, acciones.txt (what the test did, with times),
+//   *.png           screenshots
+#pragma once
+
+#include "tests/support/pantalla.h"
+#include "tests/support/senal.h"
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+extern const char *const kTitulo;  // the window title, "Brisalto v1.2.1B"
+
+// One line of serie.txt.
+struct EventoSerie {
+    double t = 0;      // CLOCK_REALTIME seconds
+    std::string tipo;  // "open", "open-fail", "rts", "ioctl", "close"
+    int valor = 0;     // rts: 1 up, 0 down
+    std::string resto; // the rest of the line (device, fd, flags)
+};
+
+// A time RTS stayed up; baja is infinite if it never came down.
+struct Pulso {
+    double sube = 0;
+    double baja = 0;
+};
+std::vector<Pulso> PulsosRts(const std::vector<EventoSerie> &eventos);
+
+class Brisalto {
+public:
+    explicit Brisalto(const std::string &nombre);
+    ~Brisalto();  // a run still going is killed
+    Brisalto(const Brisalto &) = delete;
+    Brisalto &operator=(const Brisalto &) = delete;
+
+    static std::string DirEjecucion();
+    const std::string &Artefactos() const { return artefactos_; }
+    const std::string &Trabajo() const { return trabajo_; }
+
+    // --- before Arrancar ---
+    // Copies a file of the run directory (datos.dat, voz.dat...) into the
+    // working directory. The executable is always copied by Arrancar.
+    void Copiar(const std::string &fichero);
+    void PonerEntrada(const Wav &wav);  // sim_input; without it, silence
+    std::vector<std::string> cfgExtra;  // more lines for [sound] of allegro.cfg
+    std::vector<std::pair<std::string, std::string>> entorno;  // for the program
+
+    // Writes allegro.cfg, copies the executable and starts it.
+    void Arrancar(const std::vector<std::string> &argumentos = {});
+
+    // --- driving (window coordinates; the window has no frame) ---
+    bool EsperarVentana(double segundos = 30);
+    // Waits for the window to have this size and its content to settle (and,
+    // given `previa`, a screenshot, to differ from it).
+    bool EsperarPantalla(int ancho, int alto, double segundos = 30, const Imagen *previa = nullptr);
+    void Teclas(const std::string &teclas);  // xdotool key names, blank separated
+    void Clic(int x, int y);                 // mousedown, 0.1 s, mouseup
+    void Marcar(const Rect &casilla);  // clicks a check box
+    // Selects entry `indice` of a list box: click, Home, Down × indice.
+    void Elegir(const Rect &lista, int indice);
+    // Screenshot of the whole X screen into <artefactos>/<nombre>.png; returns it.
+    Imagen Captura(const std::string &nombre);
+    void Nota(const std::string &texto);  // a line in acciones.txt
+
+    // --- ending ---
+    bool Vivo();
+    void Senal(int senal);
+    // Exit status 0..255, 128 + signal if killed by one, -1 if it had to be
+    // killed after `segundos`.
+    int EsperarFin(double segundos);
+
+    // --- results ---
+    std::string Stdout() const;
+    std::string Stderr() const;
+    std::string Texto(const std::string &ficheroDeTrabajo) const;
+    std::vector<uint8_t> Bytes(const std::string &ficheroDeTrabajo) const;
+    bool Existe(const std::string &ficheroDeTrabajo) const;
+    // The CLOCK_REALTIME instants of the first output and input samples.
+    bool Tiempos(double *salidaT0, double *entradaT0) const;
+    bool Salida(Wav *wav, std::string *error) const;
+    std::vector<EventoSerie> Serie() const;
+
+private:
+    bool Xdotool(const std::vector<std::string> &argumentos, std::string *salida = nullptr);
+    void Cfg();
+
+    std::string nombre_, artefactos_, trabajo_, entrada_;
+    pid_t pid_ = -1;
+    int estado_ = -1;
+    std::string ventana_;
+};
+
+std::string LeerFichero(const std::string &ruta);
+
+}  // namespace e2e
