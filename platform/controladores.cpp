@@ -18,6 +18,12 @@ int EntradaSigueSalida(DIGI_DRIVER *controlador)
    return digi_driver == controlador ? TRUE : FALSE;
 }
 
+int RechazarInstalacion(const std::string &motivo)
+{
+   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, motivo.c_str());
+   return -1;
+}
+
 static bool EstaRegistrado(DIGI_DRIVER *controlador)
 {
    for (_DRIVER_INFO *i = _unix_digi_driver_list; i != NULL && i->driver != NULL; i++)
@@ -26,7 +32,8 @@ static bool EstaRegistrado(DIGI_DRIVER *controlador)
    return false;
 }
 
-// Removes from the list the entries of other drivers that use `id`.
+// Removes from the list the entries of other drivers that use `id` (the
+// library's own ALSA module), so nothing can pick them instead of ours.
 static void QuitarAjenos(int id, DIGI_DRIVER *nuestro)
 {
    if (_unix_digi_driver_list == NULL)
@@ -40,11 +47,16 @@ static void QuitarAjenos(int id, DIGI_DRIVER *nuestro)
    destino->autodetect = FALSE;
 }
 
+// The list is then: our ALSA, our OSS, SIMU, the library's other drivers.
 void RegistrarControladoresSonido()
 {
    if (EstaRegistrado(ControladorSimu()))
       return;
    _unix_register_digi_driver(DIGI_SIMU, ControladorSimu(), FALSE, PRIORIDAD_DELANTE);
+   _unix_register_digi_driver(DIGI_OSS, ControladorOss(), TRUE, PRIORIDAD_DELANTE);
+   _unix_register_digi_driver(DIGI_ALSA, ControladorAlsa(), TRUE, PRIORIDAD_DELANTE);
+   QuitarAjenos(DIGI_ALSA, ControladorAlsa());
+   QuitarAjenos(DIGI_OSS, ControladorOss());
 }
 
 static _DRIVER_INFO temporizadoresSinPantalla[] = {
@@ -61,8 +73,10 @@ static _DRIVER_INFO *TemporizadoresSinPantalla()
 
 static _DRIVER_INFO *SonidoSinPantalla()
 {
-   sonidoSinPantalla[0] = {DIGI_SIMU, ControladorSimu(), FALSE};
-   sonidoSinPantalla[1] = {0, NULL, 0};
+   sonidoSinPantalla[0] = {DIGI_ALSA, ControladorAlsa(), TRUE};
+   sonidoSinPantalla[1] = {DIGI_OSS, ControladorOss(), TRUE};
+   sonidoSinPantalla[2] = {DIGI_SIMU, ControladorSimu(), FALSE};
+   sonidoSinPantalla[3] = {0, NULL, 0};
    return sonidoSinPantalla;
 }
 

@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 #define DIGI_SIMU AL_ID('S', 'I', 'M', 'U')
 
 // Each returns its driver record, filled on the first call.
@@ -16,3 +18,6 @@ DIGI_DRIVER *ControladorOss();
 // DIGI_AUTODETECT (which the library resolves by walking the whole list,
 // whatever its autodetect flags) lands on the same back end as install_sound.
 int EntradaSigueSalida(DIGI_DRIVER *controlador);
+
+// An install refused: `motivo` into allegro_error; returns -1.
+int RechazarInstalacion(const std::string &motivo);

@@ -112,12 +112,6 @@ static int DetectarSimu(int entrada)
    return TRUE;
 }
 
-static int Rechazar(const std::string &motivo)
-{
-   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, motivo.c_str());
-   return -1;
-}
-
 static int CargarEntrada()
 {
    audioEntrada = AudioWav();
@@ -126,7 +120,7 @@ static int CargarEntrada()
       return 0;
    std::string error;
    if (LeerWav(ruta, &audioEntrada, &error) != 0)
-      return Rechazar("SIMU: sim_input " + ruta + ": " + error);
+      return RechazarInstalacion("SIMU: sim_input " + ruta + ": " + error);
    return 0;
 }
 
@@ -136,7 +130,7 @@ static int AbrirSalida()
    if (rutaSalida.empty())
       return 0;
    if (AbrirWavSalida(&escritorSalida, rutaSalida, frecuenciaSalida, canalesSalida, bitsSalida) != 0)
-      return Rechazar("SIMU: no se puede crear sim_output " + rutaSalida);
+      return RechazarInstalacion("SIMU: no se puede crear sim_output " + rutaSalida);
    return 0;
 }
 
@@ -160,7 +154,7 @@ static int IniciarSalidaSimu(int voces)
    digiSimu.voices = voces;
    if (IniciarMezcla(frecuenciaSalida, framesPeriodo, &digiSimu.voices) != 0) {
       CerrarWav(&escritorSalida);
-      return Rechazar("SIMU: no se puede iniciar el mezclador");
+      return RechazarInstalacion("SIMU: no se puede iniciar el mezclador");
    }
    entradaEnMarcha = false;
    capturando = false;
@@ -171,7 +165,7 @@ static int IniciarSalidaSimu(int voces)
    if (CrearHiloSonido(&hiloSimu, BucleSimu) != 0) {
       CerrarMezcla();
       CerrarWav(&escritorSalida);
-      return Rechazar("SIMU: no se puede crear el hilo");
+      return RechazarInstalacion("SIMU: no se puede crear el hilo");
    }
    hiloEnMarcha = true;
    return 0;
@@ -214,13 +208,7 @@ static int FrecuenciaCapturaSimu(int bits, int)
 
 static int ParametrosCapturaSimu(int frecuencia, int bits, int estereo)
 {
-   if (TamBloqueCaptura(FRECUENCIA_MAXIMA_CAPTURA, bits, estereo) == 0)
-      return 0;
-   if (frecuencia > FRECUENCIA_MAXIMA_CAPTURA)
-      return -FRECUENCIA_MAXIMA_CAPTURA;
-   if (TamBloqueCaptura(frecuencia, bits, estereo) == 0)
-      return 0;
-   return 2;
+   return RespuestaParametrosCaptura(FrecuenciaCapturaSimu(bits, estereo), 2, frecuencia, bits, estereo);
 }
 
 static int FuenteCapturaSimu(int)

@@ -90,3 +90,14 @@ void ConvertirDesdeWav(const AudioWav &wav, long long primerFrame, int frames, i
          PonerMuestra(&destino, MuestraCanal(wav, frame, fraccion, frecuencia, c, estereo), bits);
    }
 }
+
+int RespuestaParametrosCaptura(int maxima, int duplex, int frecuencia, int bits, int estereo)
+{
+   if (maxima == 0)
+      return 0;
+   if (frecuencia > maxima)
+      return -maxima;
+   if (TamBloqueCaptura(frecuencia, bits, estereo) == 0)
+      return 0;
+   return duplex;
+}

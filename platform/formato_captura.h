@@ -27,3 +27,8 @@ void FirmadoASinSigno16(void *datos, int muestras);
 // with the file's first sample; past the file's end, silence.
 void ConvertirDesdeWav(const AudioWav &wav, long long primerFrame, int frames, int frecuencia, int bits,
                        int estereo, uint8_t *destino);
+
+// What rec_cap_parm answers for a device that records this format up to
+// `maxima` Hz (0: not at all) with `duplex` (2 full, 1 half): 0 impossible,
+// -maxima for a rate above it, else `duplex`.
+int RespuestaParametrosCaptura(int maxima, int duplex, int frecuencia, int bits, int estereo);

@@ -1,0 +1,348 @@
+// OSS back end: the device of the "oss_driver" key (default /dev/dsp),
+// opened once for playback and once for capture, with the format, channel
+// and rate ioctls, then plain read and write.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/soundcard.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/cola_captura.h"
+#include "platform/config_sonido.h"
+#include "platform/controladores_internos.h"
+#include "platform/dispositivo.h"
+#include "platform/formato_captura.h"
+#include "platform/mezcla.h"
+
+static const int PERIODOS_POR_SEGUNDO_OSS = 100;
+static const int ESPERA_MS_OSS = 100;
+static const int ESPERAS_HASTA_PERDIDA_OSS = 20;  // 2 s without the device moving
+
+static DIGI_DRIVER digiOss;
+
+static std::string rutaOss;
+static int fdSalida = -1;
+static int frecuenciaSalidaOss = 0;
+static int canalesSalidaOss = 2;
+static int framesPeriodoOss = 0;
+
+static int fdEntrada = -1;
+static int bitsPedidosOss = 0;
+static int canalesEntradaOss = 1;
+static bool entradaFirmadaOss = false;
+static std::vector<unsigned char> crudoEntradaOss;
+
+static int frecuenciaMaximaOss[2][2];  // [16 bits][stereo]
+static int duplexOss = 2;
+
+static std::string RutaDispositivoOss()
+{
+   return TextoSonido("oss_driver", "/dev/dsp");
+}
+
+static void CerrarFd(int *fd)
+{
+   if (*fd >= 0)
+      close(*fd);
+   *fd = -1;
+}
+
+// Format, channels and rate, in the order OSS wants them. The values the
+// device grants are written back. 0 on success.
+static int FijarFormato(int fd, int *formato, int *canales, int *frecuencia)
+{
+   int pedido = *formato;
+   if (ioctl(fd, SNDCTL_DSP_SETFMT, formato) < 0 || *formato != pedido)
+      return -1;
+   if (ioctl(fd, SNDCTL_DSP_CHANNELS, canales) < 0)
+      return -1;
+   return ioctl(fd, SNDCTL_DSP_SPEED, frecuencia) < 0 ? -1 : 0;
+}
+
+static int AbrirFd(int modo)
+{
+   return open(rutaOss.c_str(), modo | O_NONBLOCK | O_CLOEXEC);
+}
+
+static int AbrirSalidaOss()
+{
+   fdSalida = AbrirFd(O_WRONLY);
+   if (fdSalida < 0)
+      return -1;
+   int formato = AFMT_S16_LE;
+   int canales = canalesSalidaOss;
+   int frecuencia = frecuenciaSalidaOss;
+   if (FijarFormato(fdSalida, &formato, &canales, &frecuencia) != 0 || canales != canalesSalidaOss ||
+       frecuencia != frecuenciaSalidaOss) {
+      CerrarFd(&fdSalida);
+      return -1;
+   }
+   return 0;
+}
+
+// Waits until `fd` is ready for `evento`; DISPOSITIVO_PERDIDO when it
+// failed or has not moved for too long.
+static int EsperarFd(int fd, short evento, int *esperas)
+{
+   struct pollfd p = {fd, evento, 0};
+   int r = poll(&p, 1, ESPERA_MS_OSS);
+   if (r < 0 && errno != EINTR)
+      return DISPOSITIVO_PERDIDO;
+   if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+      return DISPOSITIVO_PERDIDO;
+   if (r == 0 && ++*esperas >= ESPERAS_HASTA_PERDIDA_OSS)
+      return DISPOSITIVO_PERDIDO;
+   return DISPOSITIVO_ESPERO;
+}
+
+// Moves `bytes` bytes with read or write; DISPOSITIVO_ESPERO when the device
+// made us wait.
+static int Transferir(int fd, unsigned char *datos, size_t bytes, bool escribir)
+{
+   int resultado = DISPOSITIVO_LIBRE;
+   int esperas = 0;
+   while (bytes > 0) {
+      ssize_t n = escribir ? write(fd, datos, bytes) : read(fd, datos, bytes);
+      if (n > 0) {
+         datos += n;
+         bytes -= (size_t)n;
+         esperas = 0;
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+         resultado = EsperarFd(fd, escribir ? POLLOUT : POLLIN, &esperas);
+         if (resultado == DISPOSITIVO_PERDIDO)
+            return resultado;
+      } else {
+         return DISPOSITIVO_PERDIDO;
+      }
+   }
+   return resultado;
+}
+
+static int EscribirOss(const void *datos, int frames)
+{
+   return Transferir(fdSalida, (unsigned char *)datos, (size_t)frames * canalesSalidaOss * 2, true);
+}
+
+static void CerrarSalidaOss()
+{
+   CerrarFd(&fdSalida);
+}
+
+static const OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss};
+
+// Opens the capture in U8 for 8 bits when the device has it, else in S16_LE
+// (converted by us).
+static int AbrirEntradaOss(int frecuencia, int bits, int estereo)
+{
+   fdEntrada = AbrirFd(O_RDONLY);
+   if (fdEntrada < 0)
+      return -1;
+   bitsPedidosOss = bits;
+   canalesEntradaOss = estereo ? 2 : 1;
+   int formatos = 0;
+   ioctl(fdEntrada, SNDCTL_DSP_GETFMTS, &formatos);
+   entradaFirmadaOss = bits == 16 || !(formatos & AFMT_U8);
+   int formato = entradaFirmadaOss ? AFMT_S16_LE : AFMT_U8;
+   int canales = canalesEntradaOss;
+   int concedida = frecuencia;
+   if (FijarFormato(fdEntrada, &formato, &canales, &concedida) != 0 || canales != canalesEntradaOss ||
+       concedida != frecuencia) {
+      CerrarFd(&fdEntrada);
+      return -1;
+   }
+   crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canales * (entradaFirmadaOss ? 2 : 1), 0);
+   return 0;
+}
+
+static int LeerOss(void *bloque, int frames)
+{
+   int resultado = Transferir(fdEntrada, crudoEntradaOss.data(), crudoEntradaOss.size(), false);
+   if (resultado == DISPOSITIVO_PERDIDO)
+      return resultado;
+   int muestras = frames * canalesEntradaOss;
+   unsigned char *destino = (unsigned char *)bloque;
+   if (!entradaFirmadaOss) {
+      std::copy(crudoEntradaOss.begin(), crudoEntradaOss.begin() + muestras, destino);
+   } else if (bitsPedidosOss == 16) {
+      std::copy(crudoEntradaOss.begin(), crudoEntradaOss.begin() + 2 * muestras, destino);
+      FirmadoASinSigno16(destino, muestras);
+   } else {
+      for (int i = 0; i < muestras; i++)
+         destino[i] = (unsigned char)(crudoEntradaOss[2 * i + 1] ^ 0x80);
+   }
+   return resultado;
+}
+
+static void CerrarEntradaOss()
+{
+   CerrarFd(&fdEntrada);
+}
+
+static const OperacionesEntrada entradaOss = {"OSS", AbrirEntradaOss, LeerOss, CerrarEntradaOss};
+
+static int DetectarOss(int entrada)
+{
+   if (entrada)
+      return EntradaSigueSalida(&digiOss);
+   rutaOss = RutaDispositivoOss();
+   int fd = AbrirFd(O_WRONLY);
+   if (fd < 0)
+      return FALSE;
+   close(fd);
+   return TRUE;
+}
+
+static int IniciarSalidaOss(int voces)
+{
+   rutaOss = RutaDispositivoOss();
+   canalesSalidaOss = EnteroSonido("sound_stereo", 1) ? 2 : 1;
+   frecuenciaSalidaOss = EnteroSonido("sound_freq", 44100);
+   fdSalida = AbrirFd(O_WRONLY);
+   if (fdSalida < 0)
+      return RechazarInstalacion("OSS: no se puede abrir " + rutaOss);
+   int formato = AFMT_S16_LE;
+   if (FijarFormato(fdSalida, &formato, &canalesSalidaOss, &frecuenciaSalidaOss) != 0 ||
+       (canalesSalidaOss != 1 && canalesSalidaOss != 2)) {
+      CerrarFd(&fdSalida);
+      return RechazarInstalacion("OSS: " + rutaOss + " no admite 16 bits");
+   }
+   framesPeriodoOss = frecuenciaSalidaOss / PERIODOS_POR_SEGUNDO_OSS;
+   digiOss.voices = voces;
+   if (IniciarMezcla(frecuenciaSalidaOss, framesPeriodoOss, &digiOss.voices) != 0) {
+      CerrarFd(&fdSalida);
+      return RechazarInstalacion("OSS: no se puede iniciar el mezclador");
+   }
+   if (ArrancarSalida(&salidaOss, frecuenciaSalidaOss, canalesSalidaOss, 16, framesPeriodoOss) != 0) {
+      CerrarMezcla();
+      CerrarFd(&fdSalida);
+      return RechazarInstalacion("OSS: no se puede crear el hilo");
+   }
+   return 0;
+}
+
+// Highest rate the capture grants for a format, 0 when it has not got it.
+static int FrecuenciaMaximaCapturaOss(int fd, int formato, int canales)
+{
+   int pedidos = canales;
+   int frecuencia = FRECUENCIA_MAXIMA_CAPTURA;
+   if (FijarFormato(fd, &formato, &pedidos, &frecuencia) != 0 || pedidos != canales)
+      return 0;
+   return std::min(frecuencia, FRECUENCIA_MAXIMA_CAPTURA);
+}
+
+static int MedirCapturaOss()
+{
+   int fd = AbrirFd(O_RDONLY);
+   if (fd < 0)
+      return -1;
+   int formatos = 0;
+   ioctl(fd, SNDCTL_DSP_GETFMTS, &formatos);
+   for (int estereo = 0; estereo < 2; estereo++) {
+      int s16 = FrecuenciaMaximaCapturaOss(fd, AFMT_S16_LE, estereo + 1);
+      int u8 = (formatos & AFMT_U8) ? FrecuenciaMaximaCapturaOss(fd, AFMT_U8, estereo + 1) : 0;
+      frecuenciaMaximaOss[0][estereo] = std::max(u8, s16);
+      frecuenciaMaximaOss[1][estereo] = s16;
+   }
+   close(fd);
+   return 0;
+}
+
+static int IniciarEntradaOss()
+{
+   duplexOss = 2;
+   if (MedirCapturaOss() != 0) {
+      SuspenderSalida(TRUE);
+      int medida = MedirCapturaOss();
+      SuspenderSalida(FALSE);
+      if (medida != 0)
+         return RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para grabar");
+      duplexOss = 1;
+   }
+   digiOss.rec_cap_bits = (frecuenciaMaximaOss[0][0] > 0 ? 8 : 0) | (frecuenciaMaximaOss[1][0] > 0 ? 16 : 0);
+   digiOss.rec_cap_stereo = frecuenciaMaximaOss[0][1] > 0 ? TRUE : FALSE;
+   return 0;
+}
+
+static int IniciarOss(int entrada, int voces)
+{
+   if (entrada)
+      return IniciarEntradaOss();
+   return IniciarSalidaOss(voces);
+}
+
+static void SalirOss(int entrada)
+{
+   if (entrada) {
+      PararEntrada();
+      SuspenderSalida(FALSE);
+      return;
+   }
+   PararSalida();
+   CerrarMezcla();
+}
+
+static int MaximaOss(int bits, int estereo)
+{
+   if (bits != 8 && bits != 16)
+      return 0;
+   return frecuenciaMaximaOss[bits == 16][estereo ? 1 : 0];
+}
+
+static int ParametrosCapturaOss(int frecuencia, int bits, int estereo)
+{
+   return RespuestaParametrosCaptura(MaximaOss(bits, estereo), duplexOss, frecuencia, bits, estereo);
+}
+
+static int EmpezarCapturaOss(int frecuencia, int bits, int estereo)
+{
+   if (TamBloqueCaptura(frecuencia, bits, estereo) == 0 || frecuencia > MaximaOss(bits, estereo))
+      return 0;
+   if (duplexOss == 1)
+      SuspenderSalida(TRUE);
+   return ArrancarEntrada(&entradaOss, frecuencia, bits, estereo);
+}
+
+static void PararCapturaOss()
+{
+   PararEntrada();
+   if (duplexOss == 1)
+      SuspenderSalida(FALSE);
+}
+
+static int LeerCapturaOss(void *destino)
+{
+   return SacarBloqueCaptura(destino);
+}
+
+// OSS has no standard capture source switch on /dev/dsp: accepted silently.
+static int FuenteCapturaOss(int)
+{
+   return 0;
+}
+
+DIGI_DRIVER *ControladorOss()
+{
+   if (digiOss.id == 0) {
+      digiOss.id = DIGI_OSS;
+      digiOss.name = digiOss.desc = digiOss.ascii_name = "OSS";
+      digiOss.voices = -1;
+      digiOss.detect = DetectarOss;
+      digiOss.init = IniciarOss;
+      digiOss.exit = SalirOss;
+      PonerFuncionesMezcla(&digiOss);
+      digiOss.rec_cap_bits = 24;
+      digiOss.rec_cap_stereo = TRUE;
+      digiOss.rec_cap_rate = MaximaOss;
+      digiOss.rec_cap_parm = ParametrosCapturaOss;
+      digiOss.rec_source = FuenteCapturaOss;
+      digiOss.rec_start = EmpezarCapturaOss;
+      digiOss.rec_stop = PararCapturaOss;
+      digiOss.rec_read = LeerCapturaOss;
+   }
+   return &digiOss;
+}

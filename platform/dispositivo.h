@@ -1,0 +1,47 @@
+// The threads shared by the back ends that drive a real device (ALSA, OSS):
+// one mixes and writes the output, one reads the capture into the capture
+// queue. They keep going when the device fails or disappears: the output is
+// mixed and dropped at the real rate (voices end on time), the capture hands
+// over silent blocks at the block rate, and the device is reopened every few
+// seconds, with one line on stderr per failure and one per recovery.
+#pragma once
+
+// Results of a device's write or read.
+static const int DISPOSITIVO_PERDIDO = -1;  // the device failed: close it
+static const int DISPOSITIVO_LIBRE = 0;     // done without waiting for the device
+static const int DISPOSITIVO_ESPERO = 1;    // done, the device made us wait
+
+struct OperacionesSalida {
+   const char *nombre;                              // for the stderr lines
+   int (*abrir)(void);                              // same format as at install; 0 ok
+   int (*escribir)(const void *datos, int frames);  // every frame, or DISPOSITIVO_PERDIDO
+   void (*cerrar)(void);
+};
+
+struct OperacionesEntrada {
+   const char *nombre;
+   int (*abrir)(int frecuencia, int bits, int estereo);  // 0 ok
+   int (*leer)(void *bloque, int frames);  // one whole block, unsigned samples
+   void (*cerrar)(void);
+};
+
+// Starts the output thread on a device already open (ops->abrir succeeded),
+// mixing periods of `framesPeriodo` frames in the device's format. 0 on success.
+int ArrancarSalida(const OperacionesSalida *ops, int frecuencia, int canales, int bits, int framesPeriodo);
+
+// Stops the output thread and closes the device.
+void PararSalida();
+
+// Half duplex: closes the output device while the capture runs (TRUE), or
+// lets the thread reopen it (FALSE). Returns when the device is closed.
+void SuspenderSalida(int suspender);
+
+// Starts the capture thread for this format; the device is opened by the
+// thread. Returns the block size in bytes.
+int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int estereo);
+
+// Stops the capture thread, closes the device and empties the queue.
+void PararEntrada();
+
+// Seconds between attempts to reopen a lost device.
+static const int SEGUNDOS_REINTENTO = 3;
