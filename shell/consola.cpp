@@ -11,10 +11,15 @@ static const char *const nombresEstado[] = {
    "recepcion", "espera", "sancion", "fin", "transmision"
 };
 
+// The engine shows some pictures again on every block while nothing
+// changes (standby after a hold-off); the terminal gets one line per change.
+static int ultimoEstado = -1;
+
 void EscribirEstadoConsola(int n)
 {
-   if (n < 0 || n > 4)
+   if (n < 0 || n > 4 || n == ultimoEstado)
       return;
+   ultimoEstado = n;
    int ahora = segundos;
    printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n]);
    fflush(stdout);

@@ -4,5 +4,6 @@
 
 extern int modoConsola;
 
-// Prints "H:MM:SS name" for status picture n (0..4).
+// Prints "H:MM:SS name" for status picture n (0..4) when it differs from
+// the picture printed last.
 void EscribirEstadoConsola(int n);

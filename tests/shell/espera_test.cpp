@@ -120,7 +120,7 @@ TEST_F(Espera, SigintSigtermYSighupPidenElFinSinMatar)
    }
 }
 
-TEST(Consola, UnaLineaPorEstadoConLaHoraDelContador)
+TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
 {
    struct Caso { int segundos; int estado; const char *linea; };
    const Caso casos[] = {
@@ -129,6 +129,9 @@ TEST(Consola, UnaLineaPorEstadoConLaHoraDelContador)
       { 3599, 2, "0:59:59 sancion\n" },
       { 3600, 3, "1:00:00 fin\n" },
       { 36061, 4, "10:01:01 transmision\n" },
+      { 36062, 4, "" },
+      { 36063, 1, "10:01:03 espera\n" },
+      { 36064, 1, "" },
    };
    for (const Caso &c : casos) {
       segundos = c.segundos;
@@ -136,11 +139,14 @@ TEST(Consola, UnaLineaPorEstadoConLaHoraDelContador)
       EscribirEstadoConsola(c.estado);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
    }
-   for (int fuera : { -1, 5 }) {
+   for (int fuera : { -1, 5 }) {   // no picture: nothing, and no change
       testing::internal::CaptureStdout();
       EscribirEstadoConsola(fuera);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fuera;
    }
+   testing::internal::CaptureStdout();
+   EscribirEstadoConsola(1);
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace
