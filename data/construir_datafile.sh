@@ -20,15 +20,15 @@ for objeto in "$@"; do
     PAL|SAMP|FONT|MIDI|DATA) opciones=(-t "$tipo") ;;
     *) echo "construir_datafile: tipo desconocido $tipo" >&2; exit 1 ;;
   esac
-  if ! dat -n0 -a "${opciones[@]}" "$tmp" "$archivo" >"$tmp.log" 2>&1; then
+  # -s1 leaves out the grabber's own information object; names stay.
+  if ! dat -n0 -s1 -a "${opciones[@]}" "$tmp" "$archivo" >"$tmp.log" 2>&1; then
     cat "$tmp.log" >&2
     rm -f "$tmp" "$tmp.log"
     exit 1
   fi
 done
-# Drop the grabber's own information; names stay.
-dat -n0 -s1 "$tmp" >"$tmp.log" 2>&1
-hay=$(dat -n0 -l "$tmp" 2>/dev/null | grep -c '^- ' || true)
+# Listing only: with -n0 `dat -l` would write the file again, unstripped.
+hay=$(dat -l "$tmp" 2>/dev/null | grep -c '^- ' || true)
 rm -f "$tmp.log"
 if [ "$hay" -ne "$cuantos" ]; then
   echo "construir_datafile: $destino tendria $hay objetos, no $cuantos" >&2

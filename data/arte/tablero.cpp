@@ -4,42 +4,42 @@
 // and at (0, 52) at 320 wide, where it spans the whole width: in the
 // picture that is rows 104..291 (320 x 240) or 124..350 (320 x 200). So a
 // dark display band runs across rows 100..355 with nothing in it, and the
-// frame of the 640-wide strip window is drawn only on columns and rows that
-// the 320-wide stretch skips (odd columns; odd rows whose remainder by 12 is
-// 1, 3, 5 or 11), so at 320 wide the strip's background stays clean.
+// frame of the 640 x 480 strip window is drawn only on columns and rows that
+// the other stretches skip (odd columns at 320 wide; rows whose remainder by
+// 12 is 5 or 11 at 200, 240 and 400 high), so in the other modes the strip's
+// background stays clean.
 #include "data/arte/arte.h"
 
 static const int bandaArriba = 100, bandaAbajo = 355;
 
-static int FilaOcultaA320(int y)
+static int FilaOculta(int y)
 {
    int r = y % 12;
-   return (y & 1) && (r == 1 || r == 3 || r == 5 || r == 11);
+   return r == 5 || r == 11;
 }
 
 // A rectangle whose horizontal sides lie on rows, and vertical sides on
 // columns, that the 320-wide stretch skips: it shows only at 640 wide.
 static void LineaVentana(BITMAP *b, int x1, int y1, int x2, int y2, int color)
 {
-   if (FilaOcultaA320(y1)) hline(b, x1, y1, x2, color);
-   if (FilaOcultaA320(y2)) hline(b, x1, y2, x2, color);
+   if (FilaOculta(y1)) hline(b, x1, y1, x2, color);
+   if (FilaOculta(y2)) hline(b, x1, y2, x2, color);
    if (x1 & 1) vline(b, x1, y1, y2, color);
    if (x2 & 1) vline(b, x2, y1, y2, color);
 }
 
-// Triple-line window around the strip at (200, 152)-(519, 245).
+// Double-line window around the strip at (200, 152)-(519, 245).
 static void VentanaFranja(BITMAP *b)
 {
-   LineaVentana(b, 191, 143, 527, 255, ACERO_0 + 6);
-   LineaVentana(b, 193, 145, 525, 253, CIAN_0 + 20);
-   LineaVentana(b, 195, 147, 523, 251, CIAN_0 + 10);
+   LineaVentana(b, 191, 143, 527, 257, CIAN_0 + 10);
+   LineaVentana(b, 195, 149, 523, 251, CIAN_0 + 20);
 }
 
 static void Cabecera(BITMAP *b)
 {
    GradienteVertical(b, 0, 0, 639, bandaArriba - 4, ACERO_0, ACERO_N, 0.30f, 0.14f);
    // Recess of the status picture at (10, 1).
-   LineaVentana(b, 7, -1, 181, 51, COL_NEGRO);
+   LineaVentana(b, 7, -1, 181, 53, COL_NEGRO);
    TextoPequenoCentrado(b, "ESTADO", 94, 60, ACERO_0 + 26, COL_NEGRO);
    int ancho = AnchoTextoGrande("Brisalto", 2);
    TextoGrande(b, "Brisalto", 620 - ancho, 12, 2, ORO_0, ORO_N, COL_NEGRO, COL_NEGRO);
@@ -52,7 +52,7 @@ static void Cabecera(BITMAP *b)
 
 static int DentroVentana(int x, int y)
 {
-   return x >= 189 && x <= 529 && y >= 141 && y <= 257;
+   return x >= 189 && x <= 529 && y >= 141 && y <= 259;
 }
 
 // A faint graticule around the strip window, also only at 640 wide.
@@ -61,7 +61,7 @@ static void Reticula(BITMAP *b)
    int color = CIELO_0 + 26;
    for (int y = bandaArriba + 1; y < bandaAbajo; y++)
       for (int x = 1; x < 640; x++) {
-         int enFila = FilaOcultaA320(y) && y % 24 == 11;
+         int enFila = FilaOculta(y) && y % 24 == 11;
          int enColumna = (x & 1) && x % 32 == 15 && (y & 1);
          if ((enFila && (x & 3) == 1) || enColumna)
             if (!DentroVentana(x, y))
