@@ -1,0 +1,81 @@
+// The capture thread on a fake device that disappears and comes back.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <time.h>
+
+#include <atomic>
+
+#include "platform/cola_captura.h"
+#include "platform/dispositivo.h"
+#include "tests/platform/apoyo.h"
+
+namespace {
+
+std::atomic<int> aperturas(0);
+std::atomic<int> bloquesLeidos(0);
+std::atomic<int> perderTras(0);  // blocks before the device fails
+
+int AbrirFalso(int, int, int)
+{
+   aperturas++;
+   return 0;
+}
+
+int LeerFalso(void *bloque, int frames)
+{
+   if (aperturas.load() == 1 && bloquesLeidos.load() >= perderTras.load())
+      return DISPOSITIVO_PERDIDO;
+   struct timespec espera = {0, 50000000};
+   nanosleep(&espera, NULL);
+   memset(bloque, 1 + bloquesLeidos++ % 100, (size_t)frames);
+   return DISPOSITIVO_ESPERO;
+}
+
+void CerrarFalso() {}
+
+const OperacionesEntrada falso = {"FALSO", AbrirFalso, LeerFalso, CerrarFalso};
+
+TEST(HiloCaptura, DispositivoPerdidoDaSilencioAlRitmoYSeRecupera)
+{
+   perderTras = 3;
+   testing::internal::CaptureStderr();
+   int tam = ArrancarEntrada(&falso, 8000, 8, 0);
+   ASSERT_EQ(400, tam);
+   std::vector<uint8_t> bloque((size_t)tam);
+   int datosAntes = 0;
+   int silencios = 0;
+   int datosDespues = 0;
+   double inicio = AhoraSegundos();
+   double primerSilencio = 0;
+   double ultimoSilencio = 0;
+   while (AhoraSegundos() - inicio < SEGUNDOS_REINTENTO + 1.0) {
+      if (SacarBloqueCaptura(bloque.data()) == 0) {
+         struct timespec espera = {0, 2000000};
+         nanosleep(&espera, NULL);
+         continue;
+      }
+      if (bloque[0] == 0x80 && bloque[tam - 1] == 0x80) {
+         if (silencios++ == 0)
+            primerSilencio = AhoraSegundos();
+         ultimoSilencio = AhoraSegundos();
+      } else if (silencios == 0) {
+         datosAntes++;
+      } else {
+         datosDespues++;
+      }
+   }
+   PararEntrada();
+   std::string avisos = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(3, datosAntes);
+   EXPECT_GT(datosDespues, 5);
+   EXPECT_EQ(2, aperturas.load());
+   // Silent blocks at the block rate (20 per second) while the device is away.
+   double ritmo = (silencios - 1) / (ultimoSilencio - primerSilencio);
+   EXPECT_NEAR(20.0, ritmo, 1.0);
+   EXPECT_NEAR(SEGUNDOS_REINTENTO * 20, silencios, 4);
+   EXPECT_EQ("FALSO: captura de sonido perdida; se reintenta cada 3 s\nFALSO: captura de sonido recuperada\n",
+             avisos);
+   EXPECT_EQ(0, SacarBloqueCaptura(bloque.data()));
+}
+
+}  // namespace
