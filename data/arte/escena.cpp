@@ -100,7 +100,7 @@ void Ondas(BITMAP *b, int cx, int cy, int radio1, int separacion, int cuantas,
       int r = radio1 + i * separacion;
       int color = base + (cuantos - 1) - (cuantos - 1) * i / (cuantas > 1 ? cuantas : 1);
       for (int g = 0; g < 2; g++) {
-         arc(b, cx, cy, itofix(-26), itofix(26), r + g, color);
+         arc(b, cx, cy, itofix(256 - 26), itofix(26), r + g, color);
          arc(b, cx, cy, itofix(102), itofix(154), r + g, color);
       }
    }

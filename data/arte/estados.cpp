@@ -29,8 +29,8 @@ static void IconoRecepcion(BITMAP *b, int cx, int cy, int c)
    int cono[] = {cx - 6, cy - 5, cx + 1, cy - 12, cx + 1, cy + 12, cx - 6, cy + 5};
    polygon(b, 4, cono, c);
    for (int r = 7; r <= 15; r += 4) {
-      arc(b, cx + 1, cy, itofix(-36), itofix(36), r, c);
-      arc(b, cx + 1, cy, itofix(-36), itofix(36), r + 1, c);
+      arc(b, cx + 1, cy, itofix(256 - 36), itofix(36), r, c);
+      arc(b, cx + 1, cy, itofix(256 - 36), itofix(36), r + 1, c);
    }
 }
 
@@ -73,7 +73,7 @@ static void IconoTransmision(BITMAP *b, int cx, int cy, int c)
    circlefill(b, cx, cy - 8, 3, c);
    for (int r = 7; r <= 15; r += 4)
       for (int g = 0; g < 2; g++) {
-         arc(b, cx, cy - 8, itofix(-30), itofix(30), r + g, c);
+         arc(b, cx, cy - 8, itofix(256 - 30), itofix(30), r + g, c);
          arc(b, cx, cy - 8, itofix(98), itofix(158), r + g, c);
       }
 }

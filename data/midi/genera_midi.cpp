@@ -1,6 +1,6 @@
 // genera_midi DESTINO: writes the setup utility's test tune, a standard MIDI
 // file (format 0): eight bars of a calm melody on an electric piano over a
-// bass line, about twelve seconds long.
+// bass line, about twenty seconds long.
 #include <cstdio>
 #include <vector>
 
