@@ -140,8 +140,9 @@ TEST_F(Simu, TrasElFicheroOSinEntradaSilencio)
    std::vector<uint8_t> bloque((size_t)start_sound_input(11025, 8, FALSE));
    for (int k = 0; k < 4; k++) {
       ASSERT_TRUE(SiguienteBloque(&bloque));
-      if (k >= 2)
+      if (k >= 2) {
          EXPECT_EQ(std::vector<uint8_t>(bloque.size(), 0x80), bloque) << k;
+      }
    }
    remove_sound();
 
