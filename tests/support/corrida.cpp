@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,35 @@ std::vector<Pulso> PulsosRts(const std::vector<EventoSerie> &eventos)
         arriba = sube;
     }
     return pulsos;
+}
+
+std::vector<EntradaLog> LeerLog(const std::string &texto, bool *exacto)
+{
+    std::vector<EntradaLog> entradas;
+    const std::string cabecera = "Inicio de grabacion\n";
+    *exacto = texto.compare(0, cabecera.size(), cabecera) == 0;
+    if (!*exacto)
+        return entradas;
+    std::regex entrada("(ON|OFF|SANCION OFF) ([0-9]+):([0-9]+):([0-9]+) (\n?)");
+    size_t pos = cabecera.size();
+    std::smatch m;
+    while (pos < texto.size()) {
+        std::string resto = texto.substr(pos);
+        if (!std::regex_search(resto, m, entrada, std::regex_constants::match_continuous)) {
+            *exacto = false;
+            break;
+        }
+        int h = std::stoi(m[2]), min = std::stoi(m[3]), s = std::stoi(m[4]);
+        bool fin = m[1] != "ON";
+        // Fields without leading zeros, minutes and seconds below 60, and a
+        // newline after exactly the end entries.
+        if (min > 59 || s > 59 || (m[3].length() > 1 && m[3].str()[0] == '0') ||
+            (m[4].length() > 1 && m[4].str()[0] == '0') || fin != (m[5].length() == 1))
+            *exacto = false;
+        entradas.push_back({m[1], h * 3600 + min * 60 + s});
+        pos += static_cast<size_t>(m.length(0));
+    }
+    return entradas;
 }
 
 std::string Brisalto::DirEjecucion()
@@ -94,7 +124,6 @@ void Brisalto::Cfg()
     std::ofstream f(trabajo_ + "/allegro.cfg");
     f << "[sound]\n"
       << "digi_card = SIMU\n"
-      << "digi_input_card = SIMU\n"
       << "sim_input = " << entrada_ << "\n"
       << "sim_output = " << artefactos_ << "/salida.wav\n";
     for (const std::string &linea : cfgExtra)
@@ -179,24 +208,6 @@ bool Brisalto::Xdotool(const std::vector<std::string> &argumentos, std::string *
     return bien;
 }
 
-bool Brisalto::EsperarVentana(double segundos)
-{
-    double limite = Ahora() + segundos;
-    while (Ahora() < limite && Vivo()) {
-        std::string salida;
-        if (Xdotool({"search", "--name", std::string("^") + kTitulo + "$"}, &salida)) {
-            std::istringstream s(salida);
-            std::string id;
-            if (s >> id) {
-                ventana_ = id;
-                return true;
-            }
-        }
-        Dormir(0.3);
-    }
-    return false;
-}
-
 static bool Distinta(const Imagen &img, const Imagen *previa)
 {
     if (!previa || previa->Vacia())
@@ -210,31 +221,31 @@ static bool Distinta(const Imagen &img, const Imagen *previa)
 
 bool Brisalto::EsperarPantalla(int ancho, int alto, double segundos, const Imagen *previa)
 {
+    std::string tam = std::to_string(ancho) + "x" + std::to_string(alto);
     double limite = Ahora() + segundos;
-    if (ventana_.empty() && !EsperarVentana(segundos))
-        return false;
     Pantalla pantalla;
     Imagen antes;
     while (Ahora() < limite && Vivo()) {
-        std::string geo;
-        bool tamano = Xdotool({"getwindowgeometry", "--shell", ventana_}, &geo) &&
-                      geo.find("WIDTH=" + std::to_string(ancho) + "\n") != std::string::npos &&
-                      geo.find("HEIGHT=" + std::to_string(alto) + "\n") != std::string::npos;
-        Imagen img = pantalla.Capturar(0, 0, ancho, alto);
+        Rect zona;
+        unsigned long id = pantalla.BuscarVentana(ancho, alto, &zona);
+        Imagen img = id ? pantalla.Capturar(zona) : Imagen();
         bool colores = false;
         for (uint32_t p : img.px)
             if (p != img.px[0]) {
                 colores = true;
                 break;
             }
-        if (tamano && colores && img.px == antes.px && Distinta(img, previa)) {
-            Nota("screen settled at " + std::to_string(ancho) + "x" + std::to_string(alto));
+        if (colores && img.px == antes.px && Distinta(img, previa)) {
+            ventana_ = std::to_string(id);
+            zona_ = zona;
+            Nota("screen " + tam + " settled at " + std::to_string(zona.x) + "," + std::to_string(zona.y) +
+                 " (window " + ventana_ + ")");
             return true;
         }
         antes = std::move(img);
         Dormir(0.3);
     }
-    Nota("screen did not settle at " + std::to_string(ancho) + "x" + std::to_string(alto));
+    Nota("screen " + tam + " did not settle");
     return false;
 }
 
@@ -250,7 +261,7 @@ void Brisalto::Teclas(const std::string &teclas)
 
 void Brisalto::Clic(int x, int y)
 {
-    Xdotool({"mousemove", "--window", ventana_, std::to_string(x), std::to_string(y), "sleep", "0.1",
+    Xdotool({"mousemove", std::to_string(zona_.x + x), std::to_string(zona_.y + y), "sleep", "0.1",
              "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", "0.1"});
 }
 
@@ -267,12 +278,50 @@ void Brisalto::Elegir(const Rect &lista, int indice)
     for (int i = 0; i < indice; i++)
         teclas += " Down";
     Teclas(teclas);
+    // The dialog takes its keys in turn; a click that comes before it has
+    // used them all moves the focus, and the rest land in the next list.
+    Dormir(0.4);
+}
+
+double Brisalto::EsperarInicio(Observador &observador, double segundos)
+{
+    double limite = Ahora() + segundos;
+    while (Ahora() < limite && Vivo()) {
+        double salida, entrada;
+        if (Tiempos(&salida, &entrada) && entrada > 0) {
+            Nota("engine started (input_t0)");
+            return entrada;
+        }
+        for (int n = 0; n < 5; n++) {
+            double t = observador.Primera("estado" + std::to_string(n));
+            if (t > 0) {
+                Nota("engine started (first status picture)");
+                return t;
+            }
+        }
+        Dormir(0.1);
+    }
+    Nota("engine start not seen");
+    return -1;
+}
+
+void Brisalto::GuardarCambios(const std::vector<Observador::Cambio> &cambios)
+{
+    for (size_t i = 0; i < cambios.size(); i++) {
+        char nombre[64];
+        std::snprintf(nombre, sizeof nombre, "/pantalla_%02zu_%s", i, cambios[i].clase.c_str());
+        const Imagen &img = cambios[i].imagenLuego.Vacia() ? cambios[i].imagen : cambios[i].imagenLuego;
+        GuardarPng(img, artefactos_ + nombre + ".png");
+        char t[32];
+        std::snprintf(t, sizeof t, "%.3f", cambios[i].t);
+        Nota(std::string("screen ") + t + " " + cambios[i].clase + " (" + (nombre + 1) + ".png)");
+    }
 }
 
 Imagen Brisalto::Captura(const std::string &nombre)
 {
     Pantalla pantalla;
-    Imagen img = pantalla.CapturarTodo();
+    Imagen img = pantalla.Capturar(zona_);
     GuardarPng(img, artefactos_ + "/" + nombre + ".png");
     Nota("screenshot " + nombre + ".png");
     return img;

@@ -40,6 +40,16 @@ struct Pulso {
 };
 std::vector<Pulso> PulsosRts(const std::vector<EventoSerie> &eventos);
 
+// One entry of log.txt: "ON", "OFF" or "SANCION OFF" and its time in seconds.
+struct EntradaLog {
+    std::string tipo;
+    int segundos = 0;
+};
+// Reads log.txt: the header "Inicio de grabacion\n", then entries "ON h:m:s "
+// and "OFF h:m:s \n" / "SANCION OFF h:m:s \n". *exacto says whether the whole
+// text followed that format to the byte.
+std::vector<EntradaLog> LeerLog(const std::string &texto, bool *exacto);
+
 class Brisalto {
 public:
     explicit Brisalto(const std::string &nombre);
@@ -62,17 +72,24 @@ public:
     // Writes allegro.cfg, copies the executable and starts it.
     void Arrancar(const std::vector<std::string> &argumentos = {});
 
-    // --- driving (window coordinates; the window has no frame) ---
-    bool EsperarVentana(double segundos = 30);
-    // Waits for the window to have this size and its content to settle (and,
-    // given `previa`, a screenshot, to differ from it).
+    // --- driving, in the coordinates of the program's screen ---
+    // Waits for a drawing area of this size (a windowed mode's window, or the
+    // centred area of the library's full-screen window) whose content settles
+    // (and, given `previa`, differs from it). Clicks, keys and captures then
+    // go to that area.
     bool EsperarPantalla(int ancho, int alto, double segundos = 30, const Imagen *previa = nullptr);
+    Rect Zona() const { return zona_; }  // that area on the X screen
     void Teclas(const std::string &teclas);  // xdotool key names, blank separated
     void Clic(int x, int y);                 // mousedown, 0.1 s, mouseup
     void Marcar(const Rect &casilla);  // clicks a check box
     // Selects entry `indice` of a list box: click, Home, Down × indice.
     void Elegir(const Rect &lista, int indice);
-    // Screenshot of the whole X screen into <artefactos>/<nombre>.png; returns it.
+    // Waits for the engine to start: the simulated station's times file, or
+    // `observador` seeing a status picture. Returns that instant, or -1.
+    double EsperarInicio(Observador &observador, double segundos = 60);
+    // Keeps each change the watcher saw as <artefactos>/pantalla_NN_<clase>.png.
+    void GuardarCambios(const std::vector<Observador::Cambio> &cambios);
+    // Screenshot of the program's screen (Zona) into <artefactos>/<nombre>.png.
     Imagen Captura(const std::string &nombre);
     void Nota(const std::string &texto);  // a line in acciones.txt
 
@@ -102,6 +119,7 @@ private:
     pid_t pid_ = -1;
     int estado_ = -1;
     std::string ventana_;
+    Rect zona_;
 };
 
 std::string LeerFichero(const std::string &ruta);

@@ -70,6 +70,34 @@ Imagen Pantalla::Capturar(int x, int y, int ancho, int alto)
     return img;
 }
 
+static void Buscar(Display *d, Window w, int ancho, int alto, unsigned long *id, Rect *zona)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width == ancho && a.height == alto) {
+        int x, y;
+        Window hijo;
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &hijo);
+        *id = w;
+        *zona = {x, y, ancho, alto};
+    }
+    Window raiz, padre, *hijos = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &raiz, &padre, &hijos, &n))
+        return;
+    for (unsigned i = 0; i < n; i++)
+        Buscar(d, hijos[i], ancho, alto, id, zona);
+    if (hijos)
+        XFree(hijos);
+}
+
+unsigned long Pantalla::BuscarVentana(int ancho, int alto, Rect *zona)
+{
+    unsigned long id = 0;
+    if (display_)
+        Buscar(display_, DefaultRootWindow(display_), ancho, alto, &id, zona);
+    return id;
+}
+
 Imagen Pantalla::CapturarTodo()
 {
     if (!display_)
@@ -105,8 +133,8 @@ bool GuardarPng(const Imagen &imagen, const std::string &ruta)
 
 // --- watcher ---
 
-Observador::Observador(int ancho, int alto, Clasificador clasificar, double periodo, double retardo)
-    : ancho_(ancho), alto_(alto), clasificar_(std::move(clasificar)), periodo_(periodo), retardo_(retardo)
+Observador::Observador(Clasificador clasificar, double periodo, double retardo)
+    : clasificar_(std::move(clasificar)), periodo_(periodo), retardo_(retardo)
 {
 }
 
@@ -115,8 +143,9 @@ Observador::~Observador()
     Parar();
 }
 
-void Observador::Iniciar()
+void Observador::Iniciar(const Rect &zona)
 {
+    zona_ = zona;
     seguir_ = true;
     hilo_ = std::thread(&Observador::Bucle, this);
 }
@@ -136,7 +165,7 @@ void Observador::Bucle()
     bool pendienteLuego = false;
     while (seguir_) {
         double t = Ahora();
-        Imagen img = pantalla.Capturar(0, 0, ancho_, alto_);
+        Imagen img = pantalla.Capturar(zona_);
         if (!img.Vacia()) {
             std::string clase = clasificar_(img);
             std::lock_guard<std::mutex> cerrojo(mutex_);
@@ -165,6 +194,24 @@ double Observador::Primera(const std::string &clase, double desde)
     std::lock_guard<std::mutex> cerrojo(mutex_);
     for (const Cambio &c : cambios_)
         if (c.clase == clase && c.t >= desde)
+            return c.t;
+    return -1;
+}
+
+std::string ClaseEn(const std::vector<Observador::Cambio> &cambios, double t)
+{
+    std::string clase = "?";
+    for (const auto &c : cambios)
+        if (c.t <= t)
+            clase = c.clase;
+    return clase;
+}
+
+double VistoEntre(const std::vector<Observador::Cambio> &cambios, const std::string &clase, double desde,
+                  double hasta)
+{
+    for (const auto &c : cambios)
+        if (c.clase == clase && c.t >= desde && c.t <= hasta)
             return c.t;
     return -1;
 }

@@ -45,6 +45,12 @@ public:
     // The rectangle (x, y, ancho, alto) of the root window; empty on failure.
     Imagen Capturar(int x, int y, int ancho, int alto);
     Imagen CapturarTodo();
+    Imagen Capturar(const Rect &r) { return Capturar(r.x, r.y, r.ancho, r.alto); }
+    // A viewable window of exactly ancho x alto, the deepest and last in
+    // stacking order: the program's drawing area (a windowed mode's window, or
+    // the centred child of the library's full-screen window). Its place on
+    // the root goes to *zona. 0 if there is none.
+    unsigned long BuscarVentana(int ancho, int alto, Rect *zona);
 
 private:
     ::_XDisplay *display_ = nullptr;
@@ -63,8 +69,8 @@ double Coincidencia(const Imagen &pantalla, int x, int y, const Imagen &esperado
 Rect Diferencias(const Imagen &pantalla, const Imagen &esperado, const std::vector<Rect> &fuera = {});
 
 // Follows the screen in a thread of its own: every `periodo` seconds captures
-// (0, 0, ancho, alto) and names it with `clasificar`; keeps each change of
-// name with the first frame of it and the frame `retardo` seconds later.
+// the program's drawing area and names it with `clasificar`; keeps each change
+// of name with the first frame of it and the frame `retardo` seconds later.
 class Observador {
 public:
     using Clasificador = std::function<std::string(const Imagen &)>;
@@ -75,10 +81,9 @@ public:
         Imagen imagenLuego;  // captured about `retardo` later, if still showing
     };
 
-    Observador(int ancho, int alto, Clasificador clasificar, double periodo = 0.08,
-               double retardo = 0.6);
+    explicit Observador(Clasificador clasificar, double periodo = 0.08, double retardo = 0.6);
     ~Observador();
-    void Iniciar();
+    void Iniciar(const Rect &zona);  // the drawing area, on the root window
     void Parar();
     std::vector<Cambio> Cambios();
     // Seconds of the first change to `clase` at or after `desde`; -1 if none.
@@ -87,7 +92,7 @@ public:
 private:
     void Bucle();
 
-    int ancho_, alto_;
+    Rect zona_;
     Clasificador clasificar_;
     double periodo_, retardo_;
     std::atomic<bool> seguir_{false};
@@ -95,6 +100,12 @@ private:
     std::mutex mutex_;
     std::vector<Cambio> cambios_;
 };
+
+// What the watcher was showing at wall-clock time t ("?" before anything).
+std::string ClaseEn(const std::vector<Observador::Cambio> &cambios, double t);
+// First change to `clase` within [desde, hasta]; -1 if none.
+double VistoEntre(const std::vector<Observador::Cambio> &cambios, const std::string &clase, double desde,
+                  double hasta);
 
 double Ahora();  // CLOCK_REALTIME, seconds
 void Dormir(double segundos);
