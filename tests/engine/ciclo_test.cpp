@@ -1,0 +1,251 @@
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "engine/buffers.h"
+#include "engine/captura.h"
+#include "engine/ciclo.h"
+#include "engine/registro.h"
+#include "engine/reproduccion.h"
+#include "estacion_prueba.h"
+#include "motor_prueba.h"
+#include "shell/parametros.h"
+
+namespace {
+
+// Block levels against a threshold of 20.
+const int ALTO = 30;
+const int IGUAL = 20;   // at the threshold: counts as below
+const int BAJO = 5;
+const int NADA = -1;    // no block this pass
+const int TECLA = -2;   // a key is waiting at the head of the pass
+
+struct Paso {
+   int segundo;
+   int nivel;
+};
+
+// Playback of the recording, then the TX-RX wait of `txrx` seconds.
+std::string Emision(int txrx)
+{
+   return "capt- RTS+ V4 rest500 voz:grabacion V3 RTS- espera" + std::to_string(txrx) + " V1 capt+";
+}
+
+// Beacon with the words of the count.
+std::string Baliza(const std::string &palabras)
+{
+   return "capt- RTS+ V4 rest500 voz:p39 voz:p37 " + palabras + " V3 RTS- espera3 V1 capt+";
+}
+
+struct Caso {
+   const char *nombre;
+   void (*ajustes)();     // parameters, before the engine start; may be null
+   void (*preparar)();    // cycle state, after it; may be null
+   std::vector<Paso> pasos;
+   std::string eventos;   // per pass, separated by " | "
+   int estado;
+   int sancionTope;
+   int finTX;
+   int estadoRepe;
+   int incidencias;
+   std::string log;       // after the header
+};
+
+void PrintTo(const Caso &caso, std::ostream *os)
+{
+   *os << caso.nombre;
+}
+
+void ModoDirecto()
+{
+   parametroRepe = FALSE;
+}
+
+void SinEsperaTxRx()
+{
+   parametroTXRX = 0;
+}
+
+void SinSancion()
+{
+   parametroSancionTxTope = 0;
+}
+
+void ConBaliza()
+{
+   balizaActiva = TRUE;
+   segundosBaliza = 60;
+}
+
+void ConBalizaDirecto()
+{
+   ConBaliza();
+   ModoDirecto();
+}
+
+void SinLogTxt()
+{
+   parametroLogTX = FALSE;
+}
+
+// Both conditions at once, penalty not yet run out, hold-off run out.
+void SancionYEspera()
+{
+   sancionTope = TRUE;
+   finTX = TRUE;
+   segTX = 10;
+}
+
+const std::string E3 = Emision(3);
+
+const Caso casos[] = {
+   {"NivelIgualAlUmbralNoAbre", nullptr, nullptr,
+    {{0, IGUAL}, {1, BAJO}, {2, NADA}, {3, IGUAL}},
+    " |  |  | ", 1, FALSE, FALSE, 3, 0, ""},
+
+   {"RecepcionYFinPorSilencio", nullptr, nullptr,
+    {{10, ALTO}, {11, ALTO}, {12, BAJO}, {12, IGUAL}, {13, NADA}, {13, BAJO}},
+    "V0 |  |  |  |  | V3 " + E3, 1, FALSE, TRUE, 3, 1, "ON 0:0:10 OFF 0:0:13 \n"},
+
+   {"SilencioCortoNoCortaYElTopeCuentaDesdeElPrincipio", nullptr, nullptr,
+    {{0, ALTO}, {1, BAJO}, {2, ALTO}, {3, BAJO}, {4, ALTO}, {9, ALTO}, {10, ALTO}},
+    "V0 |  |  |  |  |  | V2 " + E3, 1, TRUE, FALSE, 3, 1, "ON 0:0:0 SANCION OFF 0:0:10 \n"},
+
+   {"EsperaTrasElFin", nullptr, nullptr,
+    {{0, ALTO}, {2, BAJO}, {3, ALTO}, {4, BAJO}, {4, ALTO}, {5, BAJO}, {5, ALTO}, {6, ALTO}},
+    "V0 | V3 " + E3 + " |  |  |  | V1 | V1 | V0",
+    0, FALSE, FALSE, 1, 2, "ON 0:0:0 OFF 0:0:2 \nON 0:0:6 "},
+
+   {"EstacionQueSigueDurantelaSancion", nullptr, nullptr,
+    {{0, ALTO}, {10, ALTO}, {11, ALTO}, {14, ALTO}, {14, BAJO}, {15, BAJO}, {15, BAJO}, {15, ALTO}, {15, ALTO}},
+    "V0 | V2 " + E3 + " |  |  |  | V1 | V1 | V1 | V0",
+    0, FALSE, FALSE, 1, 2, "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:15 "},
+
+   {"SancionSeMiraAntesQueLaEspera", nullptr, SancionYEspera,
+    {{13, BAJO}, {13, ALTO}, {15, ALTO}, {15, BAJO}, {16, ALTO}, {16, ALTO}},
+    " |  | V1 | V1 | V1 | V0", 0, FALSE, FALSE, 1, 1, "ON 0:0:16 "},
+
+   {"EsperaCero", SinEsperaTxRx, nullptr,
+    {{0, ALTO}, {2, BAJO}, {2, BAJO}, {2, ALTO}, {2, ALTO}},
+    "V0 | V3 " + Emision(0) + " | V1 | V1 | V0", 0, FALSE, FALSE, 1, 2, "ON 0:0:0 OFF 0:0:2 \nON 0:0:2 "},
+
+   {"SancionCero", SinSancion, nullptr,
+    {{0, ALTO}, {10, ALTO}, {10, BAJO}, {10, ALTO}, {10, ALTO}},
+    "V0 | V2 " + E3 + " | V1 | V1 | V0", 0, FALSE, FALSE, 1, 2,
+    "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:10 "},
+
+   {"TeclaDuranteUnaRecepcion", nullptr, nullptr,
+    {{0, ALTO}, {1, ALTO}, {2, TECLA}},
+    "V0 |  | ", 0, FALSE, FALSE, 1, 1, "ON 0:0:0 "},
+
+   {"BalizaSinAudio", ConBaliza, nullptr,
+    {{59, NADA}, {60, NADA}, {61, NADA}, {120, NADA}},
+    " | " + Baliza("voz:p0") + " |  | " + Baliza("voz:p0"), 1, FALSE, FALSE, 3, 0, ""},
+
+   {"BalizaPendienteDuranteUnaRecepcion", ConBaliza, nullptr,
+    {{55, ALTO}, {60, ALTO}, {61, NADA}, {61, BAJO}, {62, NADA}, {62, BAJO}, {63, NADA}, {121, NADA}, {122, NADA}},
+    "V0 |  |  |  |  | V3 " + E3 + " " + Baliza("voz:p1") + " |  |  | " + Baliza("voz:p1"),
+    1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
+
+   {"BalizaDuranteLaEsperaYLaSancion", ConBaliza, nullptr,
+    {{50, ALTO}, {52, BAJO}, {53, ALTO}, {56, ALTO}, {60, ALTO}, {66, ALTO}, {70, ALTO}},
+    "V0 | V3 " + E3 + " |  | V1 | V0 |  | V2 " + E3 + " " + Baliza("voz:p13"),
+    1, TRUE, FALSE, 3, 2, "ON 0:0:50 OFF 0:0:52 \nON 0:1:0 SANCION OFF 0:1:10 \n"},
+
+   {"DirectoRecepcionYFin", ModoDirecto, nullptr,
+    {{0, ALTO}, {1, BAJO}, {2, ALTO}, {4, BAJO}, {5, ALTO}, {7, ALTO}, {7, ALTO}},
+    "V0 RTS+ |  |  | V3 RTS- |  | V1 | V0 RTS+", 0, FALSE, FALSE, 3, 2,
+    "ON 0:0:0 OFF 0:0:4 \nON 0:0:7 "},
+
+   {"DirectoSancion", ModoDirecto, nullptr,
+    {{0, ALTO}, {10, ALTO}, {12, ALTO}, {15, ALTO}, {16, ALTO}},
+    "V0 RTS+ | V2 RTS- |  | V1 | V0 RTS+", 0, FALSE, FALSE, 3, 2,
+    "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:16 "},
+
+   {"DirectoBalizaTrasLaRecepcion", ConBalizaDirecto, nullptr,
+    {{55, ALTO}, {60, ALTO}, {61, NADA}, {62, BAJO}},
+    "V0 RTS+ |  |  | V3 RTS- " + Baliza("voz:p1"), 1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
+
+   {"SinLogTxtSoloLaCabecera", SinLogTxt, nullptr,
+    {{0, ALTO}, {2, BAJO}},
+    "V0 | V3 " + E3, 1, FALSE, TRUE, 3, 1, ""},
+};
+
+class Ciclo : public MotorPrueba, public ::testing::WithParamInterface<Caso> {
+protected:
+   DirectorioTemporal directorio;
+
+   void SetUp() override
+   {
+      MotorPrueba::SetUp();
+      parametroUmbralRX = 20;
+      parametroTxTope = 10;
+      parametroSancionTxTope = 5;
+      parametroTxOff = 2;
+      parametroTXRX = 3;
+      parametroLogTX = TRUE;
+      parametroLogRAW = TRUE;
+      numeroIncidencias = 0;
+      CargarVozDat(40);
+   }
+
+   void TearDown() override
+   {
+      CerrarLog();
+      CerrarGrabacionRaw();
+      EliminaArrayBuffer();
+      MotorPrueba::TearDown();
+   }
+
+   void Arrancar()
+   {
+      ArrancarMotor();
+      InicializaArrayBuffer(tamBuffer);
+      ASSERT_EQ(AbrirGrabacionRaw(), TRUE);
+      ASSERT_EQ(AbrirLog(), TRUE);
+      TomarEventos();
+   }
+
+   // Runs the passes; returns the events of each, separated by " | ".
+   std::string Pasar(const std::vector<Paso> &pasos)
+   {
+      std::string todo;
+      for (size_t k = 0; k < pasos.size(); k++) {
+         segundos = pasos[k].segundo;
+         if (pasos[k].nivel >= 0)
+            bloquesPendientes.push_back(BloqueNivel(tamBuffer, pasos[k].nivel, (int)k));
+         if (pasos[k].nivel == TECLA)
+            simulate_keypress('q');
+         int sigue = PasoCiclo();
+         EXPECT_EQ(sigue, (pasos[k].nivel == TECLA) ? FALSE : TRUE) << "pass " << k;
+         EXPECT_TRUE(bloquesPendientes.empty()) << "pass " << k;
+         todo += (k == 0 ? "" : " | ") + TomarEventos();
+      }
+      return todo;
+   }
+};
+
+TEST_P(Ciclo, Caso)
+{
+   const Caso &caso = GetParam();
+   if (caso.ajustes != nullptr)
+      caso.ajustes();
+   Arrancar();
+   if (caso.preparar != nullptr)
+      caso.preparar();
+
+   EXPECT_EQ(Pasar(caso.pasos), caso.eventos);
+   EXPECT_EQ(estado, caso.estado);
+   EXPECT_EQ(sancionTope, caso.sancionTope);
+   EXPECT_EQ(finTX, caso.finTX);
+   EXPECT_EQ(estadoRepe, caso.estadoRepe);
+   EXPECT_EQ(numeroIncidencias, caso.incidencias);
+   CerrarLog();
+   EXPECT_EQ(LeerFichero("log.txt"), "Inicio de grabacion\n" + caso.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabla, Ciclo, ::testing::ValuesIn(casos),
+                         [](const ::testing::TestParamInfo<Caso> &info) { return std::string(info.param.nombre); });
+
+}  // namespace

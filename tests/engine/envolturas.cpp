@@ -1,0 +1,125 @@
+// Link-time wrappers (-Wl,--wrap=...) of the calls that leave the engine:
+// the serial and raw-file system calls, the other areas' routines and the
+// library's rest. They record into the test station's timeline.
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "engine/registro.h"
+#include "estacion_prueba.h"
+
+std::vector<LlamadaSerie> llamadasSerie;
+int errorAbrirSerie = 0;
+std::vector<int> guionEscritura;
+std::vector<size_t> escriturasRaw;
+int llamadasPlugin = 0;
+
+static int ficheroSerieFalso = -1;
+
+extern "C" {
+
+int __real_open(const char *ruta, int flags, ...);
+int __real_close(int fd);
+ssize_t __real_write(int fd, const void *datos, size_t cuantos);
+
+int __wrap_open(const char *ruta, int flags, ...)
+{
+   mode_t modo = 0;
+   if (flags & (O_CREAT | O_TMPFILE)) {
+      va_list args;
+      va_start(args, flags);
+      modo = va_arg(args, mode_t);
+      va_end(args);
+   }
+   if (strncmp(ruta, "/dev/ttyS", 9) != 0)
+      return __real_open(ruta, flags, modo);
+
+   llamadasSerie.push_back({std::string("open ") + ruta, flags, 0, 0});
+   if (errorAbrirSerie != 0) {
+      errno = errorAbrirSerie;
+      return -1;
+   }
+   ficheroSerieFalso = __real_open("/dev/null", O_RDWR | O_CLOEXEC);
+   return ficheroSerieFalso;
+}
+
+int __wrap_ioctl(int fd, unsigned long peticion, ...)
+{
+   va_list args;
+   va_start(args, peticion);
+   int *bits = va_arg(args, int *);
+   va_end(args);
+   if (fd != ficheroSerieFalso || fd == -1) {
+      errno = ENOTTY;
+      return -1;
+   }
+   llamadasSerie.push_back({"ioctl", 0, peticion, *bits});
+   if (peticion == TIOCMBIS)
+      AnotarEvento("RTS+");
+   else if (peticion == TIOCMBIC)
+      AnotarEvento("RTS-");
+   return 0;
+}
+
+int __wrap_close(int fd)
+{
+   if (fd != -1 && fd == ficheroSerieFalso) {
+      llamadasSerie.push_back({"close", 0, 0, 0});
+      ficheroSerieFalso = -1;
+   }
+   return __real_close(fd);
+}
+
+ssize_t __wrap_write(int fd, const void *datos, size_t cuantos)
+{
+   if (fd != fichero || fd == -1)
+      return __real_write(fd, datos, cuantos);
+
+   escriturasRaw.push_back(cuantos);
+   size_t llamada = escriturasRaw.size() - 1;
+   int guion = (llamada < guionEscritura.size()) ? guionEscritura[llamada] : 0;
+   if (guion == -1) {
+      errno = EINTR;
+      return -1;
+   }
+   if (guion == -2) {
+      errno = ENOSPC;
+      return -1;
+   }
+   if (guion > 0 && (size_t)guion < cuantos)
+      cuantos = guion;
+   return __real_write(fd, datos, cuantos);
+}
+
+void __wrap_rest(unsigned int ms)
+{
+   AnotarEvento("rest" + std::to_string(ms));
+}
+
+// The other areas' routines, by their C++ symbol names.
+
+void __wrap__Z12MostrarVideoi(int n)
+{
+   AnotarEvento("V" + std::to_string(n));
+}
+
+void __wrap__Z13MostrarPluginiPhiP6BITMAP(int, unsigned char *, int, void *)
+{
+   llamadasPlugin++;
+}
+
+void __wrap__Z19EsperaActivaTecladoi(int seg)
+{
+   AnotarEvento("espera" + std::to_string(seg));
+}
+
+[[noreturn]] void __wrap__Z11RutinaErrorPKc(const char *mensaje)
+{
+   throw ErrorFatal{mensaje};
+}
+
+}  // extern "C"

@@ -1,0 +1,80 @@
+// A station for the engine's tests: the library runs headless with a sound
+// driver of the tests' own, whose capture hands out scripted blocks and
+// whose voices report what was played. Every call that crosses the engine's
+// edges (status pictures, RTS, voices, capture on/off, waits) is written to
+// one timeline of events.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SAMPLE;
+
+// Brings the library up once per process (SYSTEM_NONE, timer, the test
+// sound driver as sound and sound input).
+void IniciarEstacionPrueba();
+
+// Timeline of events, separated by spaces:
+//   V<n>          status picture n
+//   RTS+ / RTS-   TIOCMBIS / TIOCMBIC on the serial line
+//   rest<ms>      PTT delay
+//   espera<s>     TX-RX wait
+//   voz:<name>    a voice started on the sample registered under <name>
+//   capt- / capt+ capture stopped / started
+extern std::string eventos;
+void AnotarEvento(const std::string &evento);
+// Takes the events written so far and clears them.
+std::string TomarEventos();
+
+// Capture: blocks handed out by read_sound_input, one per read; none left
+// gives 0. Block size that rec_start reports.
+extern std::vector<std::vector<unsigned char>> bloquesPendientes;
+extern int tamBloqueCaptura;
+// When set, a read that finds no block left presses a key.
+extern bool teclaAlAcabarBloques;
+
+// Voices. Samples get names for the timeline (unnamed ones show as "?").
+void NombrarMuestra(const SAMPLE *muestra, const std::string &nombre);
+// Position a started voice reports on each poll. The default reports -1 at
+// the first poll (finished). `llamada` counts the polls of this voice from 0.
+extern std::function<int(const SAMPLE *muestra, int llamada)> posicionVoz;
+// Volume the latest voice had when it started.
+extern int volumenUltimaVoz;
+// Seconds counter when the latest voice was stopped after being started.
+extern int segundosAlParar;
+// Bytes of sonidoRepe's recording (contBufferRepe bytes) when its voice
+// started.
+extern std::vector<unsigned char> grabacionReproducida;
+
+// Keying system calls seen on the fake serial device.
+struct LlamadaSerie {
+   std::string que;    // "open <path>", "ioctl", "close"
+   int flags;          // open flags
+   unsigned long peticion;
+   int bits;
+};
+extern std::vector<LlamadaSerie> llamadasSerie;
+// errno the next open of a /dev/ttyS* device fails with; 0 opens a fake.
+extern int errorAbrirSerie;
+
+// Writes to grabar.raw: each call may be scripted to fail or fall short.
+// Entry k of the script governs the k-th write call: -1 EINTR, -2 an
+// ENOSPC error, n > 0 at most n bytes, 0 a full write.
+extern std::vector<int> guionEscritura;
+extern std::vector<size_t> escriturasRaw;   // size asked by each write call
+
+// MostrarPlugin calls: the block length it was given and its first bytes.
+extern int llamadasPlugin;
+
+// Puts every script and record back to empty.
+void ReiniciarEstacionPrueba();
+
+// A block of `tam` bytes whose level is `nivel` (0..127). `marca` varies
+// the bytes without changing the level, so different blocks differ.
+std::vector<unsigned char> BloqueNivel(int tam, int nivel, int marca);
+
+// RutinaError inside the tests throws this instead of ending the process.
+struct ErrorFatal {
+   std::string mensaje;
+};

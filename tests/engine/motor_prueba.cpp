@@ -1,0 +1,84 @@
+#include "motor_prueba.h"
+
+#include <allegro.h>
+#include <string>
+
+#include "engine/buffers.h"
+#include "engine/captura.h"
+#include "engine/ciclo.h"
+#include "engine/puerto_serie.h"
+#include "engine/reproduccion.h"
+#include "estacion_prueba.h"
+#include "shell/parametros.h"
+
+void MotorPrueba::SetUp()
+{
+   IniciarEstacionPrueba();
+   ReiniciarEstacionPrueba();
+   RestablecerParametros();
+   puerto_com = 1;
+   ficheroSerie = -1;
+   InicializaPuertoSerie(puerto_com);
+   parametroKhz = 11025;
+   parametroEsperaPTT = 500;
+   parametroTXRX = 1;
+   volumenMaestro = 200;
+   parametroRepe = TRUE;
+   segundos = 0;
+   ArrancarMotor();
+   TomarEventos();
+}
+
+void MotorPrueba::ArrancarMotor()
+{
+   DestruirSonidoRepe();
+   CopiarParametrosMotor();
+   radioSample = parametroKhz;
+   tamBuffer = tamBloqueCaptura = (bitsSample == 16) ? 2 * TAM : TAM;
+   capturaBuffer.assign((size_t)tamBuffer * bitsSample, 0x80);
+   bufferSonido = capturaBuffer.data();
+   if (parametroRepe) {
+      ASSERT_EQ(CrearSonidoRepe(), TRUE);
+   }
+   NombrarMuestra(sonidoRepe, "grabacion");
+   PrepararCiclo();
+}
+
+void MotorPrueba::CargarVozDat(int objetos, int noMuestra)
+{
+   vozDat = new DATAFILE[objetos + 1]();
+   for (int i = 0; i < objetos; i++) {
+      if (i == noMuestra) {
+         vozDat[i].type = DAT_DATA;
+         vozDat[i].dat = new char[16]();
+         vozDat[i].size = 16;
+         continue;
+      }
+      SAMPLE *muestra = create_sample(8, FALSE, 11025, 1000);
+      NombrarMuestra(muestra, "p" + std::to_string(i));
+      vozDat[i].type = DAT_SAMPLE;
+      vozDat[i].dat = muestra;
+      vozDat[i].size = 1000;
+   }
+   vozDat[objetos].type = DAT_END;
+   datos_voz = vozDat;
+}
+
+void MotorPrueba::TearDown()
+{
+   clear_keybuf();
+   DestruirSonidoRepe();
+   bufferSonido = NULL;
+   EliminarPuertoSerie();
+   ficheroSerie = -1;
+   if (vozDat != nullptr) {
+      for (DATAFILE *d = vozDat; d->type != DAT_END; d++) {
+         if (d->type == DAT_SAMPLE)
+            destroy_sample((SAMPLE *)d->dat);
+         else
+            delete[] (char *)d->dat;
+      }
+      delete[] vozDat;
+   }
+   datos_voz = NULL;
+}

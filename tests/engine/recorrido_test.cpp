@@ -1,0 +1,170 @@
+// The road of one transmission in repeater mode, with its recording, raw
+// file and effect frames, and the ways the cycle ends.
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "engine/buffers.h"
+#include "engine/captura.h"
+#include "engine/ciclo.h"
+#include "engine/registro.h"
+#include "estacion_prueba.h"
+#include "motor_prueba.h"
+#include "shell/parametros.h"
+#include "shell/senales.h"
+
+namespace {
+
+class Recorrido : public MotorPrueba {
+protected:
+   DirectorioTemporal directorio;
+
+   void SetUp() override
+   {
+      MotorPrueba::SetUp();
+      parametroUmbralRX = 20;
+      parametroTxOff = 2;
+      parametroLogTX = TRUE;
+      parametroLogRAW = TRUE;
+      parametroEfecto = 1;
+   }
+
+   void TearDown() override
+   {
+      finPedido = 0;
+      CerrarLog();
+      CerrarGrabacionRaw();
+      EliminaArrayBuffer();
+      MotorPrueba::TearDown();
+   }
+
+   void Arrancar()
+   {
+      ArrancarMotor();
+      InicializaArrayBuffer(tamBuffer);
+      ASSERT_EQ(AbrirGrabacionRaw(), TRUE);
+      ASSERT_EQ(AbrirLog(), TRUE);
+      TomarEventos();
+   }
+
+   void Terminar()
+   {
+      VolcarPendientes();
+      CerrarLog();
+      CerrarGrabacionRaw();
+   }
+
+   // A captured block of `nivel` as the capture delivers it: at 16 bits the
+   // high bytes carry the level and the low bytes are noise.
+   std::vector<unsigned char> Capturado(int nivel, int k)
+   {
+      std::vector<unsigned char> alto = BloqueNivel(TAM, nivel, k);
+      if (bitsSample == 8)
+         return alto;
+      std::vector<unsigned char> bloque;
+      for (int i = 0; i < TAM; i++) {
+         bloque.push_back((unsigned char)(i * 7 + k));
+         bloque.push_back(alto[i]);
+      }
+      return bloque;
+   }
+
+   // The same block as the engine keeps it: 16-bit samples folded.
+   std::vector<unsigned char> Plegado(std::vector<unsigned char> bloque)
+   {
+      if (bitsSample == 16)
+         for (size_t i = 0; i + 1 < bloque.size(); i += 2)
+            bloque[i] = bloque[i + 1];
+      return bloque;
+   }
+};
+
+// 25 blocks, the last of which ends the reception: all 25 are played back,
+// the first 24 reach grabar.raw, ten at a time, and four wait for the
+// tear-down.
+TEST_F(Recorrido, UnaTransmisionDeVeinticincoBloques)
+{
+   for (int bits : {8, 16}) {
+      SCOPED_TRACE(bits);
+      bitsSample = bits;
+      Arrancar();
+      std::vector<unsigned char> grabado, raw;
+      for (int k = 0; k < 25; k++) {
+         int nivel = (k < 20) ? 30 : 5;
+         segundos = (k < 20) ? 100 + k / 5 : (k < 24 ? 104 : 106);
+         bloquesPendientes.push_back(Capturado(nivel, k));
+         std::vector<unsigned char> guardado = Plegado(Capturado(nivel, k));
+         grabado.insert(grabado.end(), guardado.begin(), guardado.end());
+         if (k < 24)
+            raw.insert(raw.end(), guardado.begin(), guardado.end());
+         ASSERT_EQ(PasoCiclo(), TRUE);
+         if (k == 0) {
+            EXPECT_EQ(TomarEventos(), "V0");
+         }
+      }
+      EXPECT_EQ(TomarEventos(), "V3 capt- RTS+ V4 rest500 voz:grabacion V3 RTS- espera1 V1 capt+");
+      EXPECT_EQ(grabacionReproducida, grabado);
+      EXPECT_EQ(escriturasRaw, (std::vector<size_t>{10u * tamBuffer, 10u * tamBuffer}));
+      EXPECT_EQ(arrayBuffer.contador, 4);
+      EXPECT_EQ(llamadasPlugin, 25);
+
+      Terminar();
+      EXPECT_EQ(escriturasRaw.back(), 4u * tamBuffer);
+      EXPECT_EQ(LeerBytes("grabar.raw"), raw);
+      EXPECT_EQ(LeerFichero("log.txt"), "Inicio de grabacion\nON 0:1:40 OFF 0:1:46 \n");
+      EliminaArrayBuffer();
+      ReiniciarEstacionPrueba();
+   }
+}
+
+TEST_F(Recorrido, SinLogRawElFicheroQuedaVacio)
+{
+   parametroLogRAW = FALSE;
+   Arrancar();
+   for (int k = 0; k < 15; k++) {
+      segundos = (k < 14) ? 0 : 2;
+      bloquesPendientes.push_back(Capturado(k < 10 ? 30 : 5, k));
+      PasoCiclo();
+   }
+   Terminar();
+   EXPECT_TRUE(escriturasRaw.empty());
+   EXPECT_EQ(LeerBytes("grabar.raw").size(), 0u);
+}
+
+TEST_F(Recorrido, PasoSinBloqueNoTocaNada)
+{
+   parametroEfecto = 0;
+   Arrancar();
+   media = 77;
+   capturaBuffer[0] = 9;
+   EXPECT_EQ(PasoCiclo(), TRUE);
+   EXPECT_EQ(media, 77);
+   EXPECT_EQ(capturaBuffer[0], 9);
+   EXPECT_EQ(llamadasPlugin, 0);
+   EXPECT_EQ(TomarEventos(), "");
+}
+
+TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
+{
+   Arrancar();
+   for (int k = 0; k < 3; k++)
+      bloquesPendientes.push_back(Capturado(30, k));
+   teclaAlAcabarBloques = true;
+   CicloRepetidor();
+   EXPECT_TRUE(bloquesPendientes.empty());
+   EXPECT_EQ(estado, 0);
+   EXPECT_TRUE(keypressed());
+   EXPECT_EQ(TomarEventos(), "V0");
+}
+
+TEST_F(Recorrido, PeticionDeFinComoUnaTecla)
+{
+   Arrancar();
+   bloquesPendientes.push_back(Capturado(30, 0));
+   finPedido = 1;
+   EXPECT_EQ(PasoCiclo(), FALSE);
+   EXPECT_EQ(bloquesPendientes.size(), 1u);
+}
+
+}  // namespace
