@@ -20,6 +20,7 @@
 #include <vector>
 
 static const int PERIODOS_POR_SEGUNDO = 100;
+static const int PERIODOS_TOLERADOS = 5;  // lateness caught up by mixing faster
 
 static DIGI_DRIVER digiSimu;
 
@@ -88,20 +89,43 @@ static void EntregarBloquesListos(struct timespec ahora)
    }
 }
 
+static void EscribirSalida(const void *datos, int bytes)
+{
+   static bool falloAvisado = false;
+   if (escritorSalida.fd >= 0 && EscribirWav(&escritorSalida, datos, bytes) != 0 && !falloAvisado) {
+      fprintf(stderr, "SIMU: no se puede escribir %s\n", rutaSalida.c_str());
+      falloAvisado = true;
+   }
+}
+
+// Periods the thread has missed by waking up late (a stalled machine), as a
+// real card would underrun: they go to the file as silence, unmixed, so
+// the file keeps to the wall clock.
+static long long PeriodosPerdidos(long long k, std::vector<uint8_t> *silencio)
+{
+   long long retraso = DiferenciaNanos(SumarNanos(inicioSalida, NanosDeFrames(k * framesPeriodo, frecuenciaSalida)),
+                                       AhoraMonotono());
+   long long perdidos = retraso / NanosDeFrames(framesPeriodo, frecuenciaSalida);
+   if (perdidos < PERIODOS_TOLERADOS)
+      return 0;
+   for (long long i = 0; i < perdidos; i++)
+      EscribirSalida(silencio->data(), (int)silencio->size());
+   return perdidos;
+}
+
 static void *BucleSimu(void *)
 {
    std::vector<uint8_t> periodo((size_t)BytesPeriodo(canalesSalida, bitsSalida));
-   bool falloAvisado = false;
-   for (long long k = 0; !pararHilo.load(); k++) {
+   std::vector<uint8_t> silencio(periodo.size(), bitsSalida == 8 ? 0x80 : 0x00);
+   long long k = 0;
+   for (; !pararHilo.load(); k++) {
       DormirHasta(SumarNanos(inicioSalida, NanosDeFrames(k * framesPeriodo, frecuenciaSalida)));
+      k += PeriodosPerdidos(k, &silencio);
       MezclarPeriodo(periodo.data(), canalesSalida, bitsSalida);
-      if (escritorSalida.fd >= 0 && EscribirWav(&escritorSalida, periodo.data(), (int)periodo.size()) != 0 &&
-          !falloAvisado) {
-         fprintf(stderr, "SIMU: no se puede escribir %s\n", rutaSalida.c_str());
-         falloAvisado = true;
-      }
+      EscribirSalida(periodo.data(), (int)periodo.size());
       EntregarBloquesListos(AhoraMonotono());
    }
+   PeriodosPerdidos(k, &silencio);  // the file ends when the station stops
    return NULL;
 }
 

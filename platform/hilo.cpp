@@ -2,12 +2,33 @@
 
 #include <signal.h>
 
+// Sound threads sleep to deadlines and work for well under a millisecond per
+// period; a real-time priority keeps their pace on a loaded machine. Where the
+// system refuses it they run at the normal priority.
+static const int PRIORIDAD_TIEMPO_REAL = 10;
+
+static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
+{
+   pthread_attr_t atributos;
+   pthread_attr_init(&atributos);
+   struct sched_param parametros = {};
+   parametros.sched_priority = PRIORIDAD_TIEMPO_REAL;
+   pthread_attr_setinheritsched(&atributos, PTHREAD_EXPLICIT_SCHED);
+   pthread_attr_setschedpolicy(&atributos, SCHED_FIFO);
+   pthread_attr_setschedparam(&atributos, &parametros);
+   int resultado = pthread_create(hilo, &atributos, cuerpo, NULL);
+   pthread_attr_destroy(&atributos);
+   return resultado;
+}
+
 int CrearHiloSonido(pthread_t *hilo, void *(*cuerpo)(void *))
 {
    sigset_t todas, anteriores;
    sigfillset(&todas);
    pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
-   int resultado = pthread_create(hilo, NULL, cuerpo, NULL);
+   int resultado = CrearConPrioridad(hilo, cuerpo);
+   if (resultado != 0)
+      resultado = pthread_create(hilo, NULL, cuerpo, NULL);
    pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
    return resultado;
 }
