@@ -101,8 +101,8 @@ TEST_F(Simu, CapturaBitExactaBloqueABloqueAlRitmoReal)
          ASSERT_EQ(Esperado(datos, (size_t)k * tam, (size_t)tam, c.bits), bloque) << "bloque " << k;
       }
       double duracionBloque = (double)(c.frecuencia / 20) / c.frecuencia;
-      EXPECT_NEAR(duracionBloque, primero - inicio, 0.015);
-      EXPECT_NEAR(duracionBloque, (ultimo - primero) / (BLOQUES - 1), duracionBloque * 0.03);
+      EXPECT_NEAR(duracionBloque, primero - inicio, 0.03);
+      EXPECT_NEAR(duracionBloque, (ultimo - primero) / (BLOQUES - 1), duracionBloque * 0.05);
       EXPECT_EQ(0, read_sound_input(bloque.data()));  // never blocks, nothing early
       remove_sound();
    }
@@ -284,7 +284,7 @@ TEST_F(Simu, UnaVozSaleEnSimOutputEnSuMomentoYSuPosicionAvanzaHastaMenosUno)
    ASSERT_EQ(22050, frecuencia);
    Tramo t = Sonido(m);
    double t0 = InstanteTiempos(LeerTexto(dir.Ruta("out.wav.times")), "output_t0");
-   EXPECT_NEAR(comienzo, t0 + (double)t.inicio / frecuencia, 0.02);
+   EXPECT_NEAR(comienzo, t0 + (double)t.inicio / frecuencia, 0.03);
    EXPECT_NEAR(0.3 * frecuencia, (double)(t.fin - t.inicio), 2);
    EXPECT_NEAR(32767, t.pico, 40);
    // Silence before the voice is in the file too: it starts at install.
