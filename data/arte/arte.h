@@ -73,8 +73,10 @@ BITMAP *Portada();
 BITMAP *Tablero();
 enum { ESTADO_RECEPCION, ESTADO_ESPERA, ESTADO_SANCION, ESTADO_FIN,
        ESTADO_TRANSMISION };
-#define ANCHO_ESTADO 168
-#define ALTO_ESTADO 48
+// Shown unscaled at (10, 1): inside the header of the squeezed 320 x 200
+// dashboard, whose lower edge lands on screen row 42.
+#define ANCHO_ESTADO 150
+#define ALTO_ESTADO 38
 BITMAP *ImagenEstado(int estado);
 BITMAP *FondoSetup();
 // Glyph grid of the setup font for the characters primero..ultimo.

@@ -101,11 +101,11 @@ BITMAP *ImagenEstado(int estado)
    Bisel(b, 0, 0, w - 1, h - 1, 2, GRIS_0 + 13, GRIS_0 + 2, 0);
    Bisel(b, 2, 2, w - 3, h - 3, 1, Tono(e, 0.25f, 0, 0), Tono(e, 0.9f, 0, 0), 0);
    // Icon on a lit disc.
-   int cx = 24, cy = 24;
-   for (int r = 20; r > 0; r--)
-      circlefill(b, cx, cy, r, Tono(e, 0.15f + 0.25f * r / 20, 0, 0));
+   int cx = 19, cy = h / 2;
+   for (int r = 16; r > 0; r--)
+      circlefill(b, cx, cy, r, Tono(e, 0.15f + 0.25f * r / 16, 0, 0));
    Icono(b, estado, cx, cy, Tono(e, 1.0f, 0, 0), Tono(e, 0.25f, 0, 0));
-   TextoAlto(b, e.titulo, 50, 7, GRIS_0 + 15, COL_NEGRO);
-   TextoPequeno(b, e.detalle, 50, 30, Tono(e, 1.0f, 0, 0), COL_NEGRO);
+   TextoAlto(b, e.titulo, 38, 4, GRIS_0 + 15, COL_NEGRO);
+   TextoPequeno(b, e.detalle, 36, 25, Tono(e, 1.0f, 0, 0), COL_NEGRO);
    return b;
 }

@@ -14,8 +14,12 @@ BITMAP *Portada()
    TextoGrande(b, "Brisalto", (640 - ancho) / 2, 40, 3, ORO_0, ORO_N, COL_NEGRO,
                COL_NEGRO);
    TextoGrande(b, "v1.2.1B", 64, 124, 2, GRIS_0 + 6, 10, COL_NEGRO, COL_NEGRO);
-   TextoAlto(b, "CONTROLADOR DE REPETIDOR DE VOZ", 66, 172, CIAN_0 + 28, COL_NEGRO);
-   TextoPequenoCentrado(b, "Estacion repetidora de radioaficionado", 320, 456,
-                        GRIS_0 + 11, COL_NEGRO);
+   // Texts in 16 x 16 glyphs, still readable with every other column
+   // dropped on a 320-wide screen.
+   TextoGrande(b, "CONTROLADOR DE", 64, 172, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
+   TextoGrande(b, "REPETIDOR DE VOZ", 64, 194, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
+   const char *pie = "Estacion de radioaficionado";
+   TextoGrande(b, pie, (640 - AnchoTextoGrande(pie, 1)) / 2, 446, 1, GRIS_0 + 8, 7,
+               -1, COL_NEGRO);
    return b;
 }

@@ -1,79 +1,87 @@
 // Dashboard picture, 640 x 480, stretched to the screen in every mode.
 //
 // The meter strip (320 x 94, never scaled) sits at (200, 152) at 640 wide
-// and at (0, 52) at 320 wide, where it spans the whole width: in the
-// picture that is rows 104..291 (320 x 240) or 124..350 (320 x 200). So a
-// dark display band runs across rows 100..355 with nothing in it, and the
-// frame of the 640 x 480 strip window is drawn only on columns and rows that
-// the other stretches skip (odd columns at 320 wide; rows whose remainder by
-// 12 is 5 or 11 at 200, 240 and 400 high), so in the other modes the strip's
-// background stays clean.
+// and at (0, 52) at 320 wide, where it spans the whole width. In picture
+// rows it covers 152..245 (640 x 480), 182..295 (640 x 400), 104..291
+// (320 x 240) and 124..350 (320 x 200). Whatever lies there becomes the
+// strip's background, so rows 104..355 are one uniform display screen: a
+// dark teal surface with a graticule whose lines repeat every 32 columns and
+// 24 rows. Those steps are kept whole by every stretch (640 to 320 keeps
+// even columns; 480 to 400, 240 and 200 repeat their pattern of kept rows
+// every 6, 2 and 12 rows), so each line looks the same as every other.
+//
+// The effects that grey the background map index c to 240 + (c >> 4): the
+// surface (129..135) turns grey 248, the minor lines (168) 250 and the
+// major lines and marks (177) 251, so the grey version still shows the
+// graticule.
+//
+// The header ends with a light edge at rows 100..102: screen row 42 at
+// 320 x 200, below the 38-row status picture at (10, 1), and row 50 at
+// 320 x 240, above the strip.
 #include "data/arte/arte.h"
 
-static const int bandaArriba = 100, bandaAbajo = 355;
+static const int pantallaArriba = 104, pantallaAbajo = 355;
+static const int pasoX = 32, pasoY = 24;
 
-static int FilaOculta(int y)
-{
-   int r = y % 12;
-   return r == 5 || r == 11;
-}
-
-// A rectangle whose horizontal sides lie on rows, and vertical sides on
-// columns, that the 320-wide stretch skips: it shows only at 640 wide.
-static void LineaVentana(BITMAP *b, int x1, int y1, int x2, int y2, int color)
-{
-   if (FilaOculta(y1)) hline(b, x1, y1, x2, color);
-   if (FilaOculta(y2)) hline(b, x1, y2, x2, color);
-   if (x1 & 1) vline(b, x1, y1, y2, color);
-   if (x2 & 1) vline(b, x2, y1, y2, color);
-}
-
-// Double-line window around the strip at (200, 152)-(519, 245).
-static void VentanaFranja(BITMAP *b)
-{
-   LineaVentana(b, 191, 143, 527, 257, CIAN_0 + 10);
-   LineaVentana(b, 195, 149, 523, 251, CIAN_0 + 20);
-}
+static const int colorLinea = ACERO_0 + 7;    // minor graticule line
+static const int colorMayor = ACERO_0 + 16;   // major line and marks
 
 static void Cabecera(BITMAP *b)
 {
-   GradienteVertical(b, 0, 0, 639, bandaArriba - 4, ACERO_0, ACERO_N, 0.30f, 0.14f);
-   // Recess of the status picture at (10, 1).
-   LineaVentana(b, 7, -1, 181, 53, COL_NEGRO);
-   TextoPequenoCentrado(b, "ESTADO", 94, 60, ACERO_0 + 26, COL_NEGRO);
+   GradienteVertical(b, 0, 0, 639, 99, ACERO_0, ACERO_N, 0.30f, 0.12f);
+   // Lower edge: three light rows and a dark one.
+   rectfill(b, 0, 100, 639, 102, ACERO_0 + 24);
+   hline(b, 0, 103, 639, COL_NEGRO);
+   // Name and what this is, right of where the status picture lies at
+   // either width (screen columns 10..159, picture columns up to 319 at
+   // 320 wide).
    int ancho = AnchoTextoGrande("Brisalto", 2);
    TextoGrande(b, "Brisalto", 620 - ancho, 12, 2, ORO_0, ORO_N, COL_NEGRO, COL_NEGRO);
    TextoGrande(b, "v1.2.1B", 620 - AnchoTextoGrande("v1.2.1B", 1), 54, 1, GRIS_0 + 9,
                7, -1, COL_NEGRO);
    TextoGrande(b, "REPETIDOR DE VOZ", 620 - AnchoTextoGrande("REPETIDOR DE VOZ", 1), 74,
                1, CIAN_0 + 18, 14, -1, COL_NEGRO);
-   Bisel(b, 0, bandaArriba - 4, 639, bandaArriba - 1, 2, ACERO_0 + 24, ACERO_0 + 2, 0);
 }
 
-static int DentroVentana(int x, int y)
+// Lines start at column 8 and row 150, so at 640 x 480 the strip
+// (200, 152)-(519, 245) lies between major lines on all four sides; every
+// fifth column line and every fourth row line is major.
+static int Resto(int a, int paso) { return ((a % paso) + paso) % paso; }
+static int Celda(int a, int origen, int paso)
 {
-   return x >= 189 && x <= 529 && y >= 141 && y <= 259;
+   return (a - origen - Resto(a - origen, paso)) / paso;
 }
+static int EnLineaVertical(int x) { return Resto(x - 8, pasoX) < 2; }
+static int EnLineaHorizontal(int y) { return Resto(y - 150, pasoY) < 3; }
+static int MayorVertical(int x) { return Resto(Celda(x, 8, pasoX), 5) == 0; }
+static int MayorHorizontal(int y) { return Resto(Celda(y, 150, pasoY), 4) == 0; }
 
-// A faint graticule around the strip window, also only at 640 wide.
-static void Reticula(BITMAP *b)
+// Display screen: dark teal, a little brighter towards its middle rows, the
+// graticule over it and short marks across the major lines.
+static void Pantalla(BITMAP *b)
 {
-   int color = CIELO_0 + 26;
-   for (int y = bandaArriba + 1; y < bandaAbajo; y++)
-      for (int x = 1; x < 640; x++) {
-         int enFila = FilaOculta(y) && y % 24 == 11;
-         int enColumna = (x & 1) && x % 32 == 15 && (y & 1);
-         if ((enFila && (x & 3) == 1) || enColumna)
-            if (!DentroVentana(x, y))
-               putpixel(b, x, y, color);
+   int alto = pantallaAbajo - pantallaArriba;
+   for (int y = pantallaArriba; y <= pantallaAbajo; y++) {
+      float d = (float)(y - pantallaArriba) / alto - 0.5f;
+      float t = 0.15f - d * d * 0.4f;
+      for (int x = 0; x < 640; x++) {
+         int color = ColorRampa(CIAN_0, 15, t, x, y);
+         if (EnLineaVertical(x))
+            color = MayorVertical(x) ? colorMayor : colorLinea;
+         else if (EnLineaHorizontal(y))
+            color = MayorHorizontal(y) ? colorMayor : colorLinea;
+         _putpixel(b, x, y, color);
       }
-}
-
-static void Banda(BITMAP *b)
-{
-   GradienteVertical(b, 0, bandaArriba, 639, bandaAbajo - 1, CIELO_0, 30, 0.15f, 0.55f);
-   Reticula(b);
-   VentanaFranja(b);
+   }
+   set_clip_rect(b, 0, pantallaArriba, 639, pantallaAbajo);
+   for (int y = 150 - 2 * pasoY; y <= pantallaAbajo; y += pasoY)
+      for (int x = 8; x < 640; x += pasoX) {
+         if (MayorVertical(x))
+            rectfill(b, x - 5, y, x + 6, y + 2, colorMayor);
+         if (MayorHorizontal(y))
+            rectfill(b, x, y - 4, x + 1, y + 6, colorMayor);
+      }
+   set_clip_rect(b, 0, 0, 639, 479);
 }
 
 // Key of the five status pictures' colours, with their captions, in text
@@ -91,9 +99,9 @@ static void Leyenda(BITMAP *b, int y)
          x = 24;
          fila += 26;
       }
+      rectfill(b, x - 2, fila - 2, x + 17, fila + 17, COL_NEGRO);
       GradienteVertical(b, x, fila, x + 15, fila + 15, estados[i].base,
                         estados[i].cuantos, 0.95f, 0.55f);
-      rect(b, x - 1, fila - 1, x + 16, fila + 16, COL_NEGRO);
       x += 24 + TextoGrande(b, estados[i].texto, x + 24, fila, 1, GRIS_0 + 9, 7,
                             -1, COL_NEGRO) + 28;
    }
@@ -101,11 +109,12 @@ static void Leyenda(BITMAP *b, int y)
 
 static void Pie(BITMAP *b)
 {
-   Bisel(b, 0, bandaAbajo, 639, bandaAbajo + 3, 2, ACERO_0 + 2, ACERO_0 + 24, 0);
-   GradienteVertical(b, 0, bandaAbajo + 4, 639, 479, ACERO_0, ACERO_N, 0.14f, 0.30f);
+   hline(b, 0, pantallaAbajo + 1, 639, COL_NEGRO);
+   rectfill(b, 0, pantallaAbajo + 2, 639, pantallaAbajo + 4, ACERO_0 + 24);
+   GradienteVertical(b, 0, pantallaAbajo + 5, 639, 479, ACERO_0, ACERO_N, 0.12f, 0.30f);
    Leyenda(b, 372);
-   hline(b, 16, 426, 623, ACERO_0 + 8);
-   hline(b, 16, 427, 623, ACERO_0 + 20);
+   rectfill(b, 16, 425, 623, 426, ACERO_0 + 4);
+   rectfill(b, 16, 427, 623, 428, ACERO_0 + 18);
    TextoGrande(b, "Una tecla detiene el repetidor", 24, 444, 1, CIAN_0 + 18, 14,
                -1, COL_NEGRO);
 }
@@ -114,7 +123,7 @@ BITMAP *Tablero()
 {
    BITMAP *b = create_bitmap_ex(8, 640, 480);
    Cabecera(b);
-   Banda(b);
+   Pantalla(b);
    Pie(b);
    return b;
 }

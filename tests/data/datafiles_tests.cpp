@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -94,10 +95,10 @@ TEST_F(DatosDat, ImagenesDeEstadoDeUnTamanoComunSobreLaFranja)
       EXPECT_EQ(w, Bmp(i)->w);
       EXPECT_EQ(h, Bmp(i)->h);
    }
-   // Placed at (10, 1): inside a 320-wide screen and above the strip at
-   // y 52, so no meter frame ever overwrites it.
-   EXPECT_LE(10 + w, 320);
-   EXPECT_LE(1 + h, 52);
+   // Placed unscaled at (10, 1): no wider than half a 320-wide screen, and
+   // above the strip at y 52, so no meter frame ever overwrites it.
+   EXPECT_LE(10 + w, 160);
+   EXPECT_LE(1 + h, 42);
    EXPECT_GE(w, 100);
    EXPECT_GE(h, 32);
 }
@@ -138,22 +139,102 @@ TEST_F(DatosDat, PaletaDelTableroTraeLaRampaGris)
    }
 }
 
-// The meter draws greys from the ramp over the strip's background: that
-// background must stay dark in every screen mode.
-TEST_F(DatosDat, FondoDeLaFranjaOscuroEnCadaModo)
-{
-   struct { int w, h, x, y; } modos[] = {
-      {640, 480, 200, 152}, {640, 400, 200, 152}, {320, 240, 0, 52}, {320, 200, 0, 52}};
-   for (const auto &m : modos) {
-      SCOPED_TRACE(testing::Message() << m.w << "x" << m.h);
-      BITMAP *pantalla = create_bitmap_ex(8, m.w, m.h);
+struct Modo {
+   int w, h, franjaX, franjaY;
+};
+const Modo modos[] = {
+   {640, 480, 200, 152}, {640, 400, 200, 152}, {320, 240, 0, 52}, {320, 200, 0, 52}};
+
+// The dashboard as it reaches the screen: stretched from its own size, with
+// the palette MuestraTablero sets (the grey ramp over 240..255).
+class TableroEnPantalla : public DatosDat {
+protected:
+   void SetUp() override
+   {
+      DatosDat::SetUp();
+      for (int i = 0; i < 256; i++)
+         pal[i] = Pal(12)[i];
+      for (int k = 0; k < 16; k++)
+         pal[240 + k].r = pal[240 + k].g = pal[240 + k].b = 4 * k;
+   }
+   void TearDown() override
+   {
+      if (pantalla)
+         destroy_bitmap(pantalla);
+   }
+   void Estirar(const Modo &m)
+   {
+      if (pantalla)
+         destroy_bitmap(pantalla);
+      pantalla = create_bitmap_ex(8, m.w, m.h);
       stretch_blit(Bmp(6), pantalla, 0, 0, Bmp(6)->w, Bmp(6)->h, 0, 0, m.w, m.h);
+   }
+   double LuzEn(int x, int y) { return Luz(pal[_getpixel(pantalla, x, y)]); }
+   PALETTE pal;
+   BITMAP *pantalla = NULL;
+};
+
+// The header's lower edge is the first bright row of the left margin. The
+// status picture at (10, 1) must end above it (at 320 x 200 too, where the
+// header is squeezed to 42 rows) and the strip must start below it.
+TEST_F(TableroEnPantalla, LaCabeceraContieneLaImagenDeEstado)
+{
+   int altoEstado = 1 + Bmp(4)->h;
+   for (const Modo &m : modos) {
+      SCOPED_TRACE(testing::Message() << m.w << "x" << m.h);
+      Estirar(m);
+      int borde = 0;
+      while (borde < m.h && LuzEn(2, borde) < 30.0)
+         borde++;
+      EXPECT_GE(borde, altoEstado);
+      EXPECT_LT(borde, m.franjaY);
+   }
+}
+
+// The meter draws greys from the ramp, up to (60, 60, 60), over the strip's
+// background: that background must stay dark in every screen mode, its
+// brightest graticule marks included.
+TEST_F(TableroEnPantalla, FondoDeLaFranjaOscuro)
+{
+   for (const Modo &m : modos) {
+      SCOPED_TRACE(testing::Message() << m.w << "x" << m.h);
+      Estirar(m);
+      int oscuros = 0;
       double maxima = 0;
       for (int j = 0; j < 94; j++)
+         for (int i = 0; i < 320; i++) {
+            double luz = LuzEn(m.franjaX + i, m.franjaY + j);
+            maxima = std::max(maxima, luz);
+            oscuros += luz <= 16.0;
+         }
+      EXPECT_LE(maxima, 32.0);
+      EXPECT_GE(oscuros, 320 * 94 * 9 / 10);
+   }
+}
+
+// TRANSPA1 and TRANSPA2 show the background turned grey by its palette
+// index (240 + (c >> 4)): the grey version must be a visible mid grey with
+// the graticule still in it, not one flat shade.
+TEST_F(TableroEnPantalla, VersionGrisDeLaFranjaConTextura)
+{
+   for (const Modo &m : modos) {
+      SCOPED_TRACE(testing::Message() << m.w << "x" << m.h);
+      Estirar(m);
+      int cuantos[16] = {0};
+      for (int j = 0; j < 94; j++)
          for (int i = 0; i < 320; i++)
-            maxima = std::max(maxima, Luz(Pal(12)[_getpixel(pantalla, m.x + i, m.y + j)]));
-      destroy_bitmap(pantalla);
-      EXPECT_LE(maxima, 20.0);
+            cuantos[_getpixel(pantalla, m.franjaX + i, m.franjaY + j) >> 4]++;
+      int menor = 16, mayor = -1, frecuentes = 0;
+      for (int k = 0; k < 16; k++) {
+         if (!cuantos[k])
+            continue;
+         menor = std::min(menor, k);
+         mayor = std::max(mayor, k);
+         frecuentes += cuantos[k] >= 320 * 94 / 20;
+      }
+      EXPECT_GE(menor, 8) << "gris casi negro";
+      EXPECT_GE(mayor - menor, 2);
+      EXPECT_GE(frecuentes, 2);
    }
 }
 

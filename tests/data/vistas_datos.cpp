@@ -120,8 +120,42 @@ static void Dialogos(DATAFILE *dat)
    }
 }
 
-// The dashboard as MuestraTablero leaves it, with the standby picture, a
-// sample meter frame in the grey ramp and the strip's outline marked.
+// A sample audio block: a voice-like burst around silence (128).
+static unsigned char Muestra(int i)
+{
+   int fase = i % 97, envolvente = 40 + (i * 7) % 80;
+   int onda = fase < 48 ? fase - 24 : 72 - fase;
+   return (unsigned char)(128 + onda * envolvente / 24);
+}
+
+// One meter frame over the strip's background, column by column as the
+// effects draw it: the level row is (b >> 2) + 14; V-METER3 and V-METER4 a
+// bar below it, TRANSPA1 and TRANSPA2 the background turned grey
+// (240 + (c >> 4)) above it or from it down, DEGRADA1 and DEGRADA2 the row
+// gradient 240 + ((y >> 3) & 15).
+static void Efecto(BITMAP *franja, int efecto)
+{
+   for (int x = 0; x < franja->w; x++) {
+      int b = Muestra(x), r = (b >> 2) + 14;
+      int desde = efecto == 5 || efecto == 7 ? 0 : r;
+      int hasta = efecto == 5 || efecto == 7 ? r - 1 : franja->h - 1;
+      for (int y = desde; y <= hasta; y++) {
+         int c = _getpixel(franja, x, y);
+         if (efecto == 3) c = 255;
+         else if (efecto == 4) c = 240 + (b >> 4);
+         else if (efecto == 5 || efecto == 6) c = 240 + (c >> 4);
+         else c = 240 + ((y >> 3) & 15);
+         _putpixel(franja, x, y, c);
+      }
+   }
+}
+
+static const char *nombresEfecto[] = {"", "", "", "vmeter3", "vmeter4", "transpa1",
+                                      "transpa2", "degrada1", "degrada2"};
+
+// The dashboard as MuestraTablero leaves it, with a sample meter frame of
+// one effect and a status picture at (10, 1); and the bare dashboard with
+// the strip's outline marked.
 static void Tableros(DATAFILE *dat)
 {
    PALETTE pal;
@@ -130,21 +164,28 @@ static void Tableros(DATAFILE *dat)
    for (int k = 0; k < 16; k++)
       pal[240 + k].r = pal[240 + k].g = pal[240 + k].b = 4 * k;
    static const int modos[][2] = {{640, 480}, {640, 400}, {320, 240}, {320, 200}};
+   // Effect shown with each status picture 0..4 (objects 7, 4, 5, 8, 3).
+   static const struct { int efecto, objeto; } muestras[] = {
+      {3, 7}, {5, 4}, {6, 5}, {8, 8}, {4, 3}};
    for (const auto &m : modos) {
-      BITMAP *b = create_bitmap_ex(8, m[0], m[1]);
       BITMAP *t = Objeto(dat, 6);
-      stretch_blit(t, b, 0, 0, t->w, t->h, 0, 0, m[0], m[1]);
       int fx = m[0] == 320 ? 0 : 200, fy = m[0] == 320 ? 52 : 152;
-      for (int x = 0; x < 320; x += 8) {
-         int alto = 10 + (x * 37 % 70);
-         rectfill(b, fx + x + 1, fy + 93 - alto, fx + x + 6, fy + 93, 240 + 6 + (x / 8) % 10);
-      }
-      BITMAP *estado = Objeto(dat, 4);
-      blit(estado, b, 0, 0, 10, 1, estado->w, estado->h);
       char nombre[64];
-      std::snprintf(nombre, sizeof nombre, "tablero_%dx%d.bmp", m[0], m[1]);
-      Guardar(b, pal, nombre);
-      b = create_bitmap_ex(8, m[0], m[1]);
+      for (const auto &mu : muestras) {
+         BITMAP *b = create_bitmap_ex(8, m[0], m[1]);
+         stretch_blit(t, b, 0, 0, t->w, t->h, 0, 0, m[0], m[1]);
+         BITMAP *franja = create_bitmap_ex(8, 320, 94);
+         blit(b, franja, fx, fy, 0, 0, 320, 94);
+         Efecto(franja, mu.efecto);
+         blit(franja, b, 0, 0, fx, fy, 320, 94);
+         destroy_bitmap(franja);
+         BITMAP *estado = Objeto(dat, mu.objeto);
+         blit(estado, b, 0, 0, 10, 1, estado->w, estado->h);
+         std::snprintf(nombre, sizeof nombre, "tablero_%dx%d_%s.bmp", m[0], m[1],
+                       nombresEfecto[mu.efecto]);
+         Guardar(b, pal, nombre);
+      }
+      BITMAP *b = create_bitmap_ex(8, m[0], m[1]);
       stretch_blit(t, b, 0, 0, t->w, t->h, 0, 0, m[0], m[1]);
       rect(b, fx - 1, fy - 1, fx + 320, fy + 94, 4);
       std::snprintf(nombre, sizeof nombre, "tablero_%dx%d_franja.bmp", m[0], m[1]);
@@ -167,9 +208,15 @@ static void Estados(DATAFILE *dat)
 static void PortadaYSetup(DATAFILE *dat, DATAFILE *setup)
 {
    BITMAP *p = Objeto(dat, 2);
-   BITMAP *b = create_bitmap_ex(8, 640, 480);
-   stretch_blit(p, b, 0, 0, p->w, p->h, 0, 0, 640, 480);
-   Guardar(b, Paleta(dat, 11), "portada_640x480.bmp");
+   static const int modos[][2] = {{640, 480}, {320, 200}};
+   BITMAP *b;
+   for (const auto &m : modos) {
+      b = create_bitmap_ex(8, m[0], m[1]);
+      stretch_blit(p, b, 0, 0, p->w, p->h, 0, 0, m[0], m[1]);
+      char nombre[64];
+      std::snprintf(nombre, sizeof nombre, "portada_%dx%d.bmp", m[0], m[1]);
+      Guardar(b, Paleta(dat, 11), nombre);
+   }
    if (!setup)
       return;
    BITMAP *f = (BITMAP *)setup[0].dat;
