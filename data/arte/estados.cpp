@@ -10,10 +10,10 @@ struct Estado {
 };
 
 static const Estado estados[] = {
-   {"RECEPCION", "ENTRADA ACTIVA", VERDE_0, VERDE_N},
+   {"RECEPCION", "CANAL OCUPADO", VERDE_0, VERDE_N},
    {"EN ESPERA", "ESCUCHANDO", CIAN_0, 16},
-   {"SANCION", "TIEMPO AGOTADO", ORO_0, ORO_N},
-   {"FIN", "FIN DE EMISION", ACERO_0, ACERO_N},
+   {"SANCION", "TOPE SUPERADO", ORO_0, ORO_N},
+   {"FIN", "FIN DE TURNO", ACERO_0, ACERO_N},
    {"TRANSMITIENDO", "PTT ACTIVADO", ROJO_0, ROJO_N},
 };
 
@@ -105,7 +105,7 @@ BITMAP *ImagenEstado(int estado)
    for (int r = 16; r > 0; r--)
       circlefill(b, cx, cy, r, Tono(e, 0.15f + 0.25f * r / 16, 0, 0));
    Icono(b, estado, cx, cy, Tono(e, 1.0f, 0, 0), Tono(e, 0.25f, 0, 0));
-   TextoAlto(b, e.titulo, 38, 4, GRIS_0 + 15, COL_NEGRO);
-   TextoPequeno(b, e.detalle, 36, 25, Tono(e, 1.0f, 0, 0), COL_NEGRO);
+   TextoAlto(b, e.titulo, 40, 4, GRIS_0 + 15, COL_NEGRO);
+   TextoPequeno(b, e.detalle, 40, 25, Tono(e, 1.0f, 0, 0), COL_NEGRO);
    return b;
 }

@@ -34,8 +34,9 @@ const Etiqueta kEtiquetasVideo[] = {
     {"BIT", 2, 93, 0},     {"HZ", 77, 93, 0},      {"DUPLEX", 2, 107, 0},  {"VOL", 67, 107, 0},
     {"TEST", 2, 118, 0},   {"PORTADA", 68, 118, 0},
 };
+// The UMBRAL RX list box (x 221) covers the end of its own label.
 const Etiqueta kEtiquetasRepetidor[] = {
-    {"EFECTO", 3, 5, 0},      {"UMBRAL RX", 171, 5, 0},  {"TX TOPE", 3, 18, 0},
+    {"EFECTO", 3, 5, 0},      {"UMBRAL", 171, 5, 0},  {"TX TOPE", 3, 18, 0},
     {"SANCION TX", 131, 18, 0}, {"UMBRAL TX OFF", 3, 31, 0}, {"TX-RX", 176, 31, 0},
     {"LOG TXT", 3, 43, 0},    {"LOG RAW", 91, 43, 0},    {"REPETIDOR", 190, 43, 0},
     {"ESPERA PTT", 3, 55, 0}, {"BALIZA", 161, 55, 0},    {"TIEMPO BALIZA", 3, 68, 0},

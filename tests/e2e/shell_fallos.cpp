@@ -61,9 +61,11 @@ TEST(Fallos, BalizaVozSinVozDatMensajeTrasLosDialogos)
     ASSERT_GE(serie.size(), 2u);
     EXPECT_EQ(serie[0].tipo, "open");
     EXPECT_NE(serie[0].resto.find("/dev/ttyS0"), std::string::npos) << serie[0].resto;
-    for (const EventoSerie &ev : serie)
-        if (ev.tipo == "rts")
+    for (const EventoSerie &ev : serie) {
+        if (ev.tipo == "rts") {
             EXPECT_EQ(ev.valor, 0) << "keyed before the engine started";
+        }
+    }
 }
 
 // grabar.raw or log.txt cannot be opened (a directory of that name stands in
@@ -100,11 +102,12 @@ void FicheroQueNoSeAbre(const std::string &nombre, const std::string &fichero)
     EXPECT_GT(VistoEntre(cambios, "portada", 0, Ahora()), 0);
     EXPECT_GT(VistoEntre(cambios, "estado1", 0, Ahora()), 0);
     std::vector<EventoSerie> serie = b.Serie();
-    ASSERT_FALSE(serie.empty());
+    // The title screen keys the transmitter for its sound; at the end it is
+    // released and the port closed.
+    ASSERT_GE(serie.size(), 2u);
     EXPECT_EQ(serie.back().tipo, "close");
-    for (const EventoSerie &ev : serie)
-        if (ev.tipo == "rts")
-            EXPECT_EQ(ev.valor, 0);
+    EXPECT_EQ(serie[serie.size() - 2].tipo, "rts");
+    EXPECT_EQ(serie[serie.size() - 2].valor, 0);
     // The sound was removed in order: what went on the air is a whole WAV.
     Wav salida;
     EXPECT_TRUE(b.Salida(&salida, &error)) << error;
@@ -120,7 +123,7 @@ TEST(Fallos, LogTxtNoSeAbreMensajeYEstado255)
     FicheroQueNoSeAbre("shell_log_txt", "log.txt");
 }
 
-// TEST ticked (with SETUP): the report, status 0; the chosen screen is never set.
+// TEST ticked together with SETUP: only the test runs; its report, status 0.
 TEST(Fallos, TestMarcadoInformaYTerminaConEstadoCero)
 {
     Brisalto b("shell_test");
