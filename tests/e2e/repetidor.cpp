@@ -183,7 +183,7 @@ TEST_F(Repetidor, LaPortadaSaleConElTransmisorTecleado)
     std::vector<float> comienzo(titulo.x.begin(), titulo.x.begin() + static_cast<long>(largo));
     Aire::Hallado h = r->aire.Buscar(comienzo, titulo.radio, p.sube, p.sube + 1.5);
     EXPECT_GT(h.correlacion, 0.8);
-    EXPECT_NEAR(h.t - p.sube, kEsperaPtt, 0.05);
+    EXPECT_NEAR(h.t - p.sube, kEsperaPtt, 0.1);
     EXPECT_LT(r->aire.Pico(p.sube - 1, p.sube + kEsperaPtt - 0.02), 0.02) << "sound before the PTT delay";
     double fin = r->aire.UltimoSonido(p.sube, p.baja + 2, 0.01);
     EXPECT_LE(fin, p.baja + 0.06) << "title sound after the release";

@@ -166,7 +166,10 @@ void Brisalto::Arrancar(const std::vector<std::string> &argumentos)
         setenv("BRISALTO_SERIE_REGISTRO", (artefactos_ + "/serie.txt").c_str(), 1);
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
         for (const auto &v : entorno)
-            setenv(v.first.c_str(), v.second.c_str(), 1);
+            if (v.second.empty())
+                unsetenv(v.first.c_str());
+            else
+                setenv(v.first.c_str(), v.second.c_str(), 1);
         std::vector<char *> argv;
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));

@@ -67,7 +67,9 @@ public:
     void Copiar(const std::string &fichero);
     void PonerEntrada(const Wav &wav);  // sim_input; without it, silence
     std::vector<std::string> cfgExtra;  // more lines for [sound] of allegro.cfg
-    std::vector<std::pair<std::string, std::string>> entorno;  // for the program
+    // For the program: name, value; an empty value removes the variable (e.g.
+    // {"DISPLAY", ""} for a run without any X server).
+    std::vector<std::pair<std::string, std::string>> entorno;
 
     // Writes allegro.cfg, copies the executable and starts it.
     void Arrancar(const std::vector<std::string> &argumentos = {});
