@@ -7,7 +7,7 @@ packages=(
   liballegro4-dev allegro4-doc libasound2-dev
   libgtest-dev libbenchmark-dev
   espeak-ng sox
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps x11-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
