@@ -21,6 +21,12 @@ BITMAP *capturaPantalla = NULL;
 // Status picture n (0 reception, 1 standby, 2 penalty, 3 end, 4 transmit).
 static const int objetoEstado[5] = { 7, 4, 5, 8, 3 };
 
+// The picture on the screen, -1 when none. The engine shows the standby
+// picture again on every quiet block once a hold-off or penalty has run out;
+// drawing it again would cost a retrace wait per block and leave the loop
+// behind the capture, for a screen that does not change.
+static int imagenEnPantalla = -1;
+
 int FranjaX()
 {
    return anchoX == 640 ? 200 : 0;
@@ -97,6 +103,7 @@ void MuestraTablero()
       return;
    vsync();
    clear_bitmap(screen);
+   OlvidarImagenEstado();
    PrepararRampaGris(rampa);
    if (datos_graficos == NULL)
       return;
@@ -110,11 +117,16 @@ void MuestraTablero()
       blit(screen, capturaPantalla, FranjaX(), FranjaY(), 0, 0, capturaPantalla->w, capturaPantalla->h);
 }
 
+void OlvidarImagenEstado()
+{
+   imagenEnPantalla = -1;
+}
+
 void MostrarVideo(int n)
 {
    BITMAP *imagen;
 
-   if (n < 0 || n > 4)
+   if (n < 0 || n > 4 || n == imagenEnPantalla)
       return;
    if (modoConsola) {
       EscribirEstadoConsola(n);
@@ -122,6 +134,7 @@ void MostrarVideo(int n)
    }
    if (datos_graficos == NULL)
       return;
+   imagenEnPantalla = n;
    imagen = BitmapDatos(objetoEstado[n]);
    vsync();
    blit(imagen, screen, 0, 0, 10, 1, imagen->w, imagen->h);

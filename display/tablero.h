@@ -16,4 +16,8 @@ void FondoDialogoRepetidor();
 void CrearBitmapsTrabajo();
 void DestruirBitmapsTrabajo();
 void MuestraTablero();
+// Shows status picture n unless it is already on the screen.
 void MostrarVideo(int n);
+// The screen was cleared or redrawn: the next status picture is drawn
+// whatever it is.
+void OlvidarImagenEstado();

@@ -58,6 +58,7 @@ protected:
       fallarEnLlamada = 0;
       llamadasBitmap = 0;
       estadosConsola.clear();
+      OlvidarImagenEstado();
    }
 
    void TearDown() override
@@ -227,6 +228,28 @@ TEST_F(Tablero, UnaImagenMenorDejaVerLaAnteriorAlrededor)
    MostrarVideo(3);   // 20 x 16
    EXPECT_EQ(ColorEstado(3), getpixel(screen, 10, 1));
    EXPECT_EQ(ColorEstado(0), getpixel(screen, 40, 20));
+}
+
+// The standby picture is asked for again on every quiet block; only a
+// change of picture, or a redrawn screen, costs a retrace and a blit.
+TEST_F(Tablero, LaMismaImagenNoSeVuelveADibujarHastaQueSeRedibujaLaPantalla)
+{
+   ASSERT_EQ(0, PonerModo(640, 480));
+   clear_bitmap(screen);
+   MostrarVideo(1);
+   rectfill(screen, 10, 1, 12, 3, 77);
+   MostrarVideo(1);
+   EXPECT_EQ(77, getpixel(screen, 10, 1));
+   MostrarVideo(0);
+   MostrarVideo(1);
+   EXPECT_EQ(ColorEstado(1), getpixel(screen, 10, 1));
+   rectfill(screen, 10, 1, 12, 3, 77);
+   OlvidarImagenEstado();
+   MostrarVideo(1);
+   EXPECT_EQ(ColorEstado(1), getpixel(screen, 10, 1));
+   MuestraTablero();
+   MostrarVideo(1);
+   EXPECT_EQ(ColorEstado(1), getpixel(screen, 10, 1));
 }
 
 TEST_F(Tablero, MostrarVideoFueraDeRangoNoDibuja)
