@@ -191,6 +191,14 @@ static void PasoRepetidor()
    }
 }
 
+// No block ready yet: the processor goes to the capture, the mixer and the
+// display for a millisecond instead of to a spinning loop, so that on a
+// small machine they keep real time (blocks come every 50 ms or so).
+static void CederSinBloque()
+{
+   rest(1);
+}
+
 // Due segundosBaliza seconds after the previous one, and only while
 // Listening.
 static void ComprobarBaliza()
@@ -216,6 +224,8 @@ int PasoCiclo()
          PasoRepetidor();
       if (grabarFicheroSonido && parametroLogRAW)
          PasoGrabacionRaw();
+   } else {
+      CederSinBloque();
    }
    ComprobarBaliza();
    return TRUE;

@@ -18,7 +18,7 @@ void IniciarEstacionPrueba();
 // Timeline of events, separated by spaces:
 //   V<n>          status picture n
 //   RTS+ / RTS-   TIOCMBIS / TIOCMBIC on the serial line
-//   rest<ms>      PTT delay
+//   rest<ms>      PTT delay; rest1 is the yield of a pass without a block
 //   espera<s>     TX-RX wait
 //   voz:<name>    a voice started on the sample registered under <name>
 //   capt- / capt+ capture stopped / started

@@ -142,7 +142,7 @@ TEST_F(Recorrido, PasoSinBloqueNoTocaNada)
    EXPECT_EQ(media, 77);
    EXPECT_EQ(capturaBuffer[0], 9);
    EXPECT_EQ(llamadasPlugin, 0);
-   EXPECT_EQ(TomarEventos(), "");
+   EXPECT_EQ(TomarEventos(), "rest1");
 }
 
 TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
@@ -155,7 +155,7 @@ TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
    EXPECT_TRUE(bloquesPendientes.empty());
    EXPECT_EQ(estado, 0);
    EXPECT_TRUE(keypressed());
-   EXPECT_EQ(TomarEventos(), "V0");
+   EXPECT_EQ(TomarEventos(), "V0 rest1");
 }
 
 TEST_F(Recorrido, PeticionDeFinComoUnaTecla)
