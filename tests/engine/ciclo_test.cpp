@@ -172,13 +172,13 @@ const Caso casos[] = {
     "V0 | V3 " + E3, 1, FALSE, TRUE, 3, 1, ""},
 };
 
-class Ciclo : public MotorPrueba, public ::testing::WithParamInterface<Caso> {
+class Ciclo : public CicloPrueba, public ::testing::WithParamInterface<Caso> {
 protected:
-   DirectorioTemporal directorio;
-
    void SetUp() override
    {
-      MotorPrueba::SetUp();
+      CicloPrueba::SetUp();
+      // The settings the table is written for; TX TOPE is the built-in one,
+      // stated because every cut below falls at 10 s.
       parametroUmbralRX = 20;
       parametroTxTope = 10;
       parametroSancionTxTope = 5;
@@ -188,23 +188,6 @@ protected:
       parametroLogRAW = TRUE;
       numeroIncidencias = 0;
       CargarVozDat(40);
-   }
-
-   void TearDown() override
-   {
-      CerrarLog();
-      CerrarGrabacionRaw();
-      EliminaArrayBuffer();
-      MotorPrueba::TearDown();
-   }
-
-   void Arrancar()
-   {
-      ArrancarMotor();
-      InicializaArrayBuffer(tamBuffer);
-      ASSERT_EQ(AbrirGrabacionRaw(), TRUE);
-      ASSERT_EQ(AbrirLog(), TRUE);
-      TomarEventos();
    }
 
    // Runs the passes; returns the events of each, separated by " | ".

@@ -7,9 +7,11 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "engine/puerto_serie.h"
+#include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"
 #include "shell/parametros.h"
+#include "shell/senales.h"
 
 void MotorPrueba::SetUp()
 {
@@ -81,4 +83,22 @@ void MotorPrueba::TearDown()
       delete[] vozDat;
    }
    datos_voz = NULL;
+}
+
+void CicloPrueba::Arrancar()
+{
+   ArrancarMotor();
+   InicializaArrayBuffer(tamBuffer);
+   ASSERT_EQ(AbrirGrabacionRaw(), TRUE);
+   ASSERT_EQ(AbrirLog(), TRUE);
+   TomarEventos();
+}
+
+void CicloPrueba::TearDown()
+{
+   finPedido = 0;
+   CerrarLog();
+   CerrarGrabacionRaw();
+   EliminaArrayBuffer();
+   MotorPrueba::TearDown();
 }

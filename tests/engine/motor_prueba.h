@@ -1,7 +1,8 @@
-// Fixture shared by the playback and cycle tests: the test station, the
-// parameters of a repeater on COM1 (a fake serial device), a capture of
-// 551-byte blocks at 11025 Hz 8-bit, the recording sample and, on request,
-// a voz.dat built in memory.
+// Fixtures shared by the playback and cycle tests. MotorPrueba: the test
+// station, the parameters of a repeater on COM1 (a fake serial device), a
+// capture of 551-byte blocks at 11025 Hz 8-bit, the recording sample and, on
+// request, a voz.dat built in memory. CicloPrueba: that, plus log.txt,
+// grabar.raw and the block array of a running cycle in a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,4 +29,15 @@ protected:
    // voz.dat with `objetos` sample objects named p0, p1...; the object at
    // `noMuestra` (if any) is a plain data object instead.
    void CargarVozDat(int objetos, int noMuestra = -1);
+};
+
+class CicloPrueba : public MotorPrueba {
+protected:
+   DirectorioTemporal directorio;
+
+   void TearDown() override;
+
+   // ArrancarMotor, then the block array, grabar.raw and log.txt opened; the
+   // events so far are dropped.
+   void Arrancar();
 };

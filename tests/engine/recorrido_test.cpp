@@ -16,36 +16,16 @@
 
 namespace {
 
-class Recorrido : public MotorPrueba {
+class Recorrido : public CicloPrueba {
 protected:
-   DirectorioTemporal directorio;
-
    void SetUp() override
    {
-      MotorPrueba::SetUp();
+      CicloPrueba::SetUp();
       parametroUmbralRX = 20;
       parametroTxOff = 2;
       parametroLogTX = TRUE;
       parametroLogRAW = TRUE;
       parametroEfecto = 1;
-   }
-
-   void TearDown() override
-   {
-      finPedido = 0;
-      CerrarLog();
-      CerrarGrabacionRaw();
-      EliminaArrayBuffer();
-      MotorPrueba::TearDown();
-   }
-
-   void Arrancar()
-   {
-      ArrancarMotor();
-      InicializaArrayBuffer(tamBuffer);
-      ASSERT_EQ(AbrirGrabacionRaw(), TRUE);
-      ASSERT_EQ(AbrirLog(), TRUE);
-      TomarEventos();
    }
 
    void Terminar()
