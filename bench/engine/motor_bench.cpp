@@ -2,8 +2,6 @@
 // duration: "fraccion" 0.01 means the work takes 1% of the time the capture
 // needs to fill the block. Blocks are 1/20 s, mono, 8 or 16 bits.
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
-#include <allegro/platform/aintunix.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "engine/ciclo.h"
 #include "engine/registro.h"
 #include "shell/parametros.h"
+#include "tests/support/sistema_prueba.h"
 
 namespace {
 
@@ -115,18 +114,6 @@ int Leer(void *destino)
 
 const int ID_BANCO = AL_ID('B', 'A', 'N', 'C');
 DIGI_DRIVER controlador;
-_DRIVER_INFO listaDigi[] = {{ID_BANCO, &controlador, TRUE}, {0, NULL, 0}};
-_DRIVER_INFO listaTemporizadores[] = {{TIMERDRV_UNIX_PTHREADS, &timerdrv_unix_pthreads, TRUE}, {0, NULL, 0}};
-
-_DRIVER_INFO *ControladoresDigi()
-{
-   return listaDigi;
-}
-
-_DRIVER_INFO *ControladoresTemporizador()
-{
-   return listaTemporizadores;
-}
 
 void IniciarLibreria()
 {
@@ -146,13 +133,7 @@ void IniciarLibreria()
    controlador.rec_start = Empezar;
    controlador.rec_stop = Parar;
    controlador.rec_read = Leer;
-   system_none.create_mutex = _unix_create_mutex;
-   system_none.destroy_mutex = _unix_destroy_mutex;
-   system_none.lock_mutex = _unix_lock_mutex;
-   system_none.unlock_mutex = _unix_unlock_mutex;
-   system_none.timer_drivers = ControladoresTemporizador;
-   system_none.digi_drivers = ControladoresDigi;
-   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0 || install_sound(ID_BANCO, MIDI_NONE, NULL) != 0
+   if (InstalarSistemaPrueba(&controlador, true) != 0 || install_sound(ID_BANCO, MIDI_NONE, NULL) != 0
        || install_sound_input(ID_BANCO, MIDI_NONE) != 0)
       abort();
 }

@@ -2,7 +2,6 @@
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
-#include <allegro/platform/aintunix.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "engine/buffers.h"
 #include "engine/ciclo.h"
+#include "tests/support/sistema_prueba.h"
 
 std::string eventos;
 std::vector<std::vector<unsigned char>> bloquesPendientes;
@@ -197,19 +197,6 @@ static int LeerCaptura(void *destino)
 
 static const int ID_PRUEBA = AL_ID('P', 'R', 'U', 'E');
 static DIGI_DRIVER controladorPrueba;
-static _DRIVER_INFO listaDigi[] = {{ID_PRUEBA, &controladorPrueba, TRUE}, {0, NULL, 0}};
-static _DRIVER_INFO listaTemporizadores[] = {
-   {TIMERDRV_UNIX_PTHREADS, &timerdrv_unix_pthreads, TRUE}, {0, NULL, 0}};
-
-static _DRIVER_INFO *ControladoresDigi()
-{
-   return listaDigi;
-}
-
-static _DRIVER_INFO *ControladoresTemporizador()
-{
-   return listaTemporizadores;
-}
 
 static void PrepararControlador()
 {
@@ -247,13 +234,7 @@ void IniciarEstacionPrueba()
    iniciada = true;
 
    PrepararControlador();
-   system_none.create_mutex = _unix_create_mutex;
-   system_none.destroy_mutex = _unix_destroy_mutex;
-   system_none.lock_mutex = _unix_lock_mutex;
-   system_none.unlock_mutex = _unix_unlock_mutex;
-   system_none.timer_drivers = ControladoresTemporizador;
-   system_none.digi_drivers = ControladoresDigi;
-   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0
+   if (InstalarSistemaPrueba(&controladorPrueba, true) != 0
        || install_sound(ID_PRUEBA, MIDI_NONE, NULL) != 0
        || install_sound_input(ID_PRUEBA, MIDI_NONE) != 0) {
       fprintf(stderr, "estacion de prueba: %s\n", allegro_error);

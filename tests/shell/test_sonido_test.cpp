@@ -6,13 +6,12 @@
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
-#include <allegro/platform/aintunix.h>
-#include <cerrno>
 #include <string>
 
 #include "engine/captura.h"
 #include "shell/parametros.h"
 #include "shell/test_sonido.h"
+#include "tests/support/sistema_prueba.h"
 
 namespace {
 
@@ -100,16 +99,6 @@ int LeerGrabacion(void *)
 
 DIGI_DRIVER driverPrueba;
 
-_DRIVER_INFO listaDigi[] = {
-   { DIGI_PRUEBA, &driverPrueba, TRUE },
-   { 0, NULL, 0 }
-};
-
-_DRIVER_INFO *DriversDigi()
-{
-   return listaDigi;
-}
-
 void PrepararDriver()
 {
    driverPrueba = DIGI_DRIVER();
@@ -162,13 +151,8 @@ protected:
       RestablecerParametros();
       driverSonido = DIGI_AUTODETECT;
       PrepararDriver();
-      system_none.create_mutex = _unix_create_mutex;
-      system_none.destroy_mutex = _unix_destroy_mutex;
-      system_none.lock_mutex = _unix_lock_mutex;
-      system_none.unlock_mutex = _unix_unlock_mutex;
-      system_none.digi_drivers = DriversDigi;
       system_none.message = CapturarMensaje;
-      ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+      ASSERT_EQ(InstalarSistemaPrueba(&driverPrueba, false), 0);
    }
    void TearDown() override { allegro_exit(); }
 

@@ -1,0 +1,12 @@
+// The library's agnostic system driver (SYSTEM_NONE) as the unit tests and
+// benchmarks run it: headless, with a digital sound driver of their own.
+#pragma once
+
+#include <allegro.h>
+
+// Gives SYSTEM_NONE the Unix mutexes (the sound code locks them), `digi` as
+// its only digital driver, under digi->id, and, with `temporizador`, the
+// pthreads timer driver; then install_allegro(SYSTEM_NONE). Returns what
+// install_allegro returns. Anything else of system_none (a message hook) is
+// the caller's to set before.
+int InstalarSistemaPrueba(DIGI_DRIVER *digi, bool temporizador);
