@@ -10,6 +10,7 @@
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
+#include "tests/support/sesion.h"
 #include "tests/support/vistas.h"
 
 #include <gtest/gtest.h>
@@ -30,22 +31,10 @@ constexpr int kSancion = 6;
 constexpr int kTxRx = 4;
 constexpr double kFin = 41;
 
-struct Resultado {
-    std::unique_ptr<Brisalto> brisalto;
+struct Resultado : Sesion {
     Entrada entrada;
-    Vistas vistas;
-    std::string errorVistas;
-    bool dialogos = false;
-    double inicio = -1;
-    int estado = -2;
-    bool tiempos = false;
-    double salidaT0 = 0, entradaT0 = 0;
-    Aire aire;
-    std::vector<Pulso> pulsos;
     std::vector<EntradaLog> log;
     bool logExacto = false;
-    std::vector<Observador::Cambio> cambios;
-    Imagen reposo, recepcion;
 };
 Resultado *r = nullptr;
 
@@ -86,31 +75,7 @@ protected:
         e.listasVideo = {{video::kPuerto, 1}, {video::kPixels, 3}};
         e.marcarRepetidor = {repetidor::kLogTxt, repetidor::kRepetidor};
         e.listasRepetidor = {{repetidor::kEfecto, 7}, {repetidor::kTxTope, 0}, {repetidor::kTxRx, kTxRx}};
-        Observador observador([](const Imagen &img) { return r->vistas.Clasificar(img); });
-        r->dialogos = PasarDialogos(b, e);
-        if (r->dialogos) {
-            observador.Iniciar(b.Zona());
-            r->inicio = b.EsperarInicio(observador);
-        }
-        if (r->inicio > 0) {
-            Dormir(r->inicio + 1.5 - Ahora());
-            r->reposo = b.Captura("tablero_reposo");
-            Dormir(r->inicio + 3.6 - Ahora());
-            r->recepcion = b.Captura("tablero_recepcion");
-            Dormir(r->inicio + kFin - Ahora());
-            b.Teclas("space");
-        }
-        r->estado = b.EsperarFin(r->inicio > 0 ? 30 : 1);
-        observador.Parar();
-        r->cambios = observador.Cambios();
-        b.GuardarCambios(r->cambios);
-
-        r->tiempos = b.Tiempos(&r->salidaT0, &r->entradaT0);
-        Wav salida;
-        std::string error;
-        if (b.Salida(&salida, &error))
-            r->aire = Aire(salida, r->salidaT0);
-        r->pulsos = PulsosRts(b.Serie());
+        Recorrer(r, e, kFin);
         r->log = LeerLog(b.Texto("log.txt"), &r->logExacto);
     }
 
@@ -120,12 +85,7 @@ protected:
         r = nullptr;
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(r->dialogos) << "the dialogs did not show; see " << r->brisalto->Artefactos();
-        ASSERT_GT(r->inicio, 0) << "the engine did not start\n" << r->brisalto->Stderr();
-        ASSERT_TRUE(r->tiempos) << "no salida.wav.times from the simulated station";
-    }
+    void SetUp() override { ComprobarSesion(*r); }
 
     // The log of the run: A; C cut; C heard again after the penalty.
     static void ConLog()

@@ -11,6 +11,7 @@
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
+#include "tests/support/sesion.h"
 #include "tests/support/vistas.h"
 
 #include <gtest/gtest.h>
@@ -40,21 +41,8 @@ struct Llamada {
 const Llamada kLlamadas[3] = {{2.3, 4.3, 40, 1}, {15.3, 16.8, 25, 2}, {27.3, 40.3, 35, 3}};
 
 // Everything the run left, shared by the checks below.
-struct Resultado {
-    std::unique_ptr<Brisalto> brisalto;
+struct Resultado : Sesion {
     Entrada entrada;
-    Vistas vistas;
-    std::string errorVistas;
-    bool dialogos = false;
-    double inicio = -1;
-    int estado = -2;
-    bool tiempos = false;
-    double salidaT0 = 0, entradaT0 = 0;
-    Aire aire;
-    std::string errorSalida;
-    std::vector<Pulso> pulsos;
-    std::vector<Observador::Cambio> cambios;
-    Imagen reposo, recepcion;  // screenshots: standby before A, during A
     std::vector<Trozo> trozos;
 };
 Resultado *r = nullptr;
@@ -99,30 +87,7 @@ protected:
                              {repetidor::kTxTope, 0},
                              {repetidor::kBaliza, 1},
                              {repetidor::kTiempoBaliza, 0}};
-        Observador observador([](const Imagen &img) { return r->vistas.Clasificar(img); });
-        r->dialogos = PasarDialogos(b, e);
-        if (r->dialogos) {
-            observador.Iniciar(b.Zona());
-            r->inicio = b.EsperarInicio(observador);
-        }
-        if (r->inicio > 0) {
-            Dormir(r->inicio + 1.5 - Ahora());
-            r->reposo = b.Captura("tablero_reposo");
-            Dormir(r->inicio + 3.6 - Ahora());
-            r->recepcion = b.Captura("tablero_recepcion");
-            Dormir(r->inicio + kFin - Ahora());
-            b.Teclas("space");
-        }
-        r->estado = b.EsperarFin(r->inicio > 0 ? 30 : 1);
-        observador.Parar();
-        r->cambios = observador.Cambios();
-        b.GuardarCambios(r->cambios);
-
-        r->tiempos = b.Tiempos(&r->salidaT0, &r->entradaT0);
-        Wav salida;
-        if (b.Salida(&salida, &r->errorSalida))
-            r->aire = Aire(salida, r->salidaT0);
-        r->pulsos = PulsosRts(b.Serie());
+        Recorrer(r, e, kFin);
         r->trozos = Trozos(b.Bytes("grabar.raw"), r->entrada.Bytes(), kBloque);
     }
 
@@ -132,12 +97,7 @@ protected:
         r = nullptr;
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(r->dialogos) << "the dialogs did not show; see " << r->brisalto->Artefactos();
-        ASSERT_GT(r->inicio, 0) << "the engine did not start\n" << r->brisalto->Stderr();
-        ASSERT_TRUE(r->tiempos) << "no salida.wav.times from the simulated station";
-    }
+    void SetUp() override { ComprobarSesion(*r); }
 
     // The three receptions as grabar.raw holds them.
     static void ConTrozos()

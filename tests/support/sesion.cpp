@@ -1,0 +1,43 @@
+#include "tests/support/sesion.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+void Recorrer(Sesion *s, const Eleccion &eleccion, double fin)
+{
+    Brisalto &b = *s->brisalto;
+    Observador observador([s](const Imagen &img) { return s->vistas.Clasificar(img); });
+    s->dialogos = PasarDialogos(b, eleccion);
+    if (s->dialogos) {
+        observador.Iniciar(b.Zona());
+        s->inicio = b.EsperarInicio(observador);
+    }
+    if (s->inicio > 0) {
+        Dormir(s->inicio + 1.5 - Ahora());
+        s->reposo = b.Captura("tablero_reposo");
+        Dormir(s->inicio + 3.6 - Ahora());
+        s->recepcion = b.Captura("tablero_recepcion");
+        Dormir(s->inicio + fin - Ahora());
+        b.Teclas("space");
+    }
+    s->estado = b.EsperarFin(s->inicio > 0 ? 30 : 1);
+    observador.Parar();
+    s->cambios = observador.Cambios();
+    b.GuardarCambios(s->cambios);
+
+    s->tiempos = b.Tiempos(&s->salidaT0, &s->entradaT0);
+    Wav salida;
+    if (b.Salida(&salida, &s->errorSalida))
+        s->aire = Aire(salida, s->salidaT0);
+    s->pulsos = PulsosRts(b.Serie());
+}
+
+void ComprobarSesion(const Sesion &s)
+{
+    ASSERT_TRUE(s.dialogos) << "the dialogs did not show; see " << s.brisalto->Artefactos();
+    ASSERT_GT(s.inicio, 0) << "the engine did not start\n" << s.brisalto->Stderr();
+    ASSERT_TRUE(s.tiempos) << "no salida.wav.times from the simulated station";
+}
+
+}  // namespace e2e

@@ -1,0 +1,46 @@
+// One run of the engine as the repeater and direct keying tests drive it:
+// the dialogs passed with the test's choices, the watcher naming every change
+// of screen, two screenshots of the dashboard, a key at the end, and what the
+// run left that every check of it reads.
+#pragma once
+
+#include "tests/support/corrida.h"
+#include "tests/support/dialogos.h"
+#include "tests/support/senal.h"
+#include "tests/support/vistas.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Sesion {
+    std::unique_ptr<Brisalto> brisalto;
+    Vistas vistas;  // loaded by the test for its screen mode
+    std::string errorVistas;
+    bool dialogos = false;  // both dialogs showed and were closed
+    double inicio = -1;     // the engine start (wall clock); -1 if it never came
+    int estado = -2;        // the exit status (Brisalto::EsperarFin)
+    bool tiempos = false;   // salida.wav.times was there
+    double salidaT0 = 0, entradaT0 = 0;
+    Aire aire;  // salida.wav on the wall clock
+    std::string errorSalida;
+    std::vector<Pulso> pulsos;  // the RTS line
+    std::vector<Observador::Cambio> cambios;
+    Imagen reposo, recepcion;  // the dashboard at 1.5 s and at 3.6 s
+};
+
+// With the program started (brisalto->Arrancar): passes the dialogs with
+// `eleccion`, has the watcher name the screens with `vistas` from the engine
+// start on, captures the dashboard as "tablero_reposo" 1.5 s and
+// "tablero_recepcion" 3.6 s after the engine start (standby, then inside a
+// first call from 2.3 s), presses a key `fin` seconds after it and waits for
+// the exit; then reads the times, salida.wav and serie.txt.
+void Recorrer(Sesion *sesion, const Eleccion &eleccion, double fin);
+
+// For the SetUp of each check of the run: fatal failures unless the dialogs
+// showed, the engine started and salida.wav.times was there.
+void ComprobarSesion(const Sesion &sesion);
+
+}  // namespace e2e
