@@ -120,34 +120,24 @@ TEST_F(CargaDatos, AceptaLaDisposicionCompletaYObjetosDeMas)
 
 TEST_F(CargaDatos, RechazaFicherosQueNoTienenLaDisposicion)
 {
+   // Each case is the complete layout with one change.
    struct Caso {
       const char *nombre;
-      std::vector<Objeto> objetos;
+      void (*cambio)(std::vector<Objeto> &o);
    };
-   std::vector<Caso> casos;
-   std::vector<Objeto> o = Completo();
-   o.pop_back();
-   casos.push_back({ "sin sonido (13 objetos)", o });
-   o = Completo();
-   o.resize(2);
-   casos.push_back({ "solo los fondos", o });
-   o = Completo();
-   o[9] = { 'B', 16, 12 };
-   casos.push_back({ "bitmap en lugar de la paleta 9", o });
-   o = Completo();
-   o[8] = { 'P', 0, 0 };
-   casos.push_back({ "paleta en lugar de la imagen 8", o });
-   o = Completo();
-   o[13] = { 'P', 0, 0 };
-   casos.push_back({ "paleta en lugar del sonido", o });
-   o = Completo();
-   o[0] = { 'B', 300, 200 };
-   casos.push_back({ "fondo de video estrecho", o });
-   o = Completo();
-   o[1] = { 'B', 640, 400 };
-   casos.push_back({ "fondo del repetidor bajo", o });
+   const Caso casos[] = {
+      { "sin sonido (13 objetos)", [](std::vector<Objeto> &o) { o.pop_back(); } },
+      { "solo los fondos", [](std::vector<Objeto> &o) { o.resize(2); } },
+      { "bitmap en lugar de la paleta 9", [](std::vector<Objeto> &o) { o[9] = { 'B', 16, 12 }; } },
+      { "paleta en lugar de la imagen 8", [](std::vector<Objeto> &o) { o[8] = { 'P', 0, 0 }; } },
+      { "paleta en lugar del sonido", [](std::vector<Objeto> &o) { o[13] = { 'P', 0, 0 }; } },
+      { "fondo de video estrecho", [](std::vector<Objeto> &o) { o[0] = { 'B', 300, 200 }; } },
+      { "fondo del repetidor bajo", [](std::vector<Objeto> &o) { o[1] = { 'B', 640, 400 }; } },
+   };
    for (const Caso &c : casos) {
-      EXPECT_EQ(nullptr, CargarDatosGraficos(Construir("malo.dat", c.objetos).c_str())) << c.nombre;
+      std::vector<Objeto> objetos = Completo();
+      c.cambio(objetos);
+      EXPECT_EQ(nullptr, CargarDatosGraficos(Construir("malo.dat", objetos).c_str())) << c.nombre;
    }
 }
 
