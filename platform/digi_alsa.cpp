@@ -13,7 +13,7 @@
 #include "platform/cola_captura.h"
 #include "platform/config_sonido.h"
 #include "platform/controladores_internos.h"
-#include "platform/dispositivo.h"
+#include "platform/digi_dispositivo.h"
 #include "platform/formato_captura.h"
 #include "platform/mezcla.h"
 
@@ -35,10 +35,6 @@ static int bitsPedidosAlsa = 0;
 static int canalesEntradaAlsa = 1;
 static bool entradaFirmadaAlsa = false;  // captured as S16_LE (converted by us)
 static std::vector<unsigned char> crudoEntradaAlsa;
-
-// Capabilities measured at install_sound_input.
-static int frecuenciaMaximaAlsa[2][2];  // [16 bits][stereo]
-static int duplexAlsa = 2;
 
 static std::string NombreDispositivoAlsa()
 {
@@ -143,6 +139,32 @@ static int EsperarPcm(snd_pcm_t *pcm, int *esperas, bool captura)
    return DISPOSITIVO_ESPERO;
 }
 
+// Moves `frames` frames of `bytesFrame` bytes through the device (readi for
+// the capture, writei for the output), waiting and recovering on the way;
+// DISPOSITIVO_ESPERO when the device made us wait.
+static int TransferirPcm(snd_pcm_t *pcm, unsigned char *datos, int frames, int bytesFrame, bool captura)
+{
+   int resultado = DISPOSITIVO_LIBRE;
+   int esperas = 0;
+   while (frames > 0) {
+      snd_pcm_sframes_t n = captura ? snd_pcm_readi(pcm, datos, (snd_pcm_uframes_t)frames)
+                                    : snd_pcm_writei(pcm, datos, (snd_pcm_uframes_t)frames);
+      if (n == -EAGAIN) {
+         resultado = EsperarPcm(pcm, &esperas, captura);
+         if (resultado == DISPOSITIVO_PERDIDO)
+            return resultado;
+      } else if (n < 0) {
+         if (Recuperar(pcm, (int)n, captura) == DISPOSITIVO_PERDIDO)
+            return DISPOSITIVO_PERDIDO;
+      } else {
+         datos += n * bytesFrame;
+         frames -= (int)n;
+         esperas = 0;
+      }
+   }
+   return resultado;
+}
+
 static int AbrirSalidaAlsa()
 {
    PeticionPcm p = {SND_PCM_STREAM_PLAYBACK, SND_PCM_FORMAT_S16_LE, canalesSalidaAlsa, frecuenciaSalidaAlsa, true,
@@ -152,25 +174,7 @@ static int AbrirSalidaAlsa()
 
 static int EscribirAlsa(const void *datos, int frames)
 {
-   const short *p = (const short *)datos;
-   int resultado = DISPOSITIVO_LIBRE;
-   int esperas = 0;
-   while (frames > 0) {
-      snd_pcm_sframes_t n = snd_pcm_writei(pcmSalida, p, (snd_pcm_uframes_t)frames);
-      if (n == -EAGAIN) {
-         resultado = EsperarPcm(pcmSalida, &esperas, false);
-         if (resultado == DISPOSITIVO_PERDIDO)
-            return resultado;
-      } else if (n < 0) {
-         if (Recuperar(pcmSalida, (int)n, false) == DISPOSITIVO_PERDIDO)
-            return DISPOSITIVO_PERDIDO;
-      } else {
-         p += n * canalesSalidaAlsa;
-         frames -= (int)n;
-         esperas = 0;
-      }
-   }
-   return resultado;
+   return TransferirPcm(pcmSalida, (unsigned char *)datos, frames, canalesSalidaAlsa * 2, false);
 }
 
 static void CerrarSalidaAlsa()
@@ -206,45 +210,13 @@ static int AbrirEntradaAlsa(int frecuencia, int bits, int estereo)
    return 0;
 }
 
-// From the device's samples to the library's unsigned ones.
-static void EntregarCrudo(void *bloque, int muestras)
-{
-   unsigned char *destino = (unsigned char *)bloque;
-   if (!entradaFirmadaAlsa) {
-      std::copy(crudoEntradaAlsa.begin(), crudoEntradaAlsa.begin() + muestras, destino);
-      return;
-   }
-   if (bitsPedidosAlsa == 16) {
-      std::copy(crudoEntradaAlsa.begin(), crudoEntradaAlsa.begin() + 2 * muestras, destino);
-      FirmadoASinSigno16(destino, muestras);
-      return;
-   }
-   for (int i = 0; i < muestras; i++)
-      destino[i] = (unsigned char)(crudoEntradaAlsa[2 * i + 1] ^ 0x80);
-}
-
 static int LeerAlsa(void *bloque, int frames)
 {
    int bytesFrame = canalesEntradaAlsa * (entradaFirmadaAlsa ? 2 : 1);
-   int hechos = 0;
-   int resultado = DISPOSITIVO_LIBRE;
-   int esperas = 0;
-   while (hechos < frames) {
-      snd_pcm_sframes_t n = snd_pcm_readi(pcmEntrada, &crudoEntradaAlsa[(size_t)hechos * bytesFrame],
-                                          (snd_pcm_uframes_t)(frames - hechos));
-      if (n == -EAGAIN) {
-         resultado = EsperarPcm(pcmEntrada, &esperas, true);
-         if (resultado == DISPOSITIVO_PERDIDO)
-            return resultado;
-      } else if (n < 0) {
-         if (Recuperar(pcmEntrada, (int)n, true) == DISPOSITIVO_PERDIDO)
-            return DISPOSITIVO_PERDIDO;
-      } else {
-         hechos += (int)n;
-         esperas = 0;
-      }
-   }
-   EntregarCrudo(bloque, frames * canalesEntradaAlsa);
+   int resultado = TransferirPcm(pcmEntrada, crudoEntradaAlsa.data(), frames, bytesFrame, true);
+   if (resultado == DISPOSITIVO_PERDIDO)
+      return resultado;
+   CrudoASinSigno(crudoEntradaAlsa.data(), entradaFirmadaAlsa, bitsPedidosAlsa, frames * canalesEntradaAlsa, bloque);
    return resultado;
 }
 
@@ -312,7 +284,7 @@ static int FrecuenciaMaximaCaptura(snd_pcm_t *pcm, snd_pcm_format_t formato, int
 
 // Opens the capture side once to learn what it records; with plug in
 // front of a hw: device every format converts, as the capture will.
-static int MedirCaptura()
+static int MedirCaptura(FrecuenciasMaximasCaptura maxima)
 {
    snd_pcm_t *pcm;
    std::string nombre = nombreAlsa.compare(0, 3, "hw:") == 0 ? "plug" + nombreAlsa : nombreAlsa;
@@ -321,8 +293,8 @@ static int MedirCaptura()
    for (int estereo = 0; estereo < 2; estereo++) {
       int u8 = FrecuenciaMaximaCaptura(pcm, SND_PCM_FORMAT_U8, estereo + 1);
       int s16 = FrecuenciaMaximaCaptura(pcm, SND_PCM_FORMAT_S16_LE, estereo + 1);
-      frecuenciaMaximaAlsa[0][estereo] = std::max(u8, s16);
-      frecuenciaMaximaAlsa[1][estereo] = s16;
+      maxima[0][estereo] = std::max(u8, s16);
+      maxima[1][estereo] = s16;
    }
    snd_pcm_close(pcm);
    return 0;
@@ -330,17 +302,8 @@ static int MedirCaptura()
 
 static int IniciarEntradaAlsa()
 {
-   duplexAlsa = 2;
-   if (MedirCaptura() != 0) {
-      SuspenderSalida(TRUE);
-      int medida = MedirCaptura();
-      SuspenderSalida(FALSE);
-      if (medida != 0)
-         return RechazarInstalacion("ALSA: no se puede abrir " + nombreAlsa + " para grabar");
-      duplexAlsa = 1;
-   }
-   digiAlsa.rec_cap_bits = (frecuenciaMaximaAlsa[0][0] > 0 ? 8 : 0) | (frecuenciaMaximaAlsa[1][0] > 0 ? 16 : 0);
-   digiAlsa.rec_cap_stereo = frecuenciaMaximaAlsa[0][1] > 0 ? TRUE : FALSE;
+   if (InstalarCapturaDispositivo(&digiAlsa, &entradaAlsa, MedirCaptura) != 0)
+      return RechazarInstalacion("ALSA: no se puede abrir " + nombreAlsa + " para grabar");
    return 0;
 }
 
@@ -349,50 +312,6 @@ static int IniciarAlsa(int entrada, int voces)
    if (entrada)
       return IniciarEntradaAlsa();
    return IniciarSalidaAlsa(voces);
-}
-
-static void SalirAlsa(int entrada)
-{
-   if (entrada) {
-      PararEntrada();
-      SuspenderSalida(FALSE);
-      return;
-   }
-   PararSalida();
-   CerrarMezcla();
-}
-
-static int MaximaAlsa(int bits, int estereo)
-{
-   if (bits != 8 && bits != 16)
-      return 0;
-   return frecuenciaMaximaAlsa[bits == 16][estereo ? 1 : 0];
-}
-
-static int ParametrosCapturaAlsa(int frecuencia, int bits, int estereo)
-{
-   return RespuestaParametrosCaptura(MaximaAlsa(bits, estereo), duplexAlsa, frecuencia, bits, estereo);
-}
-
-static int EmpezarCapturaAlsa(int frecuencia, int bits, int estereo)
-{
-   if (TamBloqueCaptura(frecuencia, bits, estereo) == 0 || frecuencia > MaximaAlsa(bits, estereo))
-      return 0;
-   if (duplexAlsa == 1)
-      SuspenderSalida(TRUE);
-   return ArrancarEntrada(&entradaAlsa, frecuencia, bits, estereo);
-}
-
-static void PararCapturaAlsa()
-{
-   PararEntrada();
-   if (duplexAlsa == 1)
-      SuspenderSalida(FALSE);
-}
-
-static int LeerCapturaAlsa(void *destino)
-{
-   return SacarBloqueCaptura(destino);
 }
 
 // The mixer's control for a capture source (see FuenteCapturaAlsa).
@@ -448,16 +367,16 @@ DIGI_DRIVER *ControladorAlsa()
       digiAlsa.voices = -1;
       digiAlsa.detect = DetectarAlsa;
       digiAlsa.init = IniciarAlsa;
-      digiAlsa.exit = SalirAlsa;
+      digiAlsa.exit = SalirDispositivo;
       PonerFuncionesMezcla(&digiAlsa);
       digiAlsa.rec_cap_bits = 24;
       digiAlsa.rec_cap_stereo = TRUE;
-      digiAlsa.rec_cap_rate = MaximaAlsa;
-      digiAlsa.rec_cap_parm = ParametrosCapturaAlsa;
+      digiAlsa.rec_cap_rate = MaximaCapturaDispositivo;
+      digiAlsa.rec_cap_parm = ParametrosCapturaDispositivo;
       digiAlsa.rec_source = FuenteCapturaAlsa;
-      digiAlsa.rec_start = EmpezarCapturaAlsa;
-      digiAlsa.rec_stop = PararCapturaAlsa;
-      digiAlsa.rec_read = LeerCapturaAlsa;
+      digiAlsa.rec_start = EmpezarCapturaDispositivo;
+      digiAlsa.rec_stop = PararCapturaDispositivo;
+      digiAlsa.rec_read = SacarBloqueCaptura;
    }
    return &digiAlsa;
 }

@@ -15,7 +15,7 @@
 #include "platform/cola_captura.h"
 #include "platform/config_sonido.h"
 #include "platform/controladores_internos.h"
-#include "platform/dispositivo.h"
+#include "platform/digi_dispositivo.h"
 #include "platform/formato_captura.h"
 #include "platform/mezcla.h"
 
@@ -36,9 +36,6 @@ static int bitsPedidosOss = 0;
 static int canalesEntradaOss = 1;
 static bool entradaFirmadaOss = false;
 static std::vector<unsigned char> crudoEntradaOss;
-
-static int frecuenciaMaximaOss[2][2];  // [16 bits][stereo]
-static int duplexOss = 2;
 
 static std::string RutaDispositivoOss()
 {
@@ -64,6 +61,16 @@ static int FijarFormato(int fd, int *formato, int *canales, int *frecuencia)
    return ioctl(fd, SNDCTL_DSP_SPEED, frecuencia) < 0 ? -1 : 0;
 }
 
+// The same, for a device that must grant exactly what is asked.
+static int FijarFormatoExacto(int fd, int formato, int canales, int frecuencia)
+{
+   int concedidos = canales;
+   int concedida = frecuencia;
+   if (FijarFormato(fd, &formato, &concedidos, &concedida) != 0)
+      return -1;
+   return concedidos == canales && concedida == frecuencia ? 0 : -1;
+}
+
 static int AbrirFd(int modo)
 {
    return open(rutaOss.c_str(), modo | O_NONBLOCK | O_CLOEXEC);
@@ -74,11 +81,7 @@ static int AbrirSalidaOss()
    fdSalida = AbrirFd(O_WRONLY);
    if (fdSalida < 0)
       return -1;
-   int formato = AFMT_S16_LE;
-   int canales = canalesSalidaOss;
-   int frecuencia = frecuenciaSalidaOss;
-   if (FijarFormato(fdSalida, &formato, &canales, &frecuencia) != 0 || canales != canalesSalidaOss ||
-       frecuencia != frecuenciaSalidaOss) {
+   if (FijarFormatoExacto(fdSalida, AFMT_S16_LE, canalesSalidaOss, frecuenciaSalidaOss) != 0) {
       CerrarFd(&fdSalida);
       return -1;
    }
@@ -148,14 +151,12 @@ static int AbrirEntradaOss(int frecuencia, int bits, int estereo)
    ioctl(fdEntrada, SNDCTL_DSP_GETFMTS, &formatos);
    entradaFirmadaOss = bits == 16 || !(formatos & AFMT_U8);
    int formato = entradaFirmadaOss ? AFMT_S16_LE : AFMT_U8;
-   int canales = canalesEntradaOss;
-   int concedida = frecuencia;
-   if (FijarFormato(fdEntrada, &formato, &canales, &concedida) != 0 || canales != canalesEntradaOss ||
-       concedida != frecuencia) {
+   if (FijarFormatoExacto(fdEntrada, formato, canalesEntradaOss, frecuencia) != 0) {
       CerrarFd(&fdEntrada);
       return -1;
    }
-   crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canales * (entradaFirmadaOss ? 2 : 1), 0);
+   crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canalesEntradaOss * (entradaFirmadaOss ? 2 : 1),
+                          0);
    return 0;
 }
 
@@ -164,17 +165,7 @@ static int LeerOss(void *bloque, int frames)
    int resultado = Transferir(fdEntrada, crudoEntradaOss.data(), crudoEntradaOss.size(), false);
    if (resultado == DISPOSITIVO_PERDIDO)
       return resultado;
-   int muestras = frames * canalesEntradaOss;
-   unsigned char *destino = (unsigned char *)bloque;
-   if (!entradaFirmadaOss) {
-      std::copy(crudoEntradaOss.begin(), crudoEntradaOss.begin() + muestras, destino);
-   } else if (bitsPedidosOss == 16) {
-      std::copy(crudoEntradaOss.begin(), crudoEntradaOss.begin() + 2 * muestras, destino);
-      FirmadoASinSigno16(destino, muestras);
-   } else {
-      for (int i = 0; i < muestras; i++)
-         destino[i] = (unsigned char)(crudoEntradaOss[2 * i + 1] ^ 0x80);
-   }
+   CrudoASinSigno(crudoEntradaOss.data(), entradaFirmadaOss, bitsPedidosOss, frames * canalesEntradaOss, bloque);
    return resultado;
 }
 
@@ -235,7 +226,7 @@ static int FrecuenciaMaximaCapturaOss(int fd, int formato, int canales)
    return std::min(frecuencia, FRECUENCIA_MAXIMA_CAPTURA);
 }
 
-static int MedirCapturaOss()
+static int MedirCapturaOss(FrecuenciasMaximasCaptura maxima)
 {
    int fd = AbrirFd(O_RDONLY);
    if (fd < 0)
@@ -245,8 +236,8 @@ static int MedirCapturaOss()
    for (int estereo = 0; estereo < 2; estereo++) {
       int s16 = FrecuenciaMaximaCapturaOss(fd, AFMT_S16_LE, estereo + 1);
       int u8 = (formatos & AFMT_U8) ? FrecuenciaMaximaCapturaOss(fd, AFMT_U8, estereo + 1) : 0;
-      frecuenciaMaximaOss[0][estereo] = std::max(u8, s16);
-      frecuenciaMaximaOss[1][estereo] = s16;
+      maxima[0][estereo] = std::max(u8, s16);
+      maxima[1][estereo] = s16;
    }
    close(fd);
    return 0;
@@ -254,17 +245,8 @@ static int MedirCapturaOss()
 
 static int IniciarEntradaOss()
 {
-   duplexOss = 2;
-   if (MedirCapturaOss() != 0) {
-      SuspenderSalida(TRUE);
-      int medida = MedirCapturaOss();
-      SuspenderSalida(FALSE);
-      if (medida != 0)
-         return RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para grabar");
-      duplexOss = 1;
-   }
-   digiOss.rec_cap_bits = (frecuenciaMaximaOss[0][0] > 0 ? 8 : 0) | (frecuenciaMaximaOss[1][0] > 0 ? 16 : 0);
-   digiOss.rec_cap_stereo = frecuenciaMaximaOss[0][1] > 0 ? TRUE : FALSE;
+   if (InstalarCapturaDispositivo(&digiOss, &entradaOss, MedirCapturaOss) != 0)
+      return RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para grabar");
    return 0;
 }
 
@@ -273,50 +255,6 @@ static int IniciarOss(int entrada, int voces)
    if (entrada)
       return IniciarEntradaOss();
    return IniciarSalidaOss(voces);
-}
-
-static void SalirOss(int entrada)
-{
-   if (entrada) {
-      PararEntrada();
-      SuspenderSalida(FALSE);
-      return;
-   }
-   PararSalida();
-   CerrarMezcla();
-}
-
-static int MaximaOss(int bits, int estereo)
-{
-   if (bits != 8 && bits != 16)
-      return 0;
-   return frecuenciaMaximaOss[bits == 16][estereo ? 1 : 0];
-}
-
-static int ParametrosCapturaOss(int frecuencia, int bits, int estereo)
-{
-   return RespuestaParametrosCaptura(MaximaOss(bits, estereo), duplexOss, frecuencia, bits, estereo);
-}
-
-static int EmpezarCapturaOss(int frecuencia, int bits, int estereo)
-{
-   if (TamBloqueCaptura(frecuencia, bits, estereo) == 0 || frecuencia > MaximaOss(bits, estereo))
-      return 0;
-   if (duplexOss == 1)
-      SuspenderSalida(TRUE);
-   return ArrancarEntrada(&entradaOss, frecuencia, bits, estereo);
-}
-
-static void PararCapturaOss()
-{
-   PararEntrada();
-   if (duplexOss == 1)
-      SuspenderSalida(FALSE);
-}
-
-static int LeerCapturaOss(void *destino)
-{
-   return SacarBloqueCaptura(destino);
 }
 
 // OSS has no standard capture source switch on /dev/dsp: accepted silently.
@@ -333,16 +271,16 @@ DIGI_DRIVER *ControladorOss()
       digiOss.voices = -1;
       digiOss.detect = DetectarOss;
       digiOss.init = IniciarOss;
-      digiOss.exit = SalirOss;
+      digiOss.exit = SalirDispositivo;
       PonerFuncionesMezcla(&digiOss);
       digiOss.rec_cap_bits = 24;
       digiOss.rec_cap_stereo = TRUE;
-      digiOss.rec_cap_rate = MaximaOss;
-      digiOss.rec_cap_parm = ParametrosCapturaOss;
+      digiOss.rec_cap_rate = MaximaCapturaDispositivo;
+      digiOss.rec_cap_parm = ParametrosCapturaDispositivo;
       digiOss.rec_source = FuenteCapturaOss;
-      digiOss.rec_start = EmpezarCapturaOss;
-      digiOss.rec_stop = PararCapturaOss;
-      digiOss.rec_read = LeerCapturaOss;
+      digiOss.rec_start = EmpezarCapturaDispositivo;
+      digiOss.rec_stop = PararCapturaDispositivo;
+      digiOss.rec_read = SacarBloqueCaptura;
    }
    return &digiOss;
 }

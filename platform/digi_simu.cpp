@@ -274,11 +274,6 @@ static void PararCapturaSimu()
    VaciarColaCaptura();
 }
 
-static int LeerCapturaSimu(void *destino)
-{
-   return SacarBloqueCaptura(destino);
-}
-
 DIGI_DRIVER *ControladorSimu()
 {
    if (digiSimu.id == 0) {
@@ -296,7 +291,7 @@ DIGI_DRIVER *ControladorSimu()
       digiSimu.rec_source = FuenteCapturaSimu;
       digiSimu.rec_start = EmpezarCapturaSimu;
       digiSimu.rec_stop = PararCapturaSimu;
-      digiSimu.rec_read = LeerCapturaSimu;
+      digiSimu.rec_read = SacarBloqueCaptura;
    }
    return &digiSimu;
 }

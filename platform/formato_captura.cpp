@@ -39,6 +39,22 @@ void FirmadoASinSigno16(void *datos, int muestras)
       p[2 * i + 1] ^= 0x80;
 }
 
+void CrudoASinSigno(const uint8_t *crudo, bool firmado, int bits, int muestras, void *destino)
+{
+   uint8_t *p = (uint8_t *)destino;
+   if (!firmado) {
+      memcpy(p, crudo, (size_t)muestras);
+      return;
+   }
+   if (bits == 16) {
+      memcpy(p, crudo, (size_t)muestras * 2);
+      FirmadoASinSigno16(p, muestras);
+      return;
+   }
+   for (int i = 0; i < muestras; i++)
+      p[i] = (uint8_t)(crudo[2 * i + 1] ^ 0x80);
+}
+
 // Signed 16-bit value of `canal` at position frame + fraccion/denominador of
 // the file, linearly interpolated; 0 (silence) past the end.
 static int MuestraInterpolada(const AudioWav &wav, long long frame, long long fraccion, long long denominador,

@@ -22,6 +22,10 @@ void LlenarSilencio(void *destino, int bytes, int bits);
 // Turns signed 16-bit little-endian samples into unsigned ones, in place.
 void FirmadoASinSigno16(void *datos, int muestras);
 
+// From `muestras` samples as a device captured them (U8, or S16_LE when
+// `firmado`) to the library's unsigned samples of `bits` (8 or 16) bits.
+void CrudoASinSigno(const uint8_t *crudo, bool firmado, int bits, int muestras, void *destino);
+
 // Writes `frames` capture frames taken from `wav`: capture frame n of the
 // block is frame (primerFrame + n) of a stream at `frecuencia` Hz that started
 // with the file's first sample; past the file's end, silence.

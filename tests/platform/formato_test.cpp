@@ -95,4 +95,29 @@ TEST(LlenarSilencio, ValorMedio)
    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x80, 0x00, 0x80}), b);
 }
 
+// What the device captured (U8, or S16_LE for 16 bits and for 8 bits on a
+// device without U8) becomes the library's unsigned samples.
+TEST(CrudoASinSigno, DelFormatoDelDispositivoAlDelPrograma)
+{
+   const std::vector<uint8_t> u8 = {0x00, 0x80, 0xFF};
+   const std::vector<uint8_t> s16 = {0x00, 0x80, 0x00, 0x00, 0xFF, 0x7F};  // -32768, 0, 32767
+   struct {
+      const std::vector<uint8_t> *crudo;
+      bool firmado;
+      int bits;
+      std::vector<uint8_t> esperado;
+   } casos[] = {
+       {&u8, false, 8, {0x00, 0x80, 0xFF}},
+       {&s16, true, 16, {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF}},
+       {&s16, true, 8, {0x00, 0x80, 0xFF}},
+   };
+   for (auto &c : casos) {
+      std::vector<uint8_t> destino(c.esperado.size() + 1, 0x55);
+      CrudoASinSigno(c.crudo->data(), c.firmado, c.bits, 3, destino.data());
+      EXPECT_EQ(0x55, destino.back()) << c.bits << (c.firmado ? " S16" : " U8") << ": wrote past the block";
+      destino.pop_back();
+      EXPECT_EQ(c.esperado, destino) << c.bits << (c.firmado ? " S16" : " U8");
+   }
+}
+
 }  // namespace

@@ -1,0 +1,35 @@
+// The driver methods that the back ends on a real device (ALSA, OSS) share:
+// exit, and the capture side over the capture thread of dispositivo.h
+// (capabilities measured at install_sound_input, the duplex rule, start,
+// stop). The library installs one input driver at a time, so there is one
+// capture device at a time.
+#pragma once
+
+#include <allegro.h>
+
+#include "platform/dispositivo.h"
+
+// Highest capture rate of each format, [16 bits][stereo]; 0: not recorded.
+typedef int FrecuenciasMaximasCaptura[2][2];
+
+// How a back end measures its capture: opens the device once and fills
+// `maxima`. 0 when the device opened, else -1.
+typedef int (*MedidorCaptura)(FrecuenciasMaximasCaptura maxima);
+
+// The input side of install_sound_input: measures the capture while the
+// output plays (full duplex) or, when the device only opens with the output
+// closed, with the output closed for the measurement (half duplex: the
+// capture then closes the output while it runs). Sets `controlador`'s
+// rec_cap_bits and rec_cap_stereo; the capture will run through `ops`.
+// 0 on success, -1 when the device cannot be opened for capture at all.
+int InstalarCapturaDispositivo(DIGI_DRIVER *controlador, const OperacionesEntrada *ops, MedidorCaptura medir);
+
+// exit: the input side stops the capture and lets the output reopen; the
+// output side stops the output thread and the mixer.
+void SalirDispositivo(int entrada);
+
+// rec_cap_rate, rec_cap_parm, rec_start and rec_stop.
+int MaximaCapturaDispositivo(int bits, int estereo);
+int ParametrosCapturaDispositivo(int frecuencia, int bits, int estereo);
+int EmpezarCapturaDispositivo(int frecuencia, int bits, int estereo);
+void PararCapturaDispositivo();
