@@ -193,17 +193,8 @@ TEST_F(Directo, LasImagenesDeEstadoSiguenALaRecepcion)
 
 TEST_F(Directo, LaFranjaVaEn0x52)
 {
-    ASSERT_TRUE(r->errorVistas.empty()) << r->errorVistas;
-    ASSERT_FALSE(r->reposo.Vacia());
-    const Vistas &v = r->vistas;
-    Rect franja = v.Franja();
-    EXPECT_GE(Coincidencia(r->reposo, 0, 0, v.Tablero(), {franja, v.ZonaEstado()}, 2), 0.9);
-    Rect d = Diferencias(r->recepcion, r->reposo, {v.ZonaEstado()});
-    EXPECT_GE(d.x, franja.x);
-    EXPECT_GE(d.y, franja.y);
-    EXPECT_LE(d.x + d.ancho, franja.x + franja.ancho);
-    EXPECT_LE(d.y + d.alto, franja.y + franja.alto);
-    EXPECT_GE(d.ancho, 200) << "the trace should run across the strip";
+    ASSERT_NO_FATAL_FAILURE(ComprobarTablero(*r, 0.9));
+    Rect franja = r->vistas.Franja();
     // DEGRADA1 paints the rows above every trace point with the row gradient:
     // rows 0..7 in 240 (black), rows 8..13 in 241 (4, 4, 4).
     for (const Imagen *img : {&r->reposo, &r->recepcion}) {

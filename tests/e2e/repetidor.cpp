@@ -271,18 +271,8 @@ TEST_F(Repetidor, LaBalizaDiceLosDosAvisosYLaCuenta)
 
 TEST_F(Repetidor, ElTableroLlenaLaPantallaYLaFranjaVaEn200x152)
 {
-    ASSERT_TRUE(r->errorVistas.empty()) << r->errorVistas;
-    ASSERT_FALSE(r->reposo.Vacia());
-    const Vistas &v = r->vistas;
-    Rect franja = v.Franja();
-    EXPECT_GE(Coincidencia(r->reposo, 0, 0, v.Tablero(), {franja, v.ZonaEstado()}, 2), 0.95);
-    // Only the strip changes between standby and a reception (and the picture).
-    Rect d = Diferencias(r->recepcion, r->reposo, {v.ZonaEstado()});
-    EXPECT_GE(d.x, franja.x);
-    EXPECT_GE(d.y, franja.y);
-    EXPECT_LE(d.x + d.ancho, franja.x + franja.ancho);
-    EXPECT_LE(d.y + d.alto, franja.y + franja.alto);
-    EXPECT_GE(d.ancho, 200) << "the trace should run across the strip";
+    ASSERT_NO_FATAL_FAILURE(ComprobarTablero(*r, 0.95));
+    Rect franja = r->vistas.Franja();
     // V-METER3 paints rows 78..93 of every column in grey 255 (60, 60, 60).
     for (const Imagen *img : {&r->reposo, &r->recepcion}) {
         long grises = 0;

@@ -40,4 +40,19 @@ void ComprobarSesion(const Sesion &s)
     ASSERT_TRUE(s.tiempos) << "no salida.wav.times from the simulated station";
 }
 
+void ComprobarTablero(const Sesion &s, double parecido)
+{
+    ASSERT_TRUE(s.errorVistas.empty()) << s.errorVistas;
+    ASSERT_FALSE(s.reposo.Vacia());
+    const Vistas &v = s.vistas;
+    Rect franja = v.Franja();
+    EXPECT_GE(Coincidencia(s.reposo, 0, 0, v.Tablero(), {franja, v.ZonaEstado()}, 2), parecido);
+    Rect d = Diferencias(s.recepcion, s.reposo, {v.ZonaEstado()});
+    EXPECT_GE(d.x, franja.x);
+    EXPECT_GE(d.y, franja.y);
+    EXPECT_LE(d.x + d.ancho, franja.x + franja.ancho);
+    EXPECT_LE(d.y + d.alto, franja.y + franja.alto);
+    EXPECT_GE(d.ancho, 200) << "the trace should run across the strip";
+}
+
 }  // namespace e2e

@@ -43,4 +43,11 @@ void Recorrer(Sesion *sesion, const Eleccion &eleccion, double fin);
 // showed, the engine started and salida.wav.times was there.
 void ComprobarSesion(const Sesion &sesion);
 
+// The dashboard of the run: the standby screenshot matches the expected
+// dashboard to `parecido` (the strip and the status picture left out), and
+// from standby to the reception only the strip changed, with a trace across
+// it (the status picture left out). Fatal failures without the expected
+// pictures or the screenshot.
+void ComprobarTablero(const Sesion &sesion, double parecido);
+
 }  // namespace e2e
