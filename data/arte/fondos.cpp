@@ -3,6 +3,17 @@
 // and puts the scenery and the program's name where the dialog never is.
 #include "data/arte/arte.h"
 
+// The corner where a dialog opens, ancho x alto from (0, 0): a darker steel
+// panel with a lit edge and a black shadow line.
+static void PanelDelDialogo(BITMAP *b, int ancho, int alto)
+{
+   GradienteVertical(b, 0, 0, ancho - 1, alto - 1, ACERO_0, ACERO_N, 0.10f, 0.02f);
+   vline(b, ancho, 0, alto, ACERO_0 + 20);
+   hline(b, 0, alto, ancho, ACERO_0 + 20);
+   vline(b, ancho + 1, 0, alto + 1, COL_NEGRO);
+   hline(b, 0, alto + 1, ancho + 1, COL_NEGRO);
+}
+
 // Video dialog backdrop, 320 x 200: the dialog covers (0, 0)-(167, 146).
 BITMAP *FondoDialogoVideo()
 {
@@ -12,12 +23,7 @@ BITMAP *FondoDialogoVideo()
    Torre(b, 262, 186, 92, 30);
    Ondas(b, 262, 80, 14, 10, 4, CIAN_0 + 8, 22);
    Montanas(b, 176, 22, 0.35f, 13);
-   // The dialog's corner: a darker steel panel with a lit edge.
-   GradienteVertical(b, 0, 0, 171, 151, ACERO_0, ACERO_N, 0.10f, 0.02f);
-   vline(b, 172, 0, 152, ACERO_0 + 20);
-   hline(b, 0, 152, 172, ACERO_0 + 20);
-   vline(b, 173, 0, 153, COL_NEGRO);
-   hline(b, 0, 153, 173, COL_NEGRO);
+   PanelDelDialogo(b, 172, 152);
    // Name and version.
    int ancho = AnchoTextoGrande("Brisalto", 1);
    TextoGrande(b, "Brisalto", 246 - ancho / 2, 10, 1, ORO_0, ORO_N, COL_NEGRO, -1);
@@ -40,12 +46,7 @@ BITMAP *FondoDialogoRepetidor()
    Torre(b, 520, 440, 250, 70);
    Ondas(b, 520, 146, 24, 18, 5, CIAN_0 + 8, 22);
    Montanas(b, 410, 40, 0.35f, 23);
-   // The dialog's corner at 640 x 480.
-   GradienteVertical(b, 0, 0, 339, 95, ACERO_0, ACERO_N, 0.10f, 0.02f);
-   vline(b, 340, 0, 96, ACERO_0 + 20);
-   hline(b, 0, 96, 340, ACERO_0 + 20);
-   vline(b, 341, 0, 97, COL_NEGRO);
-   hline(b, 0, 97, 341, COL_NEGRO);
+   PanelDelDialogo(b, 340, 96);   // the dialog's corner at 640 x 480
    TextoGrande(b, "Brisalto", 40, 262, 2, ORO_0, ORO_N, COL_NEGRO, COL_NEGRO);
    TextoGrande(b, "OPCIONES DEL REPETIDOR", 44, 306, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
    TextoGrande(b, "v1.2.1B", 44, 440, 1, GRIS_0 + 9, 7, -1, COL_NEGRO);
