@@ -173,3 +173,17 @@ std::string compare_bitmaps(BITMAP *expected, BITMAP *actual) {
                std::to_string(getpixel(actual, x, y));
   return "";
 }
+
+bool shows_text(BITMAP *bmp, const char *text, int x, int y) {
+  int w = text_length(font, text);
+  int h = text_height(font);
+  BITMAP *region = create_bitmap(w, h);
+  BITMAP *redrawn = create_bitmap(w, h);
+  blit(bmp, region, x, y, 0, 0, w, h);
+  blit(region, redrawn, 0, 0, 0, 0, w, h);
+  textout_ex(redrawn, font, text, 0, 0, -1, -1);
+  bool same = compare_bitmaps(region, redrawn).empty();
+  destroy_bitmap(region);
+  destroy_bitmap(redrawn);
+  return same;
+}

@@ -54,3 +54,7 @@ extern std::vector<std::string> status_boxes;
 
 // Bitmaps equal in size and pixels; otherwise the first difference.
 std::string compare_bitmaps(BITMAP *expected, BITMAP *actual);
+
+// Whether the text (in the font's own colours) is at (x, y) of bmp: drawing
+// it there again would change nothing.
+bool shows_text(BITMAP *bmp, const char *text, int x, int y);
