@@ -4,8 +4,43 @@
 
 #include <allegro.h>
 
+#include <atomic>
+
+// Characters the line can hold: SCREEN_W/8 + 2 of them for every screen up
+// to 2032 pixels wide.
+constexpr int HELP_LINE_ROOM = 256;
+
+// What the line shows and where its texts stand.
+struct help_line_state {
+   int offset;            // 0 down to -7: the scroll within a character
+   int fade;              // 0 (dark) to 256 (full)
+   const char *current;   // the text scrolling in, compared by identity
+   const char *wanted;    // the text asked for
+   int position;          // the next character of `current` to scroll in
+   int length;            // SCREEN_W/8 + 2, at most HELP_LINE_ROOM
+   int line[HELP_LINE_ROOM];  // the characters on the line
+};
+
+extern help_line_state help_line;
+
+// Timer ticks not yet taken by the line; one pixel of scroll each.
+extern std::atomic<int> help_line_ticks;
+
+// The empty text: what the line wants when nothing has the focus.
+extern const char help_line_empty[];
+
 // Timer callback, 160 times a second.
 void help_line_tick();
+
+// A line of blanks as long as the screen asks, both texts empty.
+void help_line_start();
+
+// Asks for a text; the line fades to it as it scrolls.
+void help_line_want(const char *text);
+
+// Takes every tick waiting and, when there was one, draws the line into
+// `target` (the screen, or the frame being composed).
+void help_line_advance(BITMAP *target);
 
 // Dialog object procedure placed before the yield object of every dialog.
 int help_line_proc(int msg, DIALOG *d, int c);

@@ -19,9 +19,38 @@ constexpr int ACTION_REDRAW = 6;
 // Called with the index of the object that closed the dialog, -1 for Escape.
 using layer_handler = int (*)(int object);
 
+// One open dialog of the stack.
+struct menu_layer {
+   int state;
+   int start_time;          // retrace_count when the state's animation began
+   DIALOG *dialog;
+   DIALOG_PLAYER *player;
+   BITMAP *snapshot;        // the dialog without focus or mouse highlight
+   layer_handler handler;
+};
+
+// Slots 1 up; slot menu_level + 1 takes a layer being opened.
+constexpr int MENU_SLOTS = 8;
+extern menu_layer menu_layers[MENU_SLOTS];
+// The top layer's slot, 1 for the main menu; 0 when no layer is open.
+extern int menu_level;
+
 // Opens a dialog (ending with the help line and yield objects) as a new
 // layer, on top of the current one or, with replace, in its place.
 void open_menu_layer(DIALOG *dialog, layer_handler handler, bool replace);
 
 // One animation frame or one dialog update; false when no layer is left.
 bool update_menu_layers();
+
+// The animation's arithmetic, in integers.
+// Speed factor of a state's animation for the layer in slot `level`.
+int layer_speed(int state, int level);
+// Progress q, 0 to 4096, `elapsed` retrace ticks into an animation of that
+// speed: fast at first, slowing down; 4096 once it is complete.
+int layer_progress(int elapsed, int speed);
+
+struct layer_rect {
+   int x, y, w, h;
+};
+// Where a layer's snapshot is drawn on a w x h screen at progress q.
+layer_rect layer_geometry(int state, int q, int w, int h);
