@@ -7,17 +7,17 @@
 // that makes an object an entry, the key of its display name, the messages
 // about it, the arrays, the current id and the list box showing it.
 struct locale_list {
-  const char *file;
-  const char *suffix;
-  const char *name_key;
-  const char *read_error;
-  const char *warning;
-  const char *not_found;
-  char **ids;
-  char **names;
-  int *count;
-  char *current;
-  DIALOG *list_object;
+   const char *file;
+   const char *suffix;
+   const char *name_key;
+   const char *read_error;
+   const char *warning;
+   const char *not_found;
+   char **ids;
+   char **names;
+   int *count;
+   char *current;
+   DIALOG *list_object;
 };
 
 constexpr int locale_list_room = 256;

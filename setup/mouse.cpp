@@ -12,88 +12,98 @@ static const int mouse_list_object = 2;
 static const int detect_object = 3;
 
 DIALOG mouse_dialog[] = {
-  {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
-   (void *)"Use this mouse type"},
-  {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
-   go_back_text},
-  {d_list_proc, 70, 36, 181, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)mouse_list_getter, nullptr,
-   (void *)"Select a type of mouse"},
-  {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-  {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-  {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
+     (void *)"Use this mouse type"},
+    {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
+     go_back_text},
+    {d_list_proc, 70, 36, 181, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)mouse_list_getter, nullptr,
+     (void *)"Select a type of mouse"},
+    {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
 DIALOG mouse_detect_dialog[] = {
-  {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
-   (void *)"Use this mouse type"},
-  {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
-   go_back_text},
-  {d_list_proc, 30, 36, 151, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)mouse_list_getter, nullptr,
-   (void *)"Select a type of mouse"},
-  {d_button_proc, 192, 36, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Detect", nullptr,
-   (void *)"Attempt to detect the type of your mouse"},
-  {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-  {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-  {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
+     (void *)"Use this mouse type"},
+    {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
+     go_back_text},
+    {d_list_proc, 30, 36, 151, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)mouse_list_getter, nullptr,
+     (void *)"Select a type of mouse"},
+    {d_button_proc, 192, 36, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Detect", nullptr,
+     (void *)"Attempt to detect the type of your mouse"},
+    {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
 // The variant the last "Mouse" choice opened.
 static DIALOG *shown_dialog = mouse_dialog;
 
-const char *mouse_list_getter(int index, int *list_size) {
-  _DRIVER_INFO *list;
-  int count;
-  get_mouse_driver_list(&list, &count);
-  if (index < 0) {
-    *list_size = count;
-    return nullptr;
-  }
-  return to_current_encoding(((MOUSE_DRIVER *)list[index].driver)->ascii_name);
+const char *mouse_list_getter(int index, int *list_size)
+{
+   _DRIVER_INFO *list;
+   int count;
+   get_mouse_driver_list(&list, &count);
+   if (index < 0) {
+      *list_size = count;
+      return nullptr;
+   }
+   return to_current_encoding(((MOUSE_DRIVER *)list[index].driver)->ascii_name);
 }
 
-int mouse_action() {
-  _DRIVER_INFO *list;
-  int count;
-  get_mouse_driver_list(&list, &count);
-  shown_dialog = (system_driver->id == SYSTEM_LINUX) ? mouse_detect_dialog : mouse_dialog;
-  shown_dialog[mouse_list_object].d1 = find_driver_entry(list, count, _mouse_type);
-  open_menu_layer(shown_dialog, mouse_dialog_handler, false);
-  return ACTION_NONE;
+int mouse_action()
+{
+   _DRIVER_INFO *list;
+   int count;
+   get_mouse_driver_list(&list, &count);
+   shown_dialog = (system_driver->id == SYSTEM_LINUX) ? mouse_detect_dialog : mouse_dialog;
+   shown_dialog[mouse_list_object].d1 = find_driver_entry(list, count, _mouse_type);
+   open_menu_layer(shown_dialog, mouse_dialog_handler, false);
+   return ACTION_NONE;
 }
 
 // The library's reason, or ours when it gives none.
-static void alert_install_error(const char *reason) {
-  static const char *error = to_current_encoding("Error:");
-  static const char *unknown = to_current_encoding("The mouse driver could not be installed");
-  static const char *ok = to_current_encoding("Ok");
-  help_line_reset();
-  alert(error, ugetc(reason) ? reason : unknown, nullptr, ok, nullptr, 0, 0);
+static void alert_install_error(const char *reason)
+{
+   static const char *error = to_current_encoding("Error:");
+   static const char *unknown = to_current_encoding("The mouse driver could not be installed");
+   static const char *ok = to_current_encoding("Ok");
+   help_line_reset();
+   alert(error, ugetc(reason) ? reason : unknown, nullptr, ok, nullptr, 0, 0);
 }
 
 // The driver of that list entry in place of the current one; when it fails,
 // the previous one comes back, so the operator keeps a mouse.
-static void install_mouse_entry(int index) {
-  _DRIVER_INFO *list;
-  int count;
-  get_mouse_driver_list(&list, &count);
-  if (index < 0 || index >= count) return;
-  int previous = _mouse_type;
-  remove_mouse();
-  _mouse_type = list[index].id;
-  if (install_mouse() >= 0) return;
-  char reason[ALLEGRO_ERROR_SIZE];
-  ustrzcpy(reason, sizeof reason, allegro_error);
-  _mouse_type = previous;
-  install_mouse();
-  alert_install_error(reason);
+static void install_mouse_entry(int index)
+{
+   _DRIVER_INFO *list;
+   int count;
+   get_mouse_driver_list(&list, &count);
+   if (index < 0 || index >= count)
+      return;
+   int previous = _mouse_type;
+   remove_mouse();
+   _mouse_type = list[index].id;
+   if (install_mouse() >= 0)
+      return;
+   char reason[ALLEGRO_ERROR_SIZE];
+   ustrzcpy(reason, sizeof reason, allegro_error);
+   _mouse_type = previous;
+   install_mouse();
+   alert_install_error(reason);
 }
 
-int mouse_dialog_handler(int object) {
-  if (object == 0 || object == mouse_list_object)
-    install_mouse_entry(shown_dialog[mouse_list_object].d1);
-  else if (object == detect_object && shown_dialog == mouse_detect_dialog)
-    install_mouse_entry(detect_mouse_driver());
-  return ACTION_CLOSE;
+int mouse_dialog_handler(int object)
+{
+   if (object == 0 || object == mouse_list_object)
+      install_mouse_entry(shown_dialog[mouse_list_object].d1);
+   else if (object == detect_object && shown_dialog == mouse_detect_dialog)
+      install_mouse_entry(detect_mouse_driver());
+   return ACTION_CLOSE;
 }
 
-void write_mouse_settings() { set_config_id("mouse", "mouse", _mouse_type); }
+void write_mouse_settings()
+{
+   set_config_id("mouse", "mouse", _mouse_type);
+}

@@ -39,7 +39,7 @@ void set_mouse_drivers(_DRIVER_INFO *list);
 // Alerts are not shown: each is recorded (its three lines, missing lines
 // empty) and answered with the next of alert_answers, or 1.
 struct shown_alert {
-  std::string line1, line2, line3;
+   std::string line1, line2, line3;
 };
 extern std::vector<shown_alert> alerts;
 extern std::vector<int> alert_answers;

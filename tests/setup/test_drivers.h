@@ -17,10 +17,10 @@ constexpr int BROKEN_JOYSTICK = AL_ID('B', 'J', 'O', 'Y');
 // each asks for, at which step (counted over all joysticks, from 1) the
 // calibration fails, whether it fails to install.
 struct test_joystick_setup {
-  int joysticks = 1;
-  int steps = 0;
-  int failing_step = 0;
-  bool fails_to_install = false;
+   int joysticks = 1;
+   int steps = 0;
+   int failing_step = 0;
+   bool fails_to_install = false;
 };
 extern test_joystick_setup test_joystick;
 
