@@ -105,6 +105,7 @@ static int scripted_keypressed()
    }
    if (waiting_keys.empty() && ++calls_without_key > 100000) {
       keyboard_runaways++;
+      key_script = nullptr;
       press_key(KEY_ESC << 8 | 27);
    }
    if (waiting_keys.empty())

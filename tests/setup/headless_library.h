@@ -25,8 +25,9 @@ extern std::function<void()> on_retrace;
 // The keyboard: keys (readkey values, scancode << 8 | character) waiting,
 // and a script asked on every keypressed() with none waiting; it returns
 // the next key, or 0 for none. After 100000 calls without a key the
-// keyboard gives Escape and counts a runaway, so a loop that never ends
-// fails its test instead of hanging it.
+// keyboard counts a runaway, drops the script and gives Escape, so a loop
+// waiting for a key that never comes fails its test instead of hanging it.
+// A script must not give keys for ever: clear_keybuf() would never end.
 void press_key(int key);
 extern std::function<int()> key_script;
 extern int keyboard_runaways;
