@@ -5,16 +5,13 @@
 #include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "setup/joystick.h"
 #include "setup/joystick_calibration.h"
 #include "setup/joystick_status.h"
 #include "setup/menu_layers.h"
 #include "setup/status_box.h"
 #include "tests/setup/headless_library.h"
+#include "tests/setup/setup_fixture.h"
 #include "tests/setup/test_drivers.h"
 
 namespace {
@@ -450,26 +447,21 @@ class JoystickSaving : public Joystick {
    void SetUp() override
    {
       Joystick::SetUp();
-      path = testing::TempDir() + "joystick_saving.cfg";
-      std::ofstream(path) << "[joystick]\njoytype = LNXA\n";
+      write_file("allegro.cfg", "[joystick]\njoytype = LNXA\n");
       push_config_state();
-      set_config_file(path.c_str());
+      set_config_file("allegro.cfg");
    }
    void TearDown() override
    {
       pop_config_state();
-      std::remove(path.c_str());
       Joystick::TearDown();
    }
    std::string saved()
    {
       flush_config_file();
-      std::ifstream in(path);
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
+      return read_file("allegro.cfg");
    }
-   std::string path;
+   ScratchDirectory scratch;
 };
 
 TEST_F(JoystickSaving, WithoutAJoystickTheSetUpSavedBeforeStays)
