@@ -45,6 +45,21 @@ void convert_dialogs()
    convert_dialog_texts(driver_dialog);
 }
 
+static const char *config_file_name()
+{
+   static const char *name = to_current_encoding("allegro.cfg");
+   return name;
+}
+
+void read_settings()
+{
+   set_config_file(config_file_name());
+   read_sound_settings();
+   read_locale_settings();
+   build_driver_lists();
+   start_working_configuration();
+}
+
 // The library reports a failed write of the whole file as EFAULT, a file
 // that cannot be opened with the system's reason.
 static void report_save_failure(int error)
@@ -59,8 +74,7 @@ static void report_save_failure(int error)
 
 void save_settings()
 {
-   static const char *file = to_current_encoding("allegro.cfg");
-   set_config_file(file);
+   set_config_file(config_file_name());
    write_locale_settings();
    write_mouse_settings();
    save_sound_settings();

@@ -11,6 +11,10 @@ extern int setup_status;
 
 int main_menu_handler(int object);
 
+// The settings as allegro.cfg holds them, then the working configuration
+// in memory, where the sound test and autodetection find them.
+void read_settings();
+
 // Save and Exit: writes the settings into allegro.cfg and checks that the
 // file was written; tells the operator when it was not.
 void save_settings();

@@ -8,7 +8,6 @@
 #include "setup/menu_layers.h"
 #include "setup/settings_dialog.h"
 #include "setup/setup_data.h"
-#include "setup/sound_settings.h"
 #include "setup/texts.h"
 
 // 160 calls a second of the library's 1193181 Hz clock.
@@ -19,16 +18,6 @@ static void report_missing_data()
    set_palette(default_palette);
    alert(to_current_encoding("Error loading setup.dat"), nullptr, nullptr, to_current_encoding("OK"), nullptr, 13,
          0);
-}
-
-// The settings as allegro.cfg holds them, then the working configuration.
-static void read_settings()
-{
-   set_config_file(to_current_encoding("allegro.cfg"));
-   read_sound_settings();
-   read_locale_settings();
-   build_driver_lists();
-   start_working_configuration();
 }
 
 static void release_everything(FONT *previous_font)
