@@ -96,6 +96,6 @@ void draw_backdrop(BITMAP *target)
 {
    static const char *title = to_current_encoding("Configuracion Brisalto 1.2.1B");
    BITMAP *backdrop = static_cast<BITMAP *>(setup_data[SETUP_BACKDROP].dat);
-   stretch_blit(backdrop, target, 0, 0, backdrop->w, backdrop->h, 0, 0, target->w, target->h);
+   stretch_blit(backdrop, target, 0, 0, backdrop->w, backdrop->h, 0, 0, SCREEN_W, SCREEN_H);
    textout_centre_ex(target, font, title, SCREEN_W / 2, 0, -1, 0);
 }

@@ -22,5 +22,6 @@ DATAFILE *load_setup_data();
 // font, a palette, a MIDI tune and a sample. NULL otherwise.
 DATAFILE *load_setup_file(const char *name);
 
-// The backdrop stretched over `target` and the title centred at its top.
+// The backdrop stretched over the screen's area of `target` (the screen or
+// setup_buffer) and the title centred at its top.
 void draw_backdrop(BITMAP *target);

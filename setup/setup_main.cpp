@@ -1,3 +1,59 @@
 #include "setup/setup.h"
-// The setup utility is not built yet: it ends at once, as after "Just Exit".
-int setup_main() { return 0; }
+
+#include <allegro.h>
+
+#include "setup/help_line.h"
+#include "setup/locale.h"
+#include "setup/main_menu.h"
+#include "setup/menu_layers.h"
+#include "setup/settings_dialog.h"
+#include "setup/setup_data.h"
+#include "setup/texts.h"
+
+// 160 calls a second of the library's 1193181 Hz clock.
+static const int HELP_LINE_PERIOD = 7457;
+
+static void report_missing_data()
+{
+   set_palette(default_palette);
+   alert(to_current_encoding("Error loading setup.dat"), nullptr, nullptr, to_current_encoding("OK"), nullptr, 13,
+         0);
+}
+
+static void release_everything(FONT *previous_font)
+{
+   rate_list_getter(-1, nullptr);
+   destroy_bitmap(setup_buffer);
+   setup_buffer = nullptr;
+   release_locale_lists();
+   set_mouse_range(0, 0, SCREEN_W - 1, SCREEN_H - 1);
+   font = previous_font;
+   unload_datafile(setup_data);
+   setup_data = nullptr;
+   remove_int(help_line_tick);
+}
+
+int setup_main()
+{
+   set_palette(black_palette);
+   setup_data = load_setup_data();
+   if (setup_data == nullptr) {
+      report_missing_data();
+      return 1;
+   }
+   set_mouse_range(0, 20, SCREEN_W - 1, SCREEN_H - 32);
+   FONT *previous_font = font;
+   font = static_cast<FONT *>(setup_data[SETUP_FONT].dat);
+   help_line_start();
+   setup_buffer = create_bitmap(SCREEN_W, SCREEN_H);
+   install_int_ex(help_line_tick, HELP_LINE_PERIOD);
+   read_settings();
+   convert_dialogs();
+   setup_status = 0;
+   open_menu_layer(main_menu, main_menu_handler, false);
+   menu_level = 1;
+   while (update_menu_layers()) {
+   }
+   release_everything(previous_font);
+   return setup_status;
+}

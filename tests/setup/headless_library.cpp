@@ -12,7 +12,7 @@ int retrace_waits = 0;
 std::function<void()> on_retrace;
 std::function<int()> key_script;
 int keyboard_runaways = 0;
-std::vector<shown_alert> alerts;
+std::vector<alert_record> alerts;
 std::vector<int> alert_answers;
 DIALOG *opened_dialog = nullptr;
 int opened_layers = 0;

@@ -12,7 +12,7 @@
 #include "setup/status_box.h"
 #include "tests/setup/headless_library.h"
 #include "tests/setup/setup_fixture.h"
-#include "tests/setup/test_drivers.h"
+#include "tests/setup/input_drivers.h"
 
 namespace {
 

@@ -1,174 +1,66 @@
 #include "tests/setup/test_drivers.h"
 
-#include <allegro/internal/aintern.h>
+#include <allegro/platform/aintunix.h>
 
-#include <cstring>
+const char failing_driver_error[] = "Test driver: the sound device refuses to start, try another";
 
-test_joystick_setup test_joystick;
-std::function<void(int)> on_joystick_poll;
-std::vector<std::string> calibrations;
-int test_joystick_installs = 0;
-
-static int polls = 0;
-static int steps_taken[MAX_JOYSTICKS];
-static int steps_in_all = 0;
-
-static void describe_joystick(JOYSTICK_INFO &j)
+static int detect_always(int)
 {
-   j.flags = JOYFLAG_DIGITAL;
-   j.num_sticks = 1;
-   j.stick[0].flags = JOYFLAG_DIGITAL;
-   if (test_joystick.steps > 0)
-      j.stick[0].flags |= JOYFLAG_CALIB_DIGITAL;
-   j.stick[0].num_axis = 2;
-   j.stick[0].name = "Pad";
-   j.stick[0].axis[0].name = "X";
-   j.stick[0].axis[1].name = "Y";
-   j.num_buttons = 2;
-   j.button[0].name = "B1";
-   j.button[1].name = "B2";
+   return TRUE;
 }
 
-static int joystick_init()
+static int refuse_to_start(int, int)
 {
-   if (test_joystick.fails_to_install) {
-      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "Test joystick unplugged");
-      return -1;
-   }
-   num_joysticks = test_joystick.joysticks;
-   for (int i = 0; i < num_joysticks; i++) {
-      describe_joystick(joy[i]);
-      steps_taken[i] = 0;
-   }
-   test_joystick_installs++;
-   return 0;
-}
-
-static void joystick_exit()
-{
-}
-
-static int joystick_poll()
-{
-   if (on_joystick_poll)
-      on_joystick_poll(++polls);
-   return 0;
-}
-
-static int joystick_no_data()
-{
-   return 0;
-}
-
-static const char *joystick_step_name(int n)
-{
-   static const char *names[] = {"Centre the pad", "Move it up left", "Move it down right",
-                                 "Once more"};
-   return names[steps_taken[n] % 4];
-}
-
-static int joystick_calibrate(int n)
-{
-   bool pressed = joy[n].button[0].b || joy[n].button[1].b;
-   steps_taken[n]++;
-   steps_in_all++;
-   calibrations.push_back(std::to_string(n) + ":" + std::to_string(steps_taken[n]) +
-                          (pressed ? " pressed" : ""));
-   if (steps_in_all == test_joystick.failing_step)
-      return -1;
-   if (steps_taken[n] == test_joystick.steps)
-      joy[n].stick[0].flags &= ~JOYFLAG_CALIB_DIGITAL;
-   return 0;
-}
-
-static JOYSTICK_DRIVER test_joystick_driver = {
-    TEST_JOYSTICK,      "Test joystick",   "",
-    "Test joystick",    joystick_init,     joystick_exit,
-    joystick_poll,      joystick_no_data,  joystick_no_data,
-    joystick_step_name, joystick_calibrate};
-
-static int broken_init()
-{
-   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "Broken joystick");
+   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, failing_driver_error);
    return -1;
 }
 
-static JOYSTICK_DRIVER broken_joystick_driver = {
-    BROKEN_JOYSTICK,    "Broken joystick", "",
-    "Broken joystick",  broken_init,       joystick_exit,
-    joystick_poll,      joystick_no_data,  joystick_no_data,
-    joystick_step_name, joystick_calibrate};
+static void nothing_to_end(int) {}
 
-_DRIVER_INFO test_joystick_drivers[] = {{BROKEN_JOYSTICK, &broken_joystick_driver, TRUE},
-                                        {TEST_JOYSTICK, &test_joystick_driver, TRUE},
-                                        {JOY_TYPE_NONE, &joystick_none, TRUE},
-                                        {0, nullptr, 0}};
-
-void reset_test_joystick()
+_DRIVER_INFO failing_driver()
 {
-   test_joystick = test_joystick_setup();
-   on_joystick_poll = nullptr;
-   calibrations.clear();
-   test_joystick_installs = 0;
-   polls = 0;
-   steps_in_all = 0;
+   static DIGI_DRIVER driver;
+   driver.id = AL_ID('F', 'A', 'I', 'L');
+   driver.name = driver.desc = driver.ascii_name = "Failing test driver";
+   driver.max_voices = driver.def_voices = 8;
+   driver.detect = detect_always;
+   driver.init = refuse_to_start;
+   driver.exit = nothing_to_end;
+   return {driver.id, &driver, TRUE};
 }
 
-// ---- mouse ------------------------------------------------------------------
-
-std::vector<char> picky_sample;
-std::vector<std::string> analyses;
-
-static int mouse_init()
+_DRIVER_INFO simulated_station(bool autodetect)
 {
-   return 2;
-}
-static void mouse_exit()
-{
+   for (_DRIVER_INFO *i = _unix_digi_driver_list; i->driver != nullptr; i++)
+      if (i->id == AL_ID('S', 'I', 'M', 'U'))
+         return {i->id, i->driver, autodetect ? TRUE : FALSE};
+   return {0, nullptr, FALSE};
 }
 
-static int dead_init()
+static std::vector<_DRIVER_INFO> digital_list;
+static _DRIVER_INFO no_midi[] = {{0, nullptr, FALSE}};
+
+static _DRIVER_INFO *test_digital_drivers()
 {
-   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "Mouse unplugged");
-   return -1;
+   return digital_list.data();
 }
 
-static int picky_analyse(const char *buffer, int size)
+static _DRIVER_INFO *test_midi_drivers()
 {
-   analyses.push_back("picky:" + std::to_string(size));
-   return size == (int)picky_sample.size() && memcmp(buffer, picky_sample.data(), size) == 0;
+   return no_midi;
 }
 
-static int eager_analyse(const char *, int size)
+TestDrivers::TestDrivers(const std::vector<_DRIVER_INFO> &digital)
+    : saved_digital_(system_driver->digi_drivers), saved_midi_(system_driver->midi_drivers)
 {
-   analyses.push_back("eager:" + std::to_string(size));
-   return size == 256;
+   digital_list = digital;
+   digital_list.push_back({0, nullptr, FALSE});
+   system_driver->digi_drivers = test_digital_drivers;
+   system_driver->midi_drivers = test_midi_drivers;
 }
 
-static MOUSE_DRIVER plain_mouse, picky_mouse, eager_mouse, dead_mouse;
-
-static void describe_mouse(MOUSE_DRIVER &d, int id, const char *name, int (*init)(),
-                           int (*analyse)(const char *, int))
+TestDrivers::~TestDrivers()
 {
-   d.id = id;
-   d.name = d.ascii_name = name;
-   d.desc = "";
-   d.init = init;
-   d.exit = mouse_exit;
-   d.analyse_data = analyse;
+   system_driver->digi_drivers = saved_digital_;
+   system_driver->midi_drivers = saved_midi_;
 }
-
-// The drivers' records filled before main, as the library's own are.
-static const bool described = [] {
-   describe_mouse(plain_mouse, PLAIN_MOUSE, "Plain mouse", mouse_init, nullptr);
-   describe_mouse(picky_mouse, PICKY_MOUSE, "Picky mouse", mouse_init, picky_analyse);
-   describe_mouse(eager_mouse, EAGER_MOUSE, "Eager mouse", mouse_init, eager_analyse);
-   describe_mouse(dead_mouse, DEAD_MOUSE, "Dead mouse", dead_init, nullptr);
-   return true;
-}();
-
-_DRIVER_INFO test_mouse_drivers[] = {{PLAIN_MOUSE, &plain_mouse, TRUE},
-                                     {PICKY_MOUSE, &picky_mouse, FALSE},
-                                     {EAGER_MOUSE, &eager_mouse, FALSE},
-                                     {DEAD_MOUSE, &dead_mouse, FALSE},
-                                     {0, nullptr, 0}};

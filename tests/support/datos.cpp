@@ -23,6 +23,26 @@ static uint32_t Ancho8(int v)
     return static_cast<uint32_t>(((v << 2) | (v >> 4)) & 0xff);
 }
 
+static Mapa8 MapaDe(const BITMAP *b)
+{
+    Mapa8 m;
+    m.ancho = b->w;
+    m.alto = b->h;
+    m.px.resize(static_cast<size_t>(b->w) * b->h);
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            m.px[static_cast<size_t>(y) * b->w + x] = b->line[y][x];
+    return m;
+}
+
+static Paleta PaletaDe(const RGB *p)
+{
+    Paleta pal(256);
+    for (int c = 0; c < 256; c++)
+        pal[c] = (Ancho8(p[c].r) << 16) | (Ancho8(p[c].g) << 8) | Ancho8(p[c].b);
+    return pal;
+}
+
 bool CargarDatos(const std::string &ruta, DatosGraficos *datos, std::string *error)
 {
     if (!IniciarLibreria(error))
@@ -40,29 +60,38 @@ bool CargarDatos(const std::string &ruta, DatosGraficos *datos, std::string *err
         bien = df[i].type == DAT_BITMAP && bitmap_color_depth(static_cast<BITMAP *>(df[i].dat)) == 8;
         if (!bien)
             break;
-        BITMAP *b = static_cast<BITMAP *>(df[i].dat);
-        Mapa8 m;
-        m.ancho = b->w;
-        m.alto = b->h;
-        m.px.resize(static_cast<size_t>(b->w) * b->h);
-        for (int y = 0; y < b->h; y++)
-            for (int x = 0; x < b->w; x++)
-                m.px[static_cast<size_t>(y) * b->w + x] = b->line[y][x];
-        datos->mapas.push_back(std::move(m));
+        datos->mapas.push_back(MapaDe(static_cast<BITMAP *>(df[i].dat)));
     }
     for (int i = 9; bien && i < 13; i++) {
         bien = df[i].type == DAT_PALETTE;
         if (!bien)
             break;
-        const RGB *p = static_cast<const RGB *>(df[i].dat);
-        Paleta pal(256);
-        for (int c = 0; c < 256; c++)
-            pal[c] = (Ancho8(p[c].r) << 16) | (Ancho8(p[c].g) << 8) | Ancho8(p[c].b);
-        datos->paletas.push_back(std::move(pal));
+        datos->paletas.push_back(PaletaDe(static_cast<const RGB *>(df[i].dat)));
     }
     unload_datafile(df);
     if (!bien)
         *error = ruta + " does not have the object layout of datos.dat";
+    return bien;
+}
+
+bool CargarSetup(const std::string &ruta, Mapa8 *fondo, Paleta *paleta, std::string *error)
+{
+    if (!IniciarLibreria(error))
+        return false;
+    DATAFILE *df = load_datafile(ruta.c_str());
+    if (!df) {
+        *error = "cannot load " + ruta;
+        return false;
+    }
+    bool bien = df[0].type == DAT_BITMAP && bitmap_color_depth(static_cast<BITMAP *>(df[0].dat)) == 8 &&
+                df[1].type != DAT_END && df[2].type == DAT_PALETTE;
+    if (bien) {
+        *fondo = MapaDe(static_cast<BITMAP *>(df[0].dat));
+        *paleta = PaletaDe(static_cast<const RGB *>(df[2].dat));
+    } else {
+        *error = ruta + " does not have the object layout of setup.dat";
+    }
+    unload_datafile(df);
     return bien;
 }
 

@@ -27,6 +27,9 @@ struct DatosGraficos {
 // Loads datos.dat with the library; false with a reason on failure.
 bool CargarDatos(const std::string &ruta, DatosGraficos *datos, std::string *error);
 
+// setup.dat's backdrop (object 0) and palette (object 2).
+bool CargarSetup(const std::string &ruta, Mapa8 *fondo, Paleta *paleta, std::string *error);
+
 struct Voz {
     int radio = 0;
     std::vector<float> x;  // -1..1
