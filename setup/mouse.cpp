@@ -3,6 +3,7 @@
 #include <allegro/internal/aintern.h>
 
 #include "setup/driver_lists.h"
+#include "setup/device_dialogs.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
 #include "setup/mouse_detection.h"
@@ -54,6 +55,7 @@ const char *mouse_list_getter(int index, int *list_size)
 
 int mouse_action()
 {
+   convert_device_dialogs();
    _DRIVER_INFO *list;
    int count;
    get_mouse_driver_list(&list, &count);
@@ -100,6 +102,9 @@ int mouse_dialog_handler(int object)
       install_mouse_entry(shown_dialog[mouse_list_object].d1);
    else if (object == detect_object && shown_dialog == mouse_detect_dialog)
       install_mouse_entry(detect_mouse_driver());
+   // A newly installed mouse roams the whole screen: keep it off the title
+   // and the help line as the utility does from its start.
+   set_mouse_range(0, 20, SCREEN_W - 1, SCREEN_H - 32);
    return ACTION_CLOSE;
 }
 
