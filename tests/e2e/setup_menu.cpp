@@ -21,6 +21,20 @@ namespace {
 // simulated station's keys and a section of its own.
 const std::vector<std::string> kFixtureCfg = {"sound_stereo = 1", "", "# kept by hand", "[other]", "key = value"};
 
+// A run with datos.dat, setup.dat and the fixture allegro.cfg (its text
+// into *cfg, when given, as it was before the program started), entered
+// into the setup utility on this screen.
+bool StartInSetup(Brisalto &b, const SetupMode &mode, SetupEntry *entry, std::string *cfg = nullptr)
+{
+    b.Copiar("datos.dat");
+    b.Copiar("setup.dat");
+    b.cfgExtra = kFixtureCfg;
+    b.Arrancar();
+    if (cfg != nullptr)
+        *cfg = b.Texto("allegro.cfg");
+    return EnterSetup(b, mode, entry);
+}
+
 // What a settled main menu shows: the backdrop around it, each button's
 // face in palette entry 16, the help line's band in black.
 void CheckSettledMenu(const Imagen &menu, const SetupPictures &pictures, int width, int height)
@@ -69,13 +83,9 @@ TEST_P(MainMenu, FadesInAndLeavesAllegroCfgAsItWas)
     std::string error;
     ASSERT_TRUE(LoadSetupPictures(&pictures, &error)) << error;
     Brisalto b(run.name);
-    b.Copiar("datos.dat");
-    b.Copiar("setup.dat");
-    b.cfgExtra = kFixtureCfg;
-    b.Arrancar();
-    std::string before = b.Texto("allegro.cfg");
     SetupEntry entry;
-    ASSERT_TRUE(EnterSetup(b, run.mode, &entry)) << b.Stderr();
+    std::string before;
+    ASSERT_TRUE(StartInSetup(b, run.mode, &entry, &before)) << b.Stderr();
     CheckFadeIn(entry, b);
     CheckSettledMenu(entry.settled, pictures, run.mode.width, run.mode.height);
     b.Teclas(run.keys);
@@ -133,12 +143,8 @@ std::string Retype(int held, const std::string &keys)
 TEST(DriverChoice, KeyboardChoiceAndSettingsAreSaved)
 {
     Brisalto b("setup_driver_keyboard");
-    b.Copiar("datos.dat");
-    b.Copiar("setup.dat");
-    b.cfgExtra = kFixtureCfg;
-    b.Arrancar();
     SetupEntry entry;
-    ASSERT_TRUE(EnterSetup(b, {320, 200, false}, &entry)) << b.Stderr();
+    ASSERT_TRUE(StartInSetup(b, {320, 200, false}, &entry)) << b.Stderr();
     // Digital Driver; the list opens on SIMU: one up is OSS.
     b.Teclas(MainMenuKeys(2));
     Dormir(1.5);
@@ -205,12 +211,8 @@ std::vector<Window> Windows(const Wav &wav)
 TEST(SoundTest, LeftAndRightLandInTheirChannels)
 {
     Brisalto b("setup_sound_test");
-    b.Copiar("datos.dat");
-    b.Copiar("setup.dat");
-    b.cfgExtra = kFixtureCfg;
-    b.Arrancar();
     SetupEntry entry;
-    ASSERT_TRUE(EnterSetup(b, {640, 480, true}, &entry)) << b.Stderr();
+    ASSERT_TRUE(StartInSetup(b, {640, 480, true}, &entry)) << b.Stderr();
     b.Teclas(MainMenuKeys(1));
     Dormir(1.5);
     b.Captura("test_dialog");
@@ -300,11 +302,8 @@ TEST(Failures, NoSetupDataIsReportedWithStatusOne)
 TEST(Failures, UnwritableAllegroCfgIsReported)
 {
     Brisalto b("setup_unwritable");
-    b.Copiar("datos.dat");
-    b.Copiar("setup.dat");
-    b.Arrancar();
     SetupEntry entry;
-    ASSERT_TRUE(EnterSetup(b, {320, 200, true}, &entry)) << b.Stderr();
+    ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
     std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
     std::filesystem::create_symlink("/dev/full", b.Trabajo() + "/allegro.cfg");
     b.Teclas(MainMenuKeys(7));
