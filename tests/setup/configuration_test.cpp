@@ -62,12 +62,12 @@ protected:
 
    static std::string value_of(const char *name) { return find_sound_setting(name)->value; }
 
-   DirectorioTemporal directory;
+   ScratchDirectory directory;
 };
 
 TEST_F(Configuration, ReadsTheFileWithDefaultsAndBounds)
 {
-   EscribirFichero("allegro.cfg", fixture);
+   write_file("allegro.cfg", fixture);
    read_settings();
    EXPECT_EQ("SIMU", value_of("digi_card"));
    EXPECT_EQ("1", value_of("quality"));
@@ -89,7 +89,7 @@ TEST_F(Configuration, ReadsTheFileWithDefaultsAndBounds)
 // and switching to it leaves allegro.cfg untouched.
 TEST_F(Configuration, WorkingConfigurationHoldsWhatTheDriversRead)
 {
-   EscribirFichero("allegro.cfg", fixture);
+   write_file("allegro.cfg", fixture);
    read_settings();
    EXPECT_STREQ("SIMU", get_config_string("sound", "digi_card", ""));
    EXPECT_STREQ("out.wav", get_config_string("sound", "sim_output", ""));
@@ -97,21 +97,21 @@ TEST_F(Configuration, WorkingConfigurationHoldsWhatTheDriversRead)
    EXPECT_STREQ("(absent)", get_config_string("other", "key", "(absent)"));
    EXPECT_STREQ("(absent)", get_config_string("sound", "esd_server", "(absent)"));
    set_config_string("sound", "digi_card", "OSSD");
-   EXPECT_EQ(fixture, LeerFichero("allegro.cfg"));
+   EXPECT_EQ(fixture, read_file("allegro.cfg"));
 }
 
 // Save and Exit writes every setting, a blank for an empty one, and keeps
 // the comment, the other sections and the keys it does not know.
 TEST_F(Configuration, SaveChangesOnlyTheKeysItWrites)
 {
-   EscribirFichero("allegro.cfg", fixture);
+   write_file("allegro.cfg", fixture);
    read_settings();
    ustrzcpy(find_sound_setting("digi_card")->value, SETTING_VALUE_SIZE, "OSSD");
    ustrzcpy(find_sound_setting("sound_bits")->value, SETTING_VALUE_SIZE, "16");
    save_settings();
    EXPECT_EQ(0, setup_status);
    EXPECT_TRUE(shown_alerts.empty());
-   std::string text = LeerFichero("allegro.cfg");
+   std::string text = read_file("allegro.cfg");
    EXPECT_EQ(0u, text.find("# the operator's notes\n")) << text;
    EXPECT_EQ("value", in_file("other", "key"));
    EXPECT_EQ("in.wav", in_file("sound", "sim_input"));

@@ -38,7 +38,7 @@ protected:
    {
       SetupScreen::SetUp();
       shown_alerts.clear();
-      EscribirFichero("allegro.cfg", "[sound]\ndigi_card = SIMU\nsound_bits = 8\nsound_freq = 22050\n"
+      write_file("allegro.cfg", "[sound]\ndigi_card = SIMU\nsound_bits = 8\nsound_freq = 22050\n"
                                 "oss_driver = /dev/dsp1\nflip_pan = 1\n");
       read_settings();
    }
@@ -78,7 +78,7 @@ protected:
    static int ok_index() { return settings_ok_index; }
    static int cancel_index() { return settings_ok_index + 1; }
 
-   DirectorioTemporal directory;
+   ScratchDirectory directory{};
 };
 
 // ---- the driver list ------------------------------------------------------

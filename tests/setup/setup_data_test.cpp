@@ -21,21 +21,21 @@ protected:
    {
       ASSERT_TRUE(start_setup_library()) << allegro_error;
       ASSERT_TRUE(set_setup_screen(320, 200)) << allegro_error;
-      whole = LeerFichero(run_setup_dat());
+      whole = read_file(run_setup_dat());
       ASSERT_GT(whole.size(), 1000u);
       shown_alerts.clear();
    }
 
    static bool accepted(const std::string &bytes)
    {
-      EscribirFichero("setup.dat", bytes);
+      write_file("setup.dat", bytes);
       DATAFILE *data = load_setup_file("setup.dat");
       if (data != nullptr)
          unload_datafile(data);
       return data != nullptr;
    }
 
-   DirectorioTemporal directory;
+   ScratchDirectory directory;
    std::string whole;
 };
 
@@ -61,7 +61,7 @@ TEST_F(SetupData, RefusedUnlessWholeAndInOrder)
       {"cut one byte short", whole.substr(0, whole.size() - 1)},
       {"only the header", whole.substr(0, 12)},
       {"three objects of the five", with_count(whole, 3)},
-      {"the objects of datos.dat", LeerFichero(std::string(BRISALTO_RUN_DIR) + "/datos.dat")},
+      {"the objects of datos.dat", read_file(std::string(BRISALTO_RUN_DIR) + "/datos.dat")},
       {"not a datafile", "[sound]\ndigi_card = SIMU\n"},
       {"empty", ""},
    };
@@ -73,9 +73,9 @@ TEST_F(SetupData, RefusedUnlessWholeAndInOrder)
 // library looks for its own resources; not in the working directory.
 TEST_F(SetupData, FoundWhereTheLibraryLooksForResources)
 {
-   EscribirFichero("setup.dat", whole);
+   write_file("setup.dat", whole);
    EXPECT_EQ(nullptr, load_setup_data());
-   setenv("ALLEGRO", directory.Ruta().c_str(), 1);
+   setenv("ALLEGRO", directory.path().c_str(), 1);
    DATAFILE *data = load_setup_data();
    unsetenv("ALLEGRO");
    ASSERT_NE(nullptr, data);
@@ -88,7 +88,7 @@ TEST_F(SetupData, FoundWhereTheLibraryLooksForResources)
 TEST_F(SetupData, MissingDataIsReportedWithStatusOne)
 {
    FONT *before = font;
-   EscribirFichero("setup.dat", whole.substr(0, 100));
+   write_file("setup.dat", whole.substr(0, 100));
    EXPECT_EQ(1, setup_main());
    ASSERT_EQ(1u, shown_alerts.size());
    EXPECT_EQ("Error loading setup.dat", shown_alerts[0].line1);

@@ -1,9 +1,18 @@
 #include "tests/setup/setup_fixture.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "platform/controladores.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
 #include "setup/setup_data.h"
+
+namespace fs = std::filesystem;
 
 bool start_setup_library()
 {
@@ -71,4 +80,32 @@ void SetupScreen::TearDown()
    if (setup_data != nullptr)
       unload_datafile(setup_data);
    setup_data = nullptr;
+}
+
+ScratchDirectory::ScratchDirectory()
+{
+   char model[] = "/tmp/brisalto_setup_XXXXXX";
+   path_ = mkdtemp(model);
+   previous_ = fs::current_path();
+   fs::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+   std::error_code ec;
+   fs::current_path(previous_, ec);
+   fs::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string &name)
+{
+   std::ifstream f(name, std::ios::binary);
+   std::stringstream s;
+   s << f.rdbuf();
+   return s.str();
+}
+
+void write_file(const std::string &name, const std::string &text)
+{
+   std::ofstream(name, std::ios::binary) << text;
 }

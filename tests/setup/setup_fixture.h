@@ -1,16 +1,13 @@
 // Setup code under test as the program runs it: the library up under X
 // (the tests run under Xvfb) with our sound drivers registered, keyboard
 // and mouse installed, an 8-bit windowed screen, and the setup data of the
-// run directory as the current setup data and font. Tests that touch files
-// work in a DirectorioTemporal.
+// run directory as the current setup data and font.
 #pragma once
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tests/engine/directorio_temporal.h"
 
 // The library and our drivers, keyboard and mouse; no timer, so that
 // retrace_count only moves when a test moves it. Once per process.
@@ -33,3 +30,18 @@ protected:
 private:
    FONT *previous_font_ = nullptr;
 };
+
+// A fresh working directory for one test, removed afterwards.
+class ScratchDirectory {
+public:
+   ScratchDirectory();
+   ~ScratchDirectory();
+   const std::string &path() const { return path_; }
+
+private:
+   std::string path_;
+   std::string previous_;
+};
+
+std::string read_file(const std::string &name);
+void write_file(const std::string &name, const std::string &text);

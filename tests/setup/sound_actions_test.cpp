@@ -68,7 +68,7 @@ protected:
    {
       SetupScreen::SetUp();
       shown_alerts.clear();
-      EscribirFichero("allegro.cfg",
+      write_file("allegro.cfg",
                  "[sound]\ndigi_card = SIMU\nsim_output = out.wav\nsound_stereo = 1\nquality = 0\n"
                  "digi_volume = 200\n");
    }
@@ -95,7 +95,7 @@ protected:
       return wav;
    }
 
-   DirectorioTemporal directory;
+   ScratchDirectory directory;
 };
 
 // Autodetection finds the simulated station, tells what it found, and
@@ -143,7 +143,7 @@ TEST_F(SoundActions, FailedAutodetectionLeavesEverySettingEmpty)
 TEST_F(SoundActions, FailedTestChangesNothing)
 {
    TestDrivers drivers({failing_driver()});
-   EscribirFichero("allegro.cfg", "[sound]\ndigi_volume = 200\n");
+   write_file("allegro.cfg", "[sound]\ndigi_volume = 200\n");
    read_settings();
    EXPECT_EQ(ACTION_REDRAW, test_action());
    ASSERT_EQ(1u, shown_alerts.size());
