@@ -20,6 +20,7 @@
 #include "platform/mezcla.h"
 
 static const int PERIODOS_POR_SEGUNDO_OSS = 100;
+static const int FRAGMENTOS_SALIDA_OSS = 4;
 static const int ESPERA_MS_OSS = 100;
 static const int ESPERAS_HASTA_PERDIDA_OSS = 20;  // 2 s without the device moving
 
@@ -76,9 +77,32 @@ static int AbrirFd(int modo)
    return open(rutaOss.c_str(), modo | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Asks for a playback buffer of FRAGMENTOS_SALIDA_OSS fragments of about
+// one mixing period each: a device's own default can hold a large part of a
+// second, which would reach the air that much late and be cut off when the
+// transmitter is released. The request must come before the format; a
+// device that refuses it keeps its own buffer.
+static void PedirFragmentosSalida(int fd)
+{
+   int bytesPeriodo = frecuenciaSalidaOss / PERIODOS_POR_SEGUNDO_OSS * canalesSalidaOss * 2;
+   int potencia = 4;
+   while ((1 << potencia) < bytesPeriodo)
+      potencia++;
+   int fragmentos = (FRAGMENTOS_SALIDA_OSS << 16) | potencia;
+   ioctl(fd, SNDCTL_DSP_SETFRAGMENT, &fragmentos);
+}
+
+static int AbrirFdSalida()
+{
+   int fd = AbrirFd(O_WRONLY);
+   if (fd >= 0)
+      PedirFragmentosSalida(fd);
+   return fd;
+}
+
 static int AbrirSalidaOss()
 {
-   fdSalida = AbrirFd(O_WRONLY);
+   fdSalida = AbrirFdSalida();
    if (fdSalida < 0)
       return -1;
    if (FijarFormatoExacto(fdSalida, AFMT_S16_LE, canalesSalidaOss, frecuenciaSalidaOss) != 0) {
@@ -193,7 +217,7 @@ static int IniciarSalidaOss(int voces)
    rutaOss = RutaDispositivoOss();
    canalesSalidaOss = EnteroSonido("sound_stereo", 1) ? 2 : 1;
    frecuenciaSalidaOss = EnteroSonido("sound_freq", 44100);
-   fdSalida = AbrirFd(O_WRONLY);
+   fdSalida = AbrirFdSalida();
    if (fdSalida < 0)
       return RechazarInstalacion("OSS: no se puede abrir " + rutaOss);
    int formato = AFMT_S16_LE;
