@@ -8,7 +8,7 @@
 // On the air (seconds from the start of the capture):
 //   2.3 .. 4.3   a call: recorded in grabar.raw, played back on /dev/dsp
 //                after the silence time
-// A key ends the run at 16 s.
+// A key ends the run at 20 s.
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr int kRadio = 11025;
 constexpr long kBloque = 551;
 constexpr double kLlamada = 2.3, kFinLlamada = 4.3;
-constexpr double kFin = 16;
+constexpr double kFin = 20;
 
 struct Resultado : Sesion {
     Entrada entrada;

@@ -19,13 +19,12 @@
 #include "platform/dispositivo.h"
 #include "platform/wav.h"
 #include "tests/platform/apoyo.h"
+#include "tests/platform/prueba_dispositivo.h"
 
 namespace {
 
-class Oss : public testing::Test {
+class Oss : public PruebaDispositivo {
  protected:
-   static DirectorioPrueba *dir;
-
    static void SetUpTestSuite()
    {
       dir = new DirectorioPrueba;
@@ -44,26 +43,9 @@ class Oss : public testing::Test {
       ASSERT_EQ(0, install_timer());
    }
 
-   static void TearDownTestSuite()
-   {
-      allegro_exit();
-      delete dir;
-   }
-
-   void TearDown() override
-   {
-      remove_sound();
-   }
-
-   static void Configurar(const std::string &claves)
-   {
-      EscribirTexto(dir->Ruta("allegro.cfg"), "[sound]\ndigi_card = OSSD\n" + claves);
-      set_config_file(dir->Ruta("allegro.cfg").c_str());
-   }
-
    static void Instalar(const std::string &claves = "")
    {
-      Configurar(claves);
+      Configurar("digi_card = OSSD\n" + claves);
       ASSERT_EQ(0, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL)) << allegro_error;
       ASSERT_EQ(DIGI_OSS, digi_card);
       ASSERT_EQ(ControladorOss(), digi_driver);
@@ -92,17 +74,13 @@ class Oss : public testing::Test {
    }
 };
 
-DirectorioPrueba *Oss::dir = NULL;
-
-// What the program must get for bytes [desde, desde + n) of the device's
-// stream: the same bytes for 8 bits (U8), the sign flipped for 16 (S16_LE).
-std::vector<uint8_t> Esperado(const std::vector<uint8_t> &crudo, size_t desde, size_t n, int bits)
+// The WAV a device wrote; its header tells what the device was given.
+AudioWav Escrito(const std::string &ruta)
 {
-   std::vector<uint8_t> v(crudo.begin() + (long)desde, crudo.begin() + (long)(desde + n));
-   if (bits == 16)
-      for (size_t i = 1; i < n; i += 2)
-         v[i] ^= 0x80;
-   return v;
+   AudioWav wav;
+   std::string error;
+   EXPECT_EQ(0, LeerWav(ruta, &wav, &error)) << error;
+   return wav;
 }
 
 TEST_F(Oss, CapturaBitExactaEnElFormatoYLaFrecuenciaPedidos)
@@ -130,9 +108,7 @@ TEST_F(Oss, CapturaBitExactaEnElFormatoYLaFrecuenciaPedidos)
       stop_sound_input();
       EXPECT_EQ(0, read_sound_input(bloque.data()));
       // The device's own record of the stream it was asked for.
-      AudioWav captura;
-      std::string error;
-      ASSERT_EQ(0, LeerWav(dir->Ruta("captura.wav"), &captura, &error)) << error;
+      AudioWav captura = Escrito(dir->Ruta("captura.wav"));
       EXPECT_EQ(c.frecuencia, captura.frecuencia);
       EXPECT_EQ(c.bits, captura.bits);
       EXPECT_EQ(1, captura.canales);
@@ -170,9 +146,7 @@ TEST_F(Oss, LaReproduccionLlegaAlDispositivoAlNivelJusto)
       EXPECT_LT(voice_get_position(voz), 0);
       deallocate_voice(voz);
       remove_sound();
-      AudioWav salida;
-      std::string error;
-      ASSERT_EQ(0, LeerWav(dir->Ruta("salida.wav"), &salida, &error)) << error;
+      AudioWav salida = Escrito(dir->Ruta("salida.wav"));
       EXPECT_EQ(c.frecuencia, salida.frecuencia);
       EXPECT_EQ(c.canales, salida.canales);
       EXPECT_EQ(16, salida.bits);
@@ -207,7 +181,7 @@ TEST_F(Oss, OssDriverNombraElDispositivo)
    EXPECT_EQ(Esperado(crudo, 0, (size_t)tam, 8), bloque);
    remove_sound();
 
-   Configurar("oss_driver = " + dir->Ruta("no_hay_dsp") + "\n");
+   Configurar("digi_card = OSSD\noss_driver = " + dir->Ruta("no_hay_dsp") + "\n");
    EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
    EXPECT_STREQ("Digital sound driver not found", allegro_error);
 }
