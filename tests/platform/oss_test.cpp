@@ -1,9 +1,11 @@
 // The OSS back end through Debian's OSS emulation (alsa-oss): with its library
-// preloaded, /dev/dsp and /dev/dsp1 are software ALSA devices the test
-// configures ("file" plugins over "null": capture from a file, playback and
-// the captured stream into WAV files whose headers tell the format the device
-// was given). dsp_falla.c, preloaded in front, unplugs the capture on demand.
-// The library runs headless, as in the start with arguments.
+// preloaded, /dev/dsp, /dev/dsp1 and /dev/dsp2 are software ALSA devices the
+// test configures. dsp0 and dsp1 are "file" plugins over "null", which move
+// any amount at once: capture from a file, playback and the captured stream
+// into WAV files whose headers tell the format the device was given. dsp2 is
+// tarjeta_reloj.c, a card with a clock (so the back end waits for it) that
+// can be unplugged or stalled. The library runs headless, as in the start
+// with arguments.
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -23,6 +25,18 @@
 
 namespace {
 
+// What a capture on the card with a clock gives while something goes wrong
+// with the card: the blocks from the card until it failed, the silent ones
+// after, and the card's stream again from its start once it is reopened.
+struct CapturaInterrumpida {
+   int datosAntes = 0;
+   double ultimoDato = 0;  // arrival of the last block from the card
+   int silencios = 0;
+   double primerSilencio = 0, ultimoSilencio = 0;
+   bool recuperada = false;
+   std::string avisos;  // stderr meanwhile
+};
+
 class Oss : public PruebaDispositivo {
  protected:
    static void SetUpTestSuite()
@@ -36,9 +50,16 @@ class Oss : public PruebaDispositivo {
                     " capture.pcm { type file slave.pcm \"null\" file \"" + dir->Ruta("captura.wav") +
                         "\" infile \"" + dir->Ruta("entrada.raw") + "\" format \"wav\" }\n}\n"
                     "pcm.dsp1 { type file slave.pcm \"null\" file \"" + dir->Ruta("otra.raw") +
-                        "\" infile \"" + dir->Ruta("otra_entrada.raw") + "\" format \"raw\" }\n");
+                        "\" infile \"" + dir->Ruta("otra_entrada.raw") + "\" format \"raw\" }\n"
+                    "pcm_type.reloj { lib \"" BRISALTO_TARJETA_RELOJ "\" }\n"
+                    "pcm.dsp2 {\n type asym\n"
+                    " playback.pcm { type reloj file \"" + dir->Ruta("reloj.raw") + "\" }\n"
+                    " capture.pcm { type reloj infile \"" + dir->Ruta("entrada.raw") + "\" falla \"" +
+                        dir->Ruta("desenchufada") + "\" parada \"" + dir->Ruta("parada") + "\" }\n}\n"
+                    // The emulation falls back on "default" when a device does
+                    // not open: never a real card here.
+                    "pcm.!default { type hw card 31 }\n");
       setenv("ALSA_CONFIG_PATH", dir->Ruta("asound.conf").c_str(), 1);
-      setenv("BRISALTO_DSP_FALLA", dir->Ruta("desenchufada").c_str(), 1);
       ASSERT_EQ(0, IniciarSistemaSinPantalla());
       ASSERT_EQ(0, install_timer());
    }
@@ -53,10 +74,10 @@ class Oss : public PruebaDispositivo {
       ASSERT_EQ(ControladorOss(), digi_input_driver);
    }
 
-   // The next block, waiting for it up to one second.
-   static bool SiguienteBloque(std::vector<uint8_t> *bloque)
+   // The next block, waiting for it up to `segundos`.
+   static bool SiguienteBloque(std::vector<uint8_t> *bloque, double segundos = 1.0)
    {
-      double limite = AhoraSegundos() + 1.0;
+      double limite = AhoraSegundos() + segundos;
       while (read_sound_input(bloque->data()) == 0)
          if (!Dormir(0.001, limite))
             return false;
@@ -72,6 +93,8 @@ class Oss : public PruebaDispositivo {
       nanosleep(&t, NULL);
       return true;
    }
+
+   static CapturaInterrumpida Interrumpir(const std::string &fichero, double segundos);
 };
 
 // The WAV a device wrote; its header tells what the device was given.
@@ -186,61 +209,117 @@ TEST_F(Oss, OssDriverNombraElDispositivo)
    EXPECT_STREQ("Digital sound driver not found", allegro_error);
 }
 
-// The capture unplugged for about a second mid-run: silent blocks at the
-// block rate, one line on stderr, and the device's stream again once it is
-// back (reopened within the retry period).
-TEST_F(Oss, CapturaPerdidaDaSilencioAlRitmoYSeRecupera)
+// Capture on the card with a clock: blocks come at the card's pace (the
+// back end waits in poll for it) and bit-exact.
+TEST_F(Oss, ConRelojLaCapturaVaAlPasoDelDispositivo)
 {
-   std::vector<uint8_t> crudo = Ruido(11025 * 3, 9);
+   std::vector<uint8_t> crudo = Ruido(11025 * 3, 3);
    EscribirFichero(dir->Ruta("entrada.raw"), crudo);
-   Instalar();
-   testing::internal::CaptureStderr();
+   Instalar("oss_driver = /dev/dsp2\n");
+   double inicio = AhoraSegundos();
    int tam = start_sound_input(11025, 8, FALSE);
    ASSERT_EQ(551, tam);
    std::vector<uint8_t> bloque((size_t)tam);
-   for (int k = 0; k < 5; k++) {
-      ASSERT_TRUE(SiguienteBloque(&bloque));
+   std::vector<double> llegadas;
+   for (int k = 0; k < 20; k++) {
+      ASSERT_TRUE(SiguienteBloque(&bloque)) << "bloque " << k;
+      llegadas.push_back(AhoraSegundos() - inicio);
       ASSERT_EQ(Esperado(crudo, (size_t)k * tam, (size_t)tam, 8), bloque) << "bloque " << k;
    }
-   EscribirTexto(dir->Ruta("desenchufada"), "");
-   double desenchufada = AhoraSegundos();
+   double duracionBloque = 551.0 / 11025;
+   EXPECT_GE(llegadas[0], duracionBloque - 0.005) << "a block before the card had it";
+   EXPECT_LT(llegadas[0], duracionBloque + 0.1);
+   EXPECT_NEAR(duracionBloque, (llegadas[19] - llegadas[0]) / 19, duracionBloque * 0.1);
+}
+
+// Playback on the card with a clock: the output thread writes at the card's
+// pace, not ahead of it.
+TEST_F(Oss, ConRelojLaSalidaVaAlPasoDelDispositivo)
+{
+   EscribirFichero(dir->Ruta("entrada.raw"), Ruido(1000, 1));
+   unlink(dir->Ruta("reloj.raw").c_str());
+   Configurar("digi_card = OSSD\noss_driver = /dev/dsp2\nsound_freq = 22050\nsound_stereo = 0\n");
+   ASSERT_EQ(0, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL)) << allegro_error;
+   double inicio = AhoraSegundos();
+   struct timespec t = {2, 0};
+   nanosleep(&t, NULL);
+   remove_sound();
+   double segundos = (double)LeerFichero(dir->Ruta("reloj.raw")).size() / (22050 * 2);
+   double corridos = AhoraSegundos() - inicio;
+   EXPECT_GE(segundos, corridos - 0.1);
+   EXPECT_LE(segundos, corridos + 0.3) << "written ahead of the card by more than its buffer";
+}
+
+// Runs the capture, creates the file `fichero` of the card (its `falla` or
+// `parada`) once five blocks came, and removes it `segundos` later.
+CapturaInterrumpida Oss::Interrumpir(const std::string &fichero, double segundos)
+{
+   CapturaInterrumpida r;
+   std::vector<uint8_t> crudo = Ruido(11025 * 10, 4);
+   EscribirFichero(dir->Ruta("entrada.raw"), crudo);
+   testing::internal::CaptureStderr();
+   int tam = start_sound_input(11025, 8, FALSE);
+   std::vector<uint8_t> bloque((size_t)tam);
    const std::vector<uint8_t> silencio((size_t)tam, 0x80);
-   const std::vector<uint8_t> primero = Esperado(crudo, 0, (size_t)tam, 8);
-   int silencios = 0;
-   double primerSilencio = 0;
-   double ultimoSilencio = 0;
-   bool recuperada = false;
-   double limite = desenchufada + SEGUNDOS_REINTENTO + 3.0;
-   while (!recuperada && SiguienteBloque(&bloque) && AhoraSegundos() < limite) {
-      if (AhoraSegundos() > desenchufada + 1.0)
-         unlink(dir->Ruta("desenchufada").c_str());
-      if (bloque == silencio) {
-         primerSilencio = silencios++ == 0 ? AhoraSegundos() : primerSilencio;
-         ultimoSilencio = AhoraSegundos();
+   double quitar = 0;
+   double limite = AhoraSegundos() + 10;
+   while (!r.recuperada && AhoraSegundos() < limite && SiguienteBloque(&bloque, 3.0)) {
+      if (r.silencios == 0 && bloque == Esperado(crudo, (size_t)r.datosAntes * tam, (size_t)tam, 8)) {
+         r.ultimoDato = AhoraSegundos();
+         if (++r.datosAntes == 5) {
+            EscribirTexto(dir->Ruta(fichero), "");
+            quitar = AhoraSegundos() + segundos;
+         }
+      } else if (bloque == silencio) {
+         r.primerSilencio = r.silencios++ == 0 ? AhoraSegundos() : r.primerSilencio;
+         r.ultimoSilencio = AhoraSegundos();
+      } else {
+         r.recuperada = r.silencios > 0 && bloque == Esperado(crudo, 0, (size_t)tam, 8);
+         break;
       }
-      recuperada = silencios > 0 && bloque == primero;
+      if (quitar > 0 && AhoraSegundos() > quitar)
+         unlink(dir->Ruta(fichero).c_str());
    }
-   unlink(dir->Ruta("desenchufada").c_str());
-   std::string avisos = testing::internal::GetCapturedStderr();
-   ASSERT_TRUE(recuperada) << silencios << " silent blocks";
-   double ritmo = (silencios - 1) / (ultimoSilencio - primerSilencio);
-   EXPECT_NEAR(20.0, ritmo, 1.0);
-   EXPECT_NEAR(SEGUNDOS_REINTENTO * 20, silencios, 6);
-   EXPECT_EQ("OSS: captura de sonido perdida; se reintenta cada 3 s\nOSS: captura de sonido recuperada\n", avisos);
-   for (int k = 1; k < 5; k++) {
-      ASSERT_TRUE(SiguienteBloque(&bloque));
-      EXPECT_EQ(Esperado(crudo, (size_t)k * tam, (size_t)tam, 8), bloque) << "bloque " << k << " tras volver";
-   }
+   unlink(dir->Ruta(fichero).c_str());
+   r.avisos = testing::internal::GetCapturedStderr();
+   return r;
+}
+
+const char *const AVISOS_CAPTURA =
+   "OSS: captura de sonido perdida; se reintenta cada 3 s\nOSS: captura de sonido recuperada\n";
+
+// Unplugged for a second: the read fails at once; silent blocks at the
+// block rate, one line on stderr, the card back at the next retry.
+TEST_F(Oss, ConRelojLaCapturaDesenchufadaDaSilencioAlRitmoYSeRecupera)
+{
+   Instalar("oss_driver = /dev/dsp2\n");
+   CapturaInterrumpida r = Interrumpir("desenchufada", 1.0);
+   ASSERT_TRUE(r.recuperada) << r.datosAntes << " blocks, " << r.silencios << " silent blocks\n" << r.avisos;
+   EXPECT_NEAR(20.0, (r.silencios - 1) / (r.ultimoSilencio - r.primerSilencio), 1.0);
+   EXPECT_NEAR(SEGUNDOS_REINTENTO * 20, r.silencios, 6);
+   EXPECT_LT(r.primerSilencio - r.ultimoDato, 0.15);
+   EXPECT_EQ(AVISOS_CAPTURA, r.avisos);
+}
+
+// A card whose clock stops is given up after 2 s without moving, then
+// treated as unplugged.
+TEST_F(Oss, ConRelojUnaCapturaParadaSeDaPorPerdidaALosDosSegundos)
+{
+   Instalar("oss_driver = /dev/dsp2\n");
+   CapturaInterrumpida r = Interrumpir("parada", 2.5);
+   ASSERT_TRUE(r.recuperada) << r.datosAntes << " blocks, " << r.silencios << " silent blocks\n" << r.avisos;
+   EXPECT_NEAR(2.0, r.primerSilencio - r.ultimoDato, 0.2);
+   EXPECT_EQ(AVISOS_CAPTURA, r.avisos);
 }
 
 }  // namespace
 
 // The tests run under the emulation: the process starts itself again with
-// the emulation's library preloaded, behind dsp_falla. Neither is built with
-// the sanitizers, so AddressSanitizer must not insist on coming first.
+// the emulation's library preloaded. It is not built with the sanitizers,
+// so AddressSanitizer must not insist on coming first.
 int main(int argc, char **argv)
 {
-   const char *precarga = BRISALTO_DSP_FALLA ":" BRISALTO_AOSS;
+   const char *precarga = BRISALTO_AOSS;
    const char *actual = getenv("LD_PRELOAD");
    if (actual == NULL || strcmp(actual, precarga) != 0) {
       const char *asan = getenv("ASAN_OPTIONS");
