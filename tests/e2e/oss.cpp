@@ -1,9 +1,10 @@
 // The real program on the OSS back end, through Debian's OSS emulation
-// (alsa-oss, its library preloaded) over a software ALSA device: /dev/dsp
-// captures from a raw file and plays into a WAV file. The operator picks
-// SONIDO "OSS", 320x200, DUPLEX (so the capture, which would start the file
-// again on every restart, runs without a break), no title screen, LOG TXT
-// and LOG RAW; REPETIDOR as the dialog starts (ticked).
+// (alsa-oss, its library preloaded) over a software ALSA card with a clock
+// (tests/platform/tarjeta_reloj.c): /dev/dsp captures from a raw file and
+// plays into another, both at the card's pace. The operator picks SONIDO
+// "OSS", 320x200, DUPLEX (so the capture, which would start the file again
+// on every reopening, runs without a break), no title screen, LOG TXT and
+// LOG RAW; REPETIDOR as the dialog starts (ticked).
 //
 // On the air (seconds from the start of the capture):
 //   2.3 .. 4.3   a call: recorded in grabar.raw, played back on /dev/dsp
@@ -33,20 +34,17 @@ struct Resultado : Sesion {
     Entrada entrada;
     std::vector<Trozo> trozos;
     Wav dispositivo;  // what the program played on /dev/dsp
-    std::string errorDispositivo;
 };
 Resultado *r = nullptr;
 
-// The software device behind /dev/dsp (the emulation's "dsp0").
+// The card behind /dev/dsp (the emulation's "dsp0").
 void ConfigurarAlsa(const Brisalto &b)
 {
     std::ofstream f(b.Artefactos() + "/asound.conf");
     f << "</usr/share/alsa/alsa.conf>\n"
-      << "pcm.dsp0 {\n type asym\n"
-      << " playback.pcm { type file slave.pcm \"null\" file \"" << b.Artefactos()
-      << "/dispositivo.wav\" format \"wav\" }\n"
-      << " capture.pcm { type file slave.pcm \"null\" file \"" << b.Artefactos() << "/captura.raw\" infile \""
-      << b.Artefactos() << "/entrada.raw\" format \"raw\" }\n}\n";
+      << "pcm_type.reloj { lib \"" << BRISALTO_TARJETA_RELOJ << "\" }\n"
+      << "pcm.dsp0 { type reloj infile \"" << b.Artefactos() << "/entrada.raw\" file \"" << b.Artefactos()
+      << "/dispositivo.raw\" }\n";
     std::ofstream entrada(b.Artefactos() + "/entrada.raw", std::ios::binary);
     entrada.write(reinterpret_cast<const char *>(r->entrada.Bytes().data()),
                   static_cast<std::streamsize>(r->entrada.Bytes().size()));
@@ -75,7 +73,12 @@ protected:
         e.marcarRepetidor = {repetidor::kLogTxt, repetidor::kLogRaw};
         Recorrer(r, e, kFin);
         r->trozos = Trozos(b.Bytes("grabar.raw"), r->entrada.Bytes(), kBloque);
-        LeerWav(b.Artefactos() + "/dispositivo.wav", &r->dispositivo, &r->errorDispositivo);
+        // The default output: 44100 Hz, 16-bit stereo.
+        r->dispositivo.radio = 44100;
+        r->dispositivo.bits = 16;
+        r->dispositivo.canales = 2;
+        std::string tocado = LeerFichero(b.Artefactos() + "/dispositivo.raw");
+        r->dispositivo.datos.assign(tocado.begin(), tocado.end());
     }
 
     static void TearDownTestSuite()
@@ -120,7 +123,6 @@ TEST_F(Oss, LogTxtConLaRecepcion)
 
 TEST_F(Oss, LaGrabacionSuenaEnElDispositivo)
 {
-    ASSERT_TRUE(r->errorDispositivo.empty()) << r->errorDispositivo;
     ASSERT_EQ(r->trozos.size(), 1u);
     const auto &bytes = r->entrada.Bytes();
     const Trozo &t = r->trozos[0];
