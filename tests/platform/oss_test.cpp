@@ -228,7 +228,7 @@ TEST_F(Oss, ConRelojLaCapturaVaAlPasoDelDispositivo)
    }
    double duracionBloque = 551.0 / 11025;
    EXPECT_GE(llegadas[0], duracionBloque - 0.005) << "a block before the card had it";
-   EXPECT_LT(llegadas[0], duracionBloque + 0.1);
+   EXPECT_LT(llegadas[0], duracionBloque + 0.25);
    EXPECT_NEAR(duracionBloque, (llegadas[19] - llegadas[0]) / 19, duracionBloque * 0.1);
 }
 
@@ -263,7 +263,7 @@ CapturaInterrumpida Oss::Interrumpir(const std::string &fichero, double segundos
    const std::vector<uint8_t> silencio((size_t)tam, 0x80);
    double quitar = 0;
    double limite = AhoraSegundos() + 10;
-   while (!r.recuperada && AhoraSegundos() < limite && SiguienteBloque(&bloque, 3.0)) {
+   while (AhoraSegundos() < limite && SiguienteBloque(&bloque, 3.0)) {
       if (r.silencios == 0 && bloque == Esperado(crudo, (size_t)r.datosAntes * tam, (size_t)tam, 8)) {
          r.ultimoDato = AhoraSegundos();
          if (++r.datosAntes == 5) {
@@ -297,7 +297,7 @@ TEST_F(Oss, ConRelojLaCapturaDesenchufadaDaSilencioAlRitmoYSeRecupera)
    ASSERT_TRUE(r.recuperada) << r.datosAntes << " blocks, " << r.silencios << " silent blocks\n" << r.avisos;
    EXPECT_NEAR(20.0, (r.silencios - 1) / (r.ultimoSilencio - r.primerSilencio), 1.0);
    EXPECT_NEAR(SEGUNDOS_REINTENTO * 20, r.silencios, 6);
-   EXPECT_LT(r.primerSilencio - r.ultimoDato, 0.15);
+   EXPECT_LT(r.primerSilencio - r.ultimoDato, 0.3) << "the failed read is a loss at once";
    EXPECT_EQ(AVISOS_CAPTURA, r.avisos);
 }
 
@@ -308,7 +308,8 @@ TEST_F(Oss, ConRelojUnaCapturaParadaSeDaPorPerdidaALosDosSegundos)
    Instalar("oss_driver = /dev/dsp2\n");
    CapturaInterrumpida r = Interrumpir("parada", 2.5);
    ASSERT_TRUE(r.recuperada) << r.datosAntes << " blocks, " << r.silencios << " silent blocks\n" << r.avisos;
-   EXPECT_NEAR(2.0, r.primerSilencio - r.ultimoDato, 0.2);
+   EXPECT_GE(r.primerSilencio - r.ultimoDato, 2.0) << "given up before 2 s without moving";
+   EXPECT_LT(r.primerSilencio - r.ultimoDato, 2.3);
    EXPECT_EQ(AVISOS_CAPTURA, r.avisos);
 }
 

@@ -101,11 +101,14 @@ static int Preparar(snd_pcm_ioplug_t *io)
     return 0;
 }
 
+/* The position since prepare, not wrapped at the buffer's end
+ * (SND_PCM_IOPLUG_FLAG_BOUNDARY_WA): a whole buffer moved between two
+ * calls is not mistaken for none. */
 static snd_pcm_sframes_t Puntero(snd_pcm_ioplug_t *io)
 {
     Tarjeta *t = io->private_data;
     Avanzar(t);
-    return (snd_pcm_uframes_t)t->posicion % io->buffer_size;
+    return (snd_pcm_sframes_t)t->posicion;
 }
 
 static snd_pcm_sframes_t Transferir(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *areas,
@@ -263,6 +266,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(reloj)
     }
     t->io.version = SND_PCM_IOPLUG_VERSION;
     t->io.name = "Brisalto test card with a clock";
+    t->io.flags = SND_PCM_IOPLUG_FLAG_BOUNDARY_WA;
     t->io.poll_events = POLLIN;
     t->io.callback = &llamadas;
     t->io.private_data = t;
