@@ -18,10 +18,12 @@
 #include "platform/digi_dispositivo.h"
 #include "platform/formato_captura.h"
 #include "platform/mezcla.h"
+#include "platform/reloj.h"
 
 static const int PERIODOS_POR_SEGUNDO_OSS = 100;
+static const int FRAGMENTOS_SALIDA_OSS = 4;
 static const int ESPERA_MS_OSS = 100;
-static const int ESPERAS_HASTA_PERDIDA_OSS = 20;  // 2 s without the device moving
+static const long long NANOS_HASTA_PERDIDA_OSS = 2000000000LL;  // without the device moving
 
 static DIGI_DRIVER digiOss;
 
@@ -76,9 +78,32 @@ static int AbrirFd(int modo)
    return open(rutaOss.c_str(), modo | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Asks for a playback buffer of FRAGMENTOS_SALIDA_OSS fragments of about
+// one mixing period each: a device's own default can hold a large part of a
+// second, which would reach the air that much late and be cut off when the
+// transmitter is released. The request must come before the format; a
+// device that refuses it keeps its own buffer.
+static void PedirFragmentosSalida(int fd)
+{
+   int bytesPeriodo = frecuenciaSalidaOss / PERIODOS_POR_SEGUNDO_OSS * canalesSalidaOss * 2;
+   int potencia = 4;
+   while ((1 << potencia) < bytesPeriodo)
+      potencia++;
+   int fragmentos = (FRAGMENTOS_SALIDA_OSS << 16) | potencia;
+   ioctl(fd, SNDCTL_DSP_SETFRAGMENT, &fragmentos);
+}
+
+static int AbrirFdSalida()
+{
+   int fd = AbrirFd(O_WRONLY);
+   if (fd >= 0)
+      PedirFragmentosSalida(fd);
+   return fd;
+}
+
 static int AbrirSalidaOss()
 {
-   fdSalida = AbrirFd(O_WRONLY);
+   fdSalida = AbrirFdSalida();
    if (fdSalida < 0)
       return -1;
    if (FijarFormatoExacto(fdSalida, AFMT_S16_LE, canalesSalidaOss, frecuenciaSalidaOss) != 0) {
@@ -89,8 +114,10 @@ static int AbrirSalidaOss()
 }
 
 // Waits until `fd` is ready for `evento`; DISPOSITIVO_PERDIDO when it
-// failed or has not moved for too long.
-static int EsperarFd(int fd, short evento, int *esperas)
+// failed or has not moved since `limite`. The time is measured: the OSS
+// emulation of alsa-oss returns from poll with nothing ready well before
+// the timeout whenever the ALSA device under it is not ready yet.
+static int EsperarFd(int fd, short evento, struct timespec limite)
 {
    struct pollfd p = {fd, evento, 0};
    int r = poll(&p, 1, ESPERA_MS_OSS);
@@ -98,7 +125,7 @@ static int EsperarFd(int fd, short evento, int *esperas)
       return DISPOSITIVO_PERDIDO;
    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
       return DISPOSITIVO_PERDIDO;
-   if (r == 0 && ++*esperas >= ESPERAS_HASTA_PERDIDA_OSS)
+   if (r == 0 && DiferenciaNanos(limite, AhoraMonotono()) >= 0)
       return DISPOSITIVO_PERDIDO;
    return DISPOSITIVO_ESPERO;
 }
@@ -108,15 +135,15 @@ static int EsperarFd(int fd, short evento, int *esperas)
 static int Transferir(int fd, unsigned char *datos, size_t bytes, bool escribir)
 {
    int resultado = DISPOSITIVO_LIBRE;
-   int esperas = 0;
+   struct timespec limite = SumarNanos(AhoraMonotono(), NANOS_HASTA_PERDIDA_OSS);
    while (bytes > 0) {
       ssize_t n = escribir ? write(fd, datos, bytes) : read(fd, datos, bytes);
       if (n > 0) {
          datos += n;
          bytes -= (size_t)n;
-         esperas = 0;
+         limite = SumarNanos(AhoraMonotono(), NANOS_HASTA_PERDIDA_OSS);
       } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-         resultado = EsperarFd(fd, escribir ? POLLOUT : POLLIN, &esperas);
+         resultado = EsperarFd(fd, escribir ? POLLOUT : POLLIN, limite);
          if (resultado == DISPOSITIVO_PERDIDO)
             return resultado;
       } else {
@@ -193,7 +220,7 @@ static int IniciarSalidaOss(int voces)
    rutaOss = RutaDispositivoOss();
    canalesSalidaOss = EnteroSonido("sound_stereo", 1) ? 2 : 1;
    frecuenciaSalidaOss = EnteroSonido("sound_freq", 44100);
-   fdSalida = AbrirFd(O_WRONLY);
+   fdSalida = AbrirFdSalida();
    if (fdSalida < 0)
       return RechazarInstalacion("OSS: no se puede abrir " + rutaOss);
    int formato = AFMT_S16_LE;

@@ -4,7 +4,7 @@
 set -eu
 packages=(
   build-essential cmake pkg-config
-  liballegro4-dev allegro4-doc libasound2-dev
+  liballegro4-dev allegro4-doc libasound2-dev alsa-oss
   libgtest-dev libbenchmark-dev
   espeak-ng sox
   xvfb xdotool x11-apps x11-utils imagemagick

@@ -65,7 +65,7 @@ void read_settings()
 static void report_save_failure(int error)
 {
    static const char *heading = to_current_encoding("Error saving allegro.cfg:");
-   static const char *write_failed = to_current_encoding("the file could not be written (disk full?)");
+   static const char *write_failed = to_current_encoding("could not write it (disk full?)");
    static const char *not_saved = to_current_encoding("The settings were not saved.");
    static const char *ok = to_current_encoding("Ok");
    help_line_reset();

@@ -196,17 +196,22 @@ static void finish_animation(menu_layer &layer)
    }
 }
 
-static void animate(menu_layer &layer)
+void compose_frame(const menu_layer &layer, int q)
 {
-   show_mouse(nullptr);
    draw_backdrop(setup_buffer);
    help_line_want(help_line_empty);
    help_line_advance(setup_buffer);
-   int q = layer_progress(retrace_count - layer.start_time, layer_speed(layer.state, menu_level));
    layer_rect r = layer_geometry(layer.state, q, SCREEN_W, SCREEN_H);
    if (r.w > 0 && r.h > 0)
       masked_stretch_blit(layer.snapshot, setup_buffer, 0, 0, layer.snapshot->w, layer.snapshot->h, r.x, r.y, r.w,
                           r.h);
+}
+
+static void animate(menu_layer &layer)
+{
+   show_mouse(nullptr);
+   int q = layer_progress(retrace_count - layer.start_time, layer_speed(layer.state, menu_level));
+   compose_frame(layer, q);
    show_frame(layer, q / 16);
    if (q / 16 >= 256)
       finish_animation(layer);

@@ -42,6 +42,10 @@ void open_menu_layer(DIALOG *dialog, layer_handler handler, bool replace);
 // One animation frame or one dialog update; false when no layer is left.
 bool update_menu_layers();
 
+// One animation frame of `layer` at progress q, composed in setup_buffer:
+// the backdrop and title, the help line, the snapshot where it belongs.
+void compose_frame(const menu_layer &layer, int q);
+
 // The animation's arithmetic, in integers.
 // Speed factor of a state's animation for the layer in slot `level`.
 int layer_speed(int state, int level);

@@ -2,10 +2,16 @@
 // ticked in the video dialog, the main menu fading in over the setup
 // backdrop on a window and on the full screen, and the ways out that leave
 // allegro.cfg as it was.
+#include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
+#include "tests/support/dialogos.h"
 #include "tests/support/setup_run.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
 
 using namespace e2e;
 
@@ -14,6 +20,20 @@ namespace {
 // An allegro.cfg with more than the utility writes: a comment, the
 // simulated station's keys and a section of its own.
 const std::vector<std::string> kFixtureCfg = {"sound_stereo = 1", "", "# kept by hand", "[other]", "key = value"};
+
+// A run with datos.dat, setup.dat and the fixture allegro.cfg (its text
+// into *cfg, when given, as it was before the program started), entered
+// into the setup utility on this screen.
+bool StartInSetup(Brisalto &b, const SetupMode &mode, SetupEntry *entry, std::string *cfg = nullptr)
+{
+    b.Copiar("datos.dat");
+    b.Copiar("setup.dat");
+    b.cfgExtra = kFixtureCfg;
+    b.Arrancar();
+    if (cfg != nullptr)
+        *cfg = b.Texto("allegro.cfg");
+    return EnterSetup(b, mode, entry);
+}
 
 // What a settled main menu shows: the backdrop around it, each button's
 // face in palette entry 16, the help line's band in black.
@@ -43,6 +63,9 @@ void CheckFadeIn(const SetupEntry &entry, Brisalto &b)
     EXPECT_LT(dim, full * 0.95) << "a frame a third into the opening is as bright as the settled menu";
 }
 
+// Tab to "Just Exit", the ninth button, and press it.
+const char *const kJustExit = "Tab Tab Tab Tab Tab Tab Tab Tab Tab Return";
+
 struct MenuRun {
     const char *name;
     SetupMode mode;
@@ -60,13 +83,9 @@ TEST_P(MainMenu, FadesInAndLeavesAllegroCfgAsItWas)
     std::string error;
     ASSERT_TRUE(LoadSetupPictures(&pictures, &error)) << error;
     Brisalto b(run.name);
-    b.Copiar("datos.dat");
-    b.Copiar("setup.dat");
-    b.cfgExtra = kFixtureCfg;
-    b.Arrancar();
-    std::string before = b.Texto("allegro.cfg");
     SetupEntry entry;
-    ASSERT_TRUE(EnterSetup(b, run.mode, &entry)) << b.Stderr();
+    std::string before;
+    ASSERT_TRUE(StartInSetup(b, run.mode, &entry, &before)) << b.Stderr();
     CheckFadeIn(entry, b);
     CheckSettledMenu(entry.settled, pictures, run.mode.width, run.mode.height);
     b.Teclas(run.keys);
@@ -76,7 +95,225 @@ TEST_P(MainMenu, FadesInAndLeavesAllegroCfgAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainMenu,
                          testing::Values(MenuRun{"setup_320x200_escape", {320, 200, true}, "Escape"},
-                                         MenuRun{"setup_640x480_just_exit", {640, 480, false}, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Return"}),
+                                         MenuRun{"setup_640x480_just_exit", {640, 480, false}, kJustExit},
+                                         MenuRun{"setup_640x400_escape", {640, 400, true}, "Escape"},
+                                         MenuRun{"setup_320x240_just_exit", {320, 240, false}, kJustExit}),
                          [](const testing::TestParamInfo<MenuRun> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A value of the run's allegro.cfg as the library reads it.
+std::string Saved(Brisalto &b, const std::string &section, const std::string &key)
+{
+    std::string text = b.Texto("allegro.cfg"), current;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[') {
+            current = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (current != section || eq == std::string::npos)
+            continue;
+        std::string k = line.substr(0, line.find_last_not_of(' ', eq - 1) + 1);
+        if (k == key)
+            return line.substr(line.find_first_not_of(' ', eq + 1) == std::string::npos
+                                   ? line.size()
+                                   : line.find_first_not_of(' ', eq + 1));
+    }
+    return "(absent)";
+}
+
+// Erases a field's text and types another: End, one BackSpace per
+// character it held, the new characters.
+std::string Retype(int held, const std::string &keys)
+{
+    std::string all = "End";
+    for (int i = 0; i < held; i++)
+        all += " BackSpace";
+    return all + (keys.empty() ? "" : " " + keys);
+}
+
+// The operator picks OSS in the digital driver list and sets every one of
+// its fields with the keyboard, on the smallest full screen; Save and Exit
+// writes them and keeps the rest of the file.
+TEST(DriverChoice, KeyboardChoiceAndSettingsAreSaved)
+{
+    Brisalto b("setup_driver_keyboard");
+    SetupEntry entry;
+    ASSERT_TRUE(StartInSetup(b, {320, 200, false}, &entry)) << b.Stderr();
+    // Digital Driver; the list opens on SIMU: one up is OSS.
+    b.Teclas(MainMenuKeys(2));
+    Dormir(1.5);
+    b.Teclas("Tab Tab Tab Up");
+    Dormir(0.3);
+    b.Captura("driver_choice");
+    b.Teclas("Return");
+    Dormir(1.5);
+    // flip_pan, sound_bits, sound_stereo, oss_numfrags, oss_fragsize,
+    // sound_freq (rate list), oss_driver, digi_volume.
+    b.Teclas("Tab space Tab " + Retype(2, "1 6") + " Tab space Tab " + Retype(2, "2") + " Tab " + Retype(2, "") +
+             " Tab Up Tab " + Retype(8, "slash d e v slash d s p 1") + " Tab " + Retype(2, "2 0 0"));
+    Dormir(0.5);
+    b.Captura("settings");
+    b.Teclas("Return");
+    Dormir(1.5);
+    b.Teclas(MainMenuKeys(7));
+    EXPECT_EQ(0, b.EsperarFin(30));
+    // Both check boxes toggled: flip_pan was 0, sound_stereo 1 in the file.
+    const std::string output = b.Artefactos() + "/salida.wav";
+    const struct {
+        const char *key, *value;
+    } saved[] = {{"digi_card", "OSSD"},   {"flip_pan", "1"},        {"sound_bits", "16"},
+                 {"sound_stereo", "0"},   {"oss_numfrags", "2"},    {"oss_fragsize", "-1"},
+                 {"sound_freq", "22050"}, {"oss_driver", "/dev/dsp1"}, {"digi_volume", "200"},
+                 {"midi_card", "-1"},     {"sim_output", output.c_str()}};
+    for (const auto &s : saved)
+        EXPECT_EQ(s.value, Saved(b, "sound", s.key)) << s.key;
+    EXPECT_EQ("value", Saved(b, "other", "key"));
+    EXPECT_EQ("us", Saved(b, "system", "keyboard"));
+    EXPECT_NE(std::string::npos, b.Texto("allegro.cfg").find("# kept by hand\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Loudness of each channel of a 16-bit stereo WAV, in 50 ms windows.
+struct Window {
+    double left = 0, right = 0;
+};
+std::vector<Window> Windows(const Wav &wav)
+{
+    std::vector<Window> windows;
+    size_t frames = wav.Cuadros(), step = static_cast<size_t>(wav.radio) / 20;
+    auto sample = [&wav](size_t frame, int channel) {
+        size_t at = (frame * 2 + channel) * 2;
+        return static_cast<int16_t>(wav.datos[at] | wav.datos[at + 1] << 8) / 32768.0;
+    };
+    for (size_t start = 0; start + step <= frames; start += step) {
+        Window w;
+        for (size_t f = start; f < start + step; f++) {
+            w.left = std::max(w.left, std::abs(sample(f, 0)));
+            w.right = std::max(w.right, std::abs(sample(f, 1)));
+        }
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+// Main menu "Test", then Left, Right and Exit: the station's stereo output
+// holds the test sample first in the left channel only, then in the right
+// channel only.
+TEST(SoundTest, LeftAndRightLandInTheirChannels)
+{
+    Brisalto b("setup_sound_test");
+    SetupEntry entry;
+    ASSERT_TRUE(StartInSetup(b, {640, 480, true}, &entry)) << b.Stderr();
+    b.Teclas(MainMenuKeys(1));
+    Dormir(1.5);
+    b.Captura("test_dialog");
+    b.Teclas("Tab Tab Return");
+    Dormir(3);
+    b.Teclas("Tab Tab Return");
+    Dormir(3);
+    b.Teclas("Tab Return");
+    Dormir(1.5);
+    b.Teclas("Escape");
+    EXPECT_EQ(0, b.EsperarFin(30));
+    Wav out;
+    std::string error;
+    ASSERT_TRUE(b.Salida(&out, &error)) << error;
+    ASSERT_EQ(2, out.canales);
+    ASSERT_EQ(16, out.bits);
+    int left_only = 0, right_only = 0, both = 0;
+    size_t last_left = 0, first_right = 0;
+    std::vector<Window> windows = Windows(out);
+    for (size_t i = 0; i < windows.size(); i++) {
+        const Window &w = windows[i];
+        if (w.left > 0.05 && w.right < 0.005) {
+            left_only++;
+            last_left = i;
+        } else if (w.right > 0.05 && w.left < 0.005) {
+            right_only++;
+            if (first_right == 0)
+                first_right = i;
+        } else if (w.left > 0.005 || w.right > 0.005) {
+            both++;
+        }
+    }
+    // The sample lasts about 2.15 s: some 40 windows each.
+    EXPECT_GT(left_only, 30);
+    EXPECT_GT(right_only, 30);
+    EXPECT_EQ(0, both);
+    EXPECT_LT(last_left, first_right);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `text` stands centred on the screen in one colour, as the
+// library's alert writes its lines (in its 8x8 font, whose glyphs the
+// setup font shares).
+bool CentredText(const Imagen &image, const std::string &text)
+{
+    int width = 8 * static_cast<int>(text.size());
+    int x0 = (image.ancho - width) / 2;
+    for (int y = 0; y + 8 <= image.alto; y++)
+        for (int x = x0 - 2; x <= x0 + 2; x++) {
+            std::set<uint32_t> colours;
+            for (int j = 0; j < 8; j++)
+                for (int i = 0; i < width; i++)
+                    colours.insert(image.En(x + i, y + j));
+            if (colours.size() > 4)
+                continue;
+            for (uint32_t colour : colours)
+                if (TextoEn(image, text, x, y, colour) > 0.99)
+                    return true;
+        }
+    return false;
+}
+
+// No setup data beside the program: the alert on the chosen screen, and
+// Return ends the program with status 1.
+TEST(Failures, NoSetupDataIsReportedWithStatusOne)
+{
+    Brisalto b("setup_no_data");
+    b.Copiar("datos.dat");
+    b.Arrancar();
+    ASSERT_TRUE(b.EsperarPantalla(320, 200, 60)) << b.Stderr();
+    b.Marcar(video::kSetup);
+    Imagen dialog = b.Captura("dialogo_video");
+    b.Teclas("ctrl+a");
+    ASSERT_TRUE(b.EsperarPantalla(640, 480, 30, &dialog)) << b.Stderr();
+    Imagen alert = b.Captura("alert");
+    EXPECT_TRUE(CentredText(alert, "Error loading setup.dat"));
+    EXPECT_TRUE(CentredText(alert, "OK"));
+    b.Teclas("Return");
+    EXPECT_EQ(1, b.EsperarFin(30));
+}
+
+// allegro.cfg cannot be written (it has become a full device): Save and
+// Exit says so, and the program ends with status 2.
+TEST(Failures, UnwritableAllegroCfgIsReported)
+{
+    Brisalto b("setup_unwritable");
+    SetupEntry entry;
+    ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
+    std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
+    std::filesystem::create_symlink("/dev/full", b.Trabajo() + "/allegro.cfg");
+    b.Teclas(MainMenuKeys(7));
+    Dormir(1.0);
+    Imagen alert = b.Captura("alert");
+    EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
+    EXPECT_TRUE(CentredText(alert, "could not write it (disk full?)"));
+    EXPECT_TRUE(CentredText(alert, "The settings were not saved."));
+    b.Teclas("Return");
+    EXPECT_EQ(2, b.EsperarFin(30));
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/controladores.h"
 #include "platform/controladores_internos.h"
 #include "tests/platform/apoyo.h"
+#include "tests/platform/prueba_dispositivo.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ void Dormir(double segundos)
    nanosleep(&t, NULL);
 }
 
-class Alsa : public testing::Test {
+class Alsa : public PruebaDispositivo {
  protected:
-   static DirectorioPrueba *dir;
-
    static void SetUpTestSuite()
    {
       dir = new DirectorioPrueba;
@@ -37,23 +36,6 @@ class Alsa : public testing::Test {
       ASSERT_EQ(0, install_timer());
    }
 
-   static void TearDownTestSuite()
-   {
-      allegro_exit();
-      delete dir;
-   }
-
-   void TearDown() override
-   {
-      remove_sound();
-   }
-
-   static void Configurar(const std::string &claves)
-   {
-      EscribirTexto(dir->Ruta("allegro.cfg"), "[sound]\n" + claves);
-      set_config_file(dir->Ruta("allegro.cfg").c_str());
-   }
-
    static void Instalar()
    {
       Configurar("digi_card = ALSA\nalsa_device = prueba\n");
@@ -64,8 +46,6 @@ class Alsa : public testing::Test {
       ASSERT_EQ(ControladorAlsa(), digi_input_driver);
    }
 };
-
-DirectorioPrueba *Alsa::dir = NULL;
 
 TEST_F(Alsa, CapturaEn8Y16BitsBitExacta)
 {

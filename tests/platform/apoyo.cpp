@@ -46,6 +46,15 @@ std::vector<uint8_t> Ruido(size_t bytes, uint32_t semilla)
    return v;
 }
 
+std::vector<uint8_t> Esperado(const std::vector<uint8_t> &datos, size_t desde, size_t n, int bits)
+{
+   std::vector<uint8_t> v(datos.begin() + (long)desde, datos.begin() + (long)(desde + n));
+   if (bits == 16)
+      for (size_t i = 1; i < n; i += 2)
+         v[i] ^= 0x80;
+   return v;
+}
+
 static void Poner32(std::vector<uint8_t> &v, uint32_t x)
 {
    for (int i = 0; i < 4; i++)

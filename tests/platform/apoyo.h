@@ -20,6 +20,11 @@ class DirectorioPrueba {
 // stream can be found by its content).
 std::vector<uint8_t> Ruido(size_t bytes, uint32_t semilla);
 
+// What the capture must deliver for bytes [desde, desde + n) of a stream of
+// samples as a file or device holds them: the same bytes for 8 bits
+// (unsigned), the sign of each sample flipped for 16 (signed to unsigned).
+std::vector<uint8_t> Esperado(const std::vector<uint8_t> &datos, size_t desde, size_t n, int bits);
+
 // A canonical 44-byte-header PCM WAV with these data bytes.
 std::vector<uint8_t> WavPcm(int frecuencia, int canales, int bits, const std::vector<uint8_t> &datos);
 

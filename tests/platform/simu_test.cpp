@@ -67,17 +67,6 @@ class Simu : public testing::Test {
    DirectorioPrueba dir;
 };
 
-// What the capture must deliver for bytes [desde, desde + n) of the file's
-// data: the same bytes for 8 bits, the sign flipped for 16.
-std::vector<uint8_t> Esperado(const std::vector<uint8_t> &datos, size_t desde, size_t n, int bits)
-{
-   std::vector<uint8_t> v(datos.begin() + desde, datos.begin() + desde + n);
-   if (bits == 16)
-      for (size_t i = 1; i < n; i += 2)
-         v[i] ^= 0x80;
-   return v;
-}
-
 TEST_F(Simu, CapturaBitExactaBloqueABloqueAlRitmoReal)
 {
    struct {

@@ -156,7 +156,7 @@ TEST_F(Configuration, UnwritableFileIsReportedNotSaved)
    const unwritable_case cases[] = {
       {"directory", [] { std::filesystem::create_directory("allegro.cfg"); }, "Is a directory"},
       {"full device", [] { std::filesystem::create_symlink("/dev/full", "allegro.cfg"); },
-       "the file could not be written (disk full?)"},
+       "could not write it (disk full?)"},
    };
    for (const unwritable_case &c : cases) {
       std::filesystem::remove_all("allegro.cfg");

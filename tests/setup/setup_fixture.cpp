@@ -45,7 +45,7 @@ std::string run_setup_dat()
 void SetupScreen::SetUp()
 {
    ASSERT_TRUE(start_setup_library()) << allegro_error;
-   ASSERT_TRUE(set_setup_screen(width_, height_)) << allegro_error;
+   ASSERT_TRUE(set_setup_screen(320, 200)) << allegro_error;
    setup_data = load_setup_file(run_setup_dat().c_str());
    ASSERT_NE(nullptr, setup_data) << run_setup_dat();
    previous_font_ = font;

@@ -19,17 +19,15 @@ bool set_setup_screen(int width, int height);
 // The run directory's setup.dat.
 std::string run_setup_dat();
 
-// A screen of 320 x 200 (or the size given), the setup data and font,
+// A screen of 320 x 200, the setup data and font,
 // setup_buffer and a blank help line; afterwards every layer is discarded,
 // the timer removed and the library's font put back.
 class SetupScreen : public testing::Test {
 protected:
-   explicit SetupScreen(int width = 320, int height = 200) : width_(width), height_(height) {}
    void SetUp() override;
    void TearDown() override;
 
 private:
-   int width_, height_;
    FONT *previous_font_ = nullptr;
 };
 

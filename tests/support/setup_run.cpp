@@ -54,12 +54,18 @@ bool EnterSetup(Brisalto &brisalto, const SetupMode &mode, SetupEntry *entry)
         brisalto.Marcar(video::kVentana);
     brisalto.Elegir(video::kPixels, PixelsIndex(mode.width, mode.height));
     Imagen dialog = brisalto.Captura("dialogo_video");
-    std::system("xdotool mousemove 1023 767 >/dev/null 2>&1");
     brisalto.Teclas("ctrl+a");
     entry->frames = Frames(brisalto, mode.width, mode.height, dialog, 20);
     brisalto.Nota("opening of the main menu: " + std::to_string(entry->frames.size()) + " frames");
     if (!brisalto.EsperarPantalla(mode.width, mode.height, 30, &dialog))
         return false;
+    // The library's pointer starts at the centre of a window the X pointer
+    // never entered; the bottom right corner is clear of every dialog.
+    Rect zone = brisalto.Zona();
+    std::system(("xdotool mousemove " + std::to_string(zone.x + zone.ancho - 1) + " " +
+                 std::to_string(zone.y + zone.alto - 1) + " >/dev/null 2>&1")
+                    .c_str());
+    Dormir(0.3);
     entry->settled = brisalto.Captura("menu");
     return true;
 }

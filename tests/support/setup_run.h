@@ -27,9 +27,10 @@ struct SetupEntry {
 
 // Waits for the video dialog, ticks SETUP, chooses the screen and closes the
 // dialog with Ctrl+A; keeps the frames of the main menu's opening and waits
-// for it to settle (screenshots "dialogo_video" and "menu"). The pointer is
-// moved out of the way first, so no button takes the focus under it. False
-// when the dialog or the menu did not show.
+// for it to settle; then moves the pointer to the screen's bottom right
+// corner, where no button takes the focus under it (screenshots
+// "dialogo_video" and "menu"). False when the dialog or the menu did not
+// show.
 bool EnterSetup(Brisalto &brisalto, const SetupMode &mode, SetupEntry *entry);
 
 // Main-menu button `index` (0 "Autodetect" .. 8 "Just Exit") on a screen of
