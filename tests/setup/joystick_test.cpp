@@ -5,6 +5,8 @@
 #include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "setup/joystick.h"
 #include "setup/joystick_calibration.h"
 #include "setup/joystick_status.h"
@@ -84,6 +86,18 @@ class Joystick : public testing::Test {
    std::vector<int> shown;
 };
 
+// A letter on every other call while calibrating, Enter once the live
+// state shows (never a key on two calls in a row: clear_keybuf would not end).
+std::function<int()> keys_now_and_then()
+{
+   auto calls = std::make_shared<int>(0);
+   return [calls] {
+      if (shows_accept_line())
+         return enter;
+      return ++*calls % 2 ? 'k' : 0;
+   };
+}
+
 // Buttons down on polls 3-5, 9-11, ...: each step gets a press and a release.
 void press_buttons_every_few_polls(int poll)
 {
@@ -118,12 +132,7 @@ TEST_F(Joystick, EveryStepOfEveryJoystickTakesAButtonPress)
 TEST_F(Joystick, AKeyTakesTheStepOfAButton)
 {
    test_joystick.steps = 2;
-   int calls = 0;
-   key_script = [&] {
-      if (shows_accept_line())
-         return enter;
-      return ++calls % 2 ? 'k' : 0;
-   };
+   key_script = keys_now_and_then();
    calibrate_joysticks(TEST_JOYSTICK);
    EXPECT_EQ((std::vector<std::string>{"0:1", "0:2"}), calibrations);
 }
@@ -137,12 +146,7 @@ TEST_F(Joystick, AStuckButtonDoesNotHoldTheCalibration)
       joy[0].button[1].b = poll < 100000;
       stuck_for_ever = poll >= 100000;
    };
-   int calls = 0;
-   key_script = [&] {
-      if (shows_accept_line())
-         return enter;
-      return ++calls % 2 ? 'k' : 0;
-   };
+   key_script = keys_now_and_then();
    calibrate_joysticks(TEST_JOYSTICK);
    EXPECT_FALSE(stuck_for_ever);
    EXPECT_EQ((std::vector<std::string>{"0:1 pressed", "0:2 pressed"}), calibrations);

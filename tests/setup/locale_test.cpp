@@ -45,6 +45,12 @@ const objects languages = {
     {"ESTEXT_CFG", "language_name = Espa\xc3\xb1ol\n[language]\nNo_mouse = Sin rat\xc3\xb3n\n"},
 };
 
+void make_both_datafiles()
+{
+   make_datafile("keyboard.dat", keyboards);
+   make_datafile("language.dat", languages);
+}
+
 class Locale : public testing::Test {
  protected:
    void SetUp() override
@@ -83,8 +89,7 @@ class Locale : public testing::Test {
 
 TEST_F(Locale, LayoutsAreTheObjectsWhoseNameEndsInCfgSortedByName)
 {
-   make_datafile("keyboard.dat", keyboards);
-   make_datafile("language.dat", languages);
+   make_both_datafiles();
    EXPECT_EQ(ACTION_NONE, locale_action());
    EXPECT_EQ((std::vector<std::string>{"DE=deutsch",
                                        "ES=Espa\xc3\xb1"
@@ -97,8 +102,7 @@ TEST_F(Locale, LayoutsAreTheObjectsWhoseNameEndsInCfgSortedByName)
 
 TEST_F(Locale, TheCurrentIdIsFoundWhateverItsCase)
 {
-   make_datafile("keyboard.dat", keyboards);
-   make_datafile("language.dat", languages);
+   make_both_datafiles();
    ustrzcpy(current_language, sizeof current_language, "Es");
    locale_action();
    EXPECT_STREQ("US", keyboard_ids[locale_dialog[2].d1]);
@@ -108,8 +112,7 @@ TEST_F(Locale, TheCurrentIdIsFoundWhateverItsCase)
 
 TEST_F(Locale, ACurrentIdTheFileLacksIsSaidAndKept)
 {
-   make_datafile("keyboard.dat", keyboards);
-   make_datafile("language.dat", languages);
+   make_both_datafiles();
    ustrzcpy(current_keyboard, sizeof current_keyboard, "zz");
    locale_action();
    ASSERT_EQ(1u, alerts.size());
@@ -166,8 +169,7 @@ TEST_F(Locale, ListsAreReadOnceAndAMissingOneIsTriedAgain)
 
 TEST_F(Locale, TheGettersGiveTheNames)
 {
-   make_datafile("keyboard.dat", keyboards);
-   make_datafile("language.dat", languages);
+   make_both_datafiles();
    locale_action();
    int count = 0;
    EXPECT_EQ(nullptr, keyboard_list_getter(-1, &count));
@@ -188,8 +190,7 @@ class LocaleClosing : public Locale, public testing::WithParamInterface<closing_
 
 TEST_P(LocaleClosing, OkOrAListTakesBothChoices)
 {
-   make_datafile("keyboard.dat", keyboards);
-   make_datafile("language.dat", languages);
+   make_both_datafiles();
    locale_action();
    locale_dialog[2].d1 = 1;
    locale_dialog[3].d1 = 1;
@@ -207,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Locale, TheLibrarySpeaksTheChosenLanguageAtOnce)
 {
-   make_datafile("keyboard.dat", keyboards);
-   make_datafile("language.dat", languages);
+   make_both_datafiles();
    ASSERT_STREQ("No mouse", get_config_text("No mouse"));
    locale_action();
    locale_dialog[3].d1 = 1;
