@@ -115,11 +115,11 @@ static void ArrancarMotor()
 static int AbrirFicheros(char *aviso, size_t largo)
 {
    if (!AbrirGrabacionRaw()) {
-      snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", strerror(errno));
+      snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", causaApertura);
       return FALSE;
    }
    if (!AbrirLog()) {
-      snprintf(aviso, largo, "No se puede abrir log.txt: %s\n", strerror(errno));
+      snprintf(aviso, largo, "No se puede abrir log.txt: %s\n", causaApertura);
       CerrarGrabacionRaw();
       return FALSE;
    }
