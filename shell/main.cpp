@@ -11,6 +11,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
+#include "engine/datos_voz.h"
 #include "engine/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
@@ -60,7 +61,7 @@ static void DialogoRepetidor()
    CrearBitmapsTrabajo();
    LeerRepetidor(dialogo);
    if (balizaActiva) {
-      datos_voz = load_datafile("voz.dat");
+      datos_voz = CargarDatosVoz("voz.dat");
       if (datos_voz == NULL)
          RutinaError("Error al cargar el archivo VOZ.DAT\n");
    }
