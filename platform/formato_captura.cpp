@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-static const int BLOQUES_POR_SEGUNDO = 20;
 static const int FRECUENCIA_MINIMA_CAPTURA = 1000;
 
 int FramesBloqueCaptura(int frecuencia)

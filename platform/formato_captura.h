@@ -6,6 +6,9 @@
 
 #include "platform/wav.h"
 
+// Capture blocks per second: a block is 1/20 s of audio.
+static const int BLOQUES_POR_SEGUNDO = 20;
+
 // Highest capture rate our back ends offer.
 static const int FRECUENCIA_MAXIMA_CAPTURA = 48000;
 
