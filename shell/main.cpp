@@ -139,7 +139,8 @@ static void CerrarFicheros()
    CerrarGrabacionRaw();
 }
 
-// Shutdown steps 4 to 15; what start-up has not reached is skipped.
+// Shutdown steps 4 to 15. Safe from any point of the engine start: what
+// was not started yet is left alone (the library's calls do nothing then).
 static void ApagarMotor()
 {
    EliminaArrayBuffer();
