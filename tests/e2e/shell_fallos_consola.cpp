@@ -53,7 +53,7 @@ TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
     }
 }
 
-// A sound configuration the drivers refuse: the specified message, then the
+// A sound configuration the drivers refuse: the program's message, then the
 // driver's reason on a line of its own; nothing else of the engine started.
 TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
 {
