@@ -2,10 +2,12 @@
 
 #include <allegro.h>
 
+#include "display/fundido.h"
 #include "display/tablero.h"
 #include "engine/puerto_serie.h"
 #include "shell/consola.h"
 #include "shell/parametros.h"
+#include "shell/senales.h"
 
 #define IMAGEN_PORTADA 2
 #define PALETA_PORTADA 11
@@ -13,8 +15,28 @@
 #define PUERTO_VOX 5
 #define ESPERA_PORTADA 3000
 
-// The title sound goes out on the keyed transmitter while the title picture
-// fades in, holds for three seconds and fades out.
+// The title picture fades in, holds for three seconds and fades out; an end
+// request stops it where it stands.
+static void FundidosPortada(BITMAP *portada)
+{
+   FundirSalvoFin(black_palette);
+   if (finPedido)
+      return;
+   clear_bitmap(screen);
+   set_palette(black_palette);
+   stretch_blit(portada, screen, 0, 0, portada->w, portada->h, 0, 0, anchoX, altoY);
+   FundirSalvoFin((RGB *)datos_graficos[PALETA_PORTADA].dat);
+   if (finPedido)
+      return;
+   DormirSalvoFin(ESPERA_PORTADA);
+   if (finPedido)
+      return;
+   FundirSalvoFin(black_palette);
+}
+
+// The title sound goes out on the keyed transmitter during the fades. An
+// end request (a signal, the window's close button) cuts it short: the
+// sound stops and the transmitter is released at once.
 void MostrarPortada()
 {
    int llavear = puerto_com != PUERTO_VOX && ficheroSerie != -1;
@@ -27,16 +49,12 @@ void MostrarPortada()
    portada = (BITMAP *)datos_graficos[IMAGEN_PORTADA].dat;
    if (llavear)
       PuertoSerie(puerto_com, TRUE);
-   rest(parametroEsperaPTT);
-   play_sample(sonido, 255, 127, 1000, 0);
-   fade_out(1);
-   clear_bitmap(screen);
-   set_palette(black_palette);
-   stretch_blit(portada, screen, 0, 0, portada->w, portada->h, 0, 0, anchoX, altoY);
-   fade_in((RGB *)datos_graficos[PALETA_PORTADA].dat, 1);
-   rest(ESPERA_PORTADA);
-   fade_out(1);
-   stop_sample(sonido);
+   DormirSalvoFin(parametroEsperaPTT);
+   if (!finPedido) {
+      play_sample(sonido, 255, 127, 1000, 0);
+      FundidosPortada(portada);
+      stop_sample(sonido);
+   }
    if (llavear)
       PuertoSerie(puerto_com, FALSE);
 }

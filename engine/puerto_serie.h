@@ -3,6 +3,15 @@
 
 extern int ficheroSerie;
 
+// Opens COM1..COM4 (1..4); anything else opens nothing. A device that
+// cannot be opened is reported on stderr and the station runs as with VOX.
 void InicializaPuertoSerie(int puerto);
+
+// Raises RTS for exactly TRUE, lowers it for anything else. A failing
+// request is reported on stderr (the first of a run of failures, with the
+// device and the reason) and so is the next one that works again. A device
+// that has gone away (EIO, ENXIO, ENODEV) is closed and opened again before
+// the next request, and RTS is lowered as soon as it is back.
 void PuertoSerie(int puerto, int llave);
+
 void EliminarPuertoSerie();

@@ -3,30 +3,41 @@
 #include <allegro.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
+#include "platform/fichero_normal.h"
 #include "shell/parametros.h"
 
 FILE *ficheroLog = NULL;
 int fichero = -1;
+const char *causaApertura = "";
 
 static int errorRawAvisado = FALSE;
 
+// Both files are created or emptied, with read and write permission for all
+// less the umask; a name that is not a regular file (a FIFO would block the
+// start) is refused.
 int AbrirGrabacionRaw()
 {
-   fichero = open("grabar.raw", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+   errorRawAvisado = FALSE;
+   fichero = AbrirEscrituraNormal("grabar.raw", 0666, &causaApertura);
    return (fichero != -1) ? TRUE : FALSE;
 }
 
 int AbrirLog()
 {
-   ficheroLog = fopen("log.txt", "w");
-   if (ficheroLog == NULL)
+   int fd = AbrirEscrituraNormal("log.txt", 0666, &causaApertura);
+   if (fd == -1)
       return FALSE;
+   ficheroLog = fdopen(fd, "w");
+   if (ficheroLog == NULL) {
+      causaApertura = strerror(errno);
+      close(fd);
+      return FALSE;
+   }
    fputs("Inicio de grabacion\n", ficheroLog);
    fflush(ficheroLog);
    return TRUE;
@@ -67,6 +78,19 @@ static void AvisarErrorRaw(const char *causa)
    fprintf(stderr, "Error al escribir grabar.raw: %s\n", causa);
 }
 
+// A write that could not be completed (a full disk) may have left part of a
+// block at the end of the file: the file is cut back to its last whole
+// block, so what follows once there is room again stays aligned.
+static void RecortarBloqueIncompleto()
+{
+   off_t fin = lseek(fichero, 0, SEEK_CUR);
+   if (fin < 0 || fin % tamBuffer == 0)
+      return;
+   fin -= fin % tamBuffer;
+   if (ftruncate(fichero, fin) == 0)
+      lseek(fichero, fin, SEEK_SET);
+}
+
 // Writes all of it, going on after short writes and interrupted calls.
 static void EscribirRaw(const unsigned char *datos, size_t cuantos)
 {
@@ -74,12 +98,9 @@ static void EscribirRaw(const unsigned char *datos, size_t cuantos)
       ssize_t escritos = write(fichero, datos, cuantos);
       if (escritos < 0 && errno == EINTR)
          continue;
-      if (escritos < 0) {
-         AvisarErrorRaw(strerror(errno));
-         return;
-      }
-      if (escritos == 0) {
-         AvisarErrorRaw("no se escribe nada");
+      if (escritos <= 0) {
+         AvisarErrorRaw((escritos < 0) ? strerror(errno) : "no se escribe nada");
+         RecortarBloqueIncompleto();
          return;
       }
       datos += escritos;

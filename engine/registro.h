@@ -6,7 +6,9 @@
 extern FILE *ficheroLog;
 extern int fichero;
 
-// FALSE when the file cannot be opened (errno tells why).
+// FALSE when the file cannot be opened (or is not a regular file);
+// `causaApertura` then tells why.
+extern const char *causaApertura;
 int AbrirGrabacionRaw();
 int AbrirLog();
 

@@ -1,5 +1,8 @@
 #include "platform/cola_captura.h"
 
+#include "platform/formato_captura.h"
+
+#include <stdio.h>
 #include <string.h>
 
 #include <mutex>
@@ -13,10 +16,24 @@ static int tamBloqueCola = 0;
 static int primeroCola = 0;
 static int cuentaCola = 0;
 static long long perdidosCola = 0;
+static long long perdidosSinAvisar = 0;  // dropped in the episode going on
+
+// An overflow episode is over once the reader has caught up (it finds the
+// queue empty) or the capture stops: the operator is told once what was
+// lost, in blocks and in seconds.
+static void AvisarPerdidas()
+{
+   if (perdidosSinAvisar == 0)
+      return;
+   fprintf(stderr, "Captura: se han perdido %lld bloques de sonido (%.1f s): el programa no los leyo a tiempo\n",
+           perdidosSinAvisar, (double)perdidosSinAvisar / BLOQUES_POR_SEGUNDO);
+   perdidosSinAvisar = 0;
+}
 
 void PrepararColaCaptura(int tamBloque)
 {
    std::lock_guard<std::mutex> cerrojo(cerrojoCola);
+   AvisarPerdidas();
    tamBloqueCola = tamBloque;
    almacenCola.assign((size_t)tamBloque * BLOQUES_EN_COLA, 0);
    primeroCola = 0;
@@ -32,6 +49,7 @@ void MeterBloqueCaptura(const uint8_t *bloque)
       primeroCola = (primeroCola + 1) % BLOQUES_EN_COLA;
       cuentaCola--;
       perdidosCola++;
+      perdidosSinAvisar++;
    }
    int hueco = (primeroCola + cuentaCola) % BLOQUES_EN_COLA;
    memcpy(&almacenCola[(size_t)hueco * tamBloqueCola], bloque, (size_t)tamBloqueCola);
@@ -41,8 +59,10 @@ void MeterBloqueCaptura(const uint8_t *bloque)
 int SacarBloqueCaptura(void *destino)
 {
    std::lock_guard<std::mutex> cerrojo(cerrojoCola);
-   if (cuentaCola == 0)
+   if (cuentaCola == 0) {
+      AvisarPerdidas();
       return 0;
+   }
    memcpy(destino, &almacenCola[(size_t)primeroCola * tamBloqueCola], (size_t)tamBloqueCola);
    primeroCola = (primeroCola + 1) % BLOQUES_EN_COLA;
    cuentaCola--;
@@ -52,6 +72,7 @@ int SacarBloqueCaptura(void *destino)
 void VaciarColaCaptura()
 {
    std::lock_guard<std::mutex> cerrojo(cerrojoCola);
+   AvisarPerdidas();
    primeroCola = 0;
    cuentaCola = 0;
 }

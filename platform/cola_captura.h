@@ -1,6 +1,8 @@
 // The bounded queue between a back end's capture thread and read_sound_input:
 // complete blocks in capture order, about one second of them; past the bound
-// the oldest block is dropped and counted.
+// the oldest block is dropped and counted. Each overflow episode is reported
+// once on stderr, with the blocks and seconds lost, when the reader has
+// caught up again or the capture stops.
 #pragma once
 
 #include <stdint.h>

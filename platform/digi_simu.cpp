@@ -6,6 +6,7 @@
 #include "platform/cola_captura.h"
 #include "platform/config_sonido.h"
 #include "platform/controladores_internos.h"
+#include "platform/fichero_normal.h"
 #include "platform/formato_captura.h"
 #include "platform/hilo.h"
 #include "platform/mezcla.h"
@@ -13,6 +14,8 @@
 #include "platform/wav.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -64,9 +67,14 @@ static void EscribirTiempos()
 {
    if (rutaSalida.empty())
       return;
-   FILE *f = fopen(RutaTiempos().c_str(), "w");
-   if (f == NULL)
+   const char *causa;
+   int fd = AbrirEscrituraNormal(RutaTiempos().c_str(), 0644, &causa);
+   FILE *f = (fd >= 0) ? fdopen(fd, "w") : NULL;
+   if (f == NULL) {
+      if (fd >= 0)
+         close(fd);
       return;
+   }
    fprintf(f, "output_t0 %lld.%09ld\n", (long long)inicioSalidaReal.tv_sec, inicioSalidaReal.tv_nsec);
    if (entradaEnMarcha)
       fprintf(f, "input_t0 %lld.%09ld\n", (long long)inicioEntradaReal.tv_sec, inicioEntradaReal.tv_nsec);
@@ -82,7 +90,7 @@ static void EntregarBloquesListos(struct timespec ahora)
    long long transcurrido = DiferenciaNanos(inicioCaptura, ahora);
    while (NanosDeFrames((bloquesEntregados + 1) * framesBloque, frecuenciaCaptura) <= transcurrido) {
       long long primerFrame = frameInicioCaptura + bloquesEntregados * framesBloque;
-      ConvertirDesdeWav(audioEntrada, primerFrame, framesBloque, frecuenciaCaptura, bitsCaptura, estereoCaptura,
+      ConvertirDesdeWav(&audioEntrada, primerFrame, framesBloque, frecuenciaCaptura, bitsCaptura, estereoCaptura,
                         bloqueSimu.data());
       MeterBloqueCaptura(bloqueSimu.data());
       bloquesEntregados++;
@@ -136,16 +144,26 @@ static int DetectarSimu(int entrada)
    return TRUE;
 }
 
-static int CargarEntrada()
+// Only the header is read here: the data are read as the capture needs
+// them, so a long file costs neither memory nor time at start.
+static int AbrirEntrada()
 {
-   audioEntrada = AudioWav();
+   CerrarWavEntrada(&audioEntrada);
    std::string ruta = RutaAbsoluta(TextoSonido("sim_input", ""));
    if (ruta.empty())
       return 0;
    std::string error;
-   if (LeerWav(ruta, &audioEntrada, &error) != 0)
+   if (AbrirWav(ruta, &audioEntrada, &error) != 0)
       return RechazarInstalacion("SIMU: sim_input " + ruta + ": " + error);
    return 0;
+}
+
+// Whether `ruta` names the file sim_input is read from (through any link).
+static bool EsLaEntrada(const std::string &ruta)
+{
+   struct stat entrada, salida;
+   return audioEntrada.fd >= 0 && fstat(audioEntrada.fd, &entrada) == 0 && stat(ruta.c_str(), &salida) == 0
+       && entrada.st_dev == salida.st_dev && entrada.st_ino == salida.st_ino;
 }
 
 static int AbrirSalida()
@@ -153,8 +171,11 @@ static int AbrirSalida()
    rutaSalida = RutaAbsoluta(TextoSonido("sim_output", ""));
    if (rutaSalida.empty())
       return 0;
-   if (AbrirWavSalida(&escritorSalida, rutaSalida, frecuenciaSalida, canalesSalida, bitsSalida) != 0)
-      return RechazarInstalacion("SIMU: no se puede crear sim_output " + rutaSalida);
+   if (EsLaEntrada(rutaSalida))
+      return RechazarInstalacion("SIMU: sim_output " + rutaSalida + ": es el mismo fichero que sim_input");
+   std::string error;
+   if (AbrirWavSalida(&escritorSalida, rutaSalida, frecuenciaSalida, canalesSalida, bitsSalida, &error) != 0)
+      return RechazarInstalacion("SIMU: no se puede crear sim_output " + rutaSalida + ": " + error);
    return 0;
 }
 
@@ -171,13 +192,16 @@ static void LeerFormatoSalida()
 static int IniciarSalidaSimu(int voces)
 {
    LeerFormatoSalida();
-   if (CargarEntrada() != 0)
+   if (AbrirEntrada() != 0)
       return -1;
-   if (AbrirSalida() != 0)
+   if (AbrirSalida() != 0) {
+      CerrarWavEntrada(&audioEntrada);
       return -1;
+   }
    digiSimu.voices = voces;
    if (IniciarMezcla(frecuenciaSalida, framesPeriodo, &digiSimu.voices) != 0) {
       CerrarWav(&escritorSalida);
+      CerrarWavEntrada(&audioEntrada);
       return RechazarInstalacion("SIMU: no se puede iniciar el mezclador");
    }
    entradaEnMarcha = false;
@@ -189,6 +213,7 @@ static int IniciarSalidaSimu(int voces)
    if (CrearHiloSonido(&hiloSimu, BucleSimu) != 0) {
       CerrarMezcla();
       CerrarWav(&escritorSalida);
+      CerrarWavEntrada(&audioEntrada);
       return RechazarInstalacion("SIMU: no se puede crear el hilo");
    }
    hiloEnMarcha = true;
@@ -204,7 +229,7 @@ static void CerrarSalidaSimu()
    }
    CerrarMezcla();
    CerrarWav(&escritorSalida);
-   audioEntrada = AudioWav();
+   CerrarWavEntrada(&audioEntrada);
 }
 
 static int IniciarSimu(int entrada, int voces)

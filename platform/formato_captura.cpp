@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-static const int BLOQUES_POR_SEGUNDO = 20;
 static const int FRECUENCIA_MINIMA_CAPTURA = 1000;
 
 int FramesBloqueCaptura(int frecuencia)
@@ -94,16 +93,26 @@ static void PonerMuestra(uint8_t **destino, int valor, int bits)
    *(*destino)++ = (uint8_t)(sinSigno >> 8);
 }
 
-void ConvertirDesdeWav(const AudioWav &wav, long long primerFrame, int frames, int frecuencia, int bits,
-                       int estereo, uint8_t *destino)
+// The file's frames that capture frames [primerFrame, primerFrame + frames)
+// are made of, the one after the last included for the interpolation.
+static void CargarFramesNecesarios(AudioWav *wav, long long primerFrame, int frames, int frecuencia)
+{
+   long long desde = primerFrame * wav->frecuencia / frecuencia;
+   long long hasta = (primerFrame + frames - 1) * wav->frecuencia / frecuencia + 1;
+   CargarFramesWav(wav, desde, hasta - desde + 1);
+}
+
+void ConvertirDesdeWav(AudioWav *wav, long long primerFrame, int frames, int frecuencia, int bits, int estereo,
+                       uint8_t *destino)
 {
    int canales = estereo ? 2 : 1;
+   CargarFramesNecesarios(wav, primerFrame, frames, frecuencia);
    for (int n = 0; n < frames; n++) {
-      long long posicion = (primerFrame + n) * wav.frecuencia;
+      long long posicion = (primerFrame + n) * wav->frecuencia;
       long long frame = posicion / frecuencia;
       long long fraccion = posicion % frecuencia;
       for (int c = 0; c < canales; c++)
-         PonerMuestra(&destino, MuestraCanal(wav, frame, fraccion, frecuencia, c, estereo), bits);
+         PonerMuestra(&destino, MuestraCanal(*wav, frame, fraccion, frecuencia, c, estereo), bits);
    }
 }
 

@@ -6,6 +6,9 @@
 
 #include "platform/wav.h"
 
+// Capture blocks per second: a block is 1/20 s of audio.
+static const int BLOQUES_POR_SEGUNDO = 20;
+
 // Highest capture rate our back ends offer.
 static const int FRECUENCIA_MAXIMA_CAPTURA = 48000;
 
@@ -28,9 +31,10 @@ void CrudoASinSigno(const uint8_t *crudo, bool firmado, int bits, int muestras, 
 
 // Writes `frames` capture frames taken from `wav`: capture frame n of the
 // block is frame (primerFrame + n) of a stream at `frecuencia` Hz that started
-// with the file's first sample; past the file's end, silence.
-void ConvertirDesdeWav(const AudioWav &wav, long long primerFrame, int frames, int frecuencia, int bits,
-                       int estereo, uint8_t *destino);
+// with the file's first sample; past the file's end, silence. The frames of
+// a file read as needed are read here.
+void ConvertirDesdeWav(AudioWav *wav, long long primerFrame, int frames, int frecuencia, int bits, int estereo,
+                       uint8_t *destino);
 
 // What rec_cap_parm answers for a device that records this format up to
 // `maxima` Hz (0: not at all) with `duplex` (2 full, 1 half): 0 impossible,

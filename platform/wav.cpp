@@ -1,10 +1,13 @@
 #include "platform/wav.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+
+#include "platform/fichero_normal.h"
 
 static const int FORMATO_PCM = 1;
 static const int FORMATO_EXTENSIBLE = 0xFFFE;
@@ -73,69 +76,157 @@ static int InterpretarFormato(const uint8_t *p, uint32_t tam, AudioWav *wav, std
    return 0;
 }
 
-int InterpretarWav(const uint8_t *bytes, size_t tam, AudioWav *wav, std::string *error)
+// Reads `n` bytes at offset `pos` of the file into `destino`; false when
+// the file ends first or cannot be read.
+typedef std::function<bool(uint64_t pos, size_t n, uint8_t *destino)> LectorWav;
+
+static int BytesPorFrame(const AudioWav &wav)
 {
-   if (tam < 12 || memcmp(bytes, "RIFF", 4) != 0 || memcmp(bytes + 8, "WAVE", 4) != 0)
+   return wav.canales * wav.bits / 8;
+}
+
+// Walks the chunks of a file of `tam` bytes up to its data chunk: the format
+// into `wav`, the data's offset into `inicio`, their frames into wav->frames.
+static int RecorrerWav(const LectorWav &leer, uint64_t tam, AudioWav *wav, uint64_t *inicio, std::string *error)
+{
+   uint8_t riff[12];
+   if (tam < 12 || !leer(0, 12, riff) || memcmp(riff, "RIFF", 4) != 0 || memcmp(riff + 8, "WAVE", 4) != 0)
       return Fallo(error, "no es un fichero WAV");
-   if ((uint64_t)Leer32(bytes + 4) + 8 > tam)
+   if ((uint64_t)Leer32(riff + 4) + 8 > tam)
       return Fallo(error, "fichero truncado");
    bool hayFormato = false;
-   size_t pos = 12;
+   uint64_t pos = 12;
    while (pos + 8 <= tam) {
-      const uint8_t *trozo = bytes + pos;
+      uint8_t trozo[8];
+      if (!leer(pos, 8, trozo))
+         return Fallo(error, "no se pudo leer");
       uint32_t tamTrozo = Leer32(trozo + 4);
       if (tamTrozo > tam - pos - 8)
          return Fallo(error, "fichero truncado");
       if (memcmp(trozo, "fmt ", 4) == 0) {
-         if (InterpretarFormato(trozo + 8, tamTrozo, wav, error) != 0)
+         uint8_t formato[40];
+         size_t leidos = tamTrozo < sizeof formato ? tamTrozo : sizeof formato;
+         if (!leer(pos + 8, leidos, formato))
+            return Fallo(error, "no se pudo leer");
+         if (InterpretarFormato(formato, tamTrozo, wav, error) != 0)
             return -1;
          hayFormato = true;
       } else if (memcmp(trozo, "data", 4) == 0) {
          if (!hayFormato)
             return Fallo(error, "datos antes de la cabecera fmt");
-         int bytesPorFrame = wav->canales * wav->bits / 8;
-         if (tamTrozo % bytesPorFrame != 0)
+         if (tamTrozo % BytesPorFrame(*wav) != 0)
             return Fallo(error, "los datos no son un numero entero de muestras");
-         wav->datos.assign(trozo + 8, trozo + 8 + tamTrozo);
-         wav->frames = tamTrozo / bytesPorFrame;
+         *inicio = pos + 8;
+         wav->frames = tamTrozo / BytesPorFrame(*wav);
          return 0;
       }
-      pos += 8 + (size_t)tamTrozo + (tamTrozo & 1);
+      pos += 8 + (uint64_t)tamTrozo + (tamTrozo & 1);
    }
    return Fallo(error, hayFormato ? "sin datos" : "sin cabecera fmt");
 }
 
+int InterpretarWav(const uint8_t *bytes, size_t tam, AudioWav *wav, std::string *error)
+{
+   LectorWav leer = [bytes, tam](uint64_t pos, size_t n, uint8_t *destino) {
+      if (pos > tam || n > tam - pos)
+         return false;
+      memcpy(destino, bytes + pos, n);
+      return true;
+   };
+   uint64_t inicio = 0;
+   if (RecorrerWav(leer, tam, wav, &inicio, error) != 0)
+      return -1;
+   const uint8_t *datos = bytes + inicio;
+   wav->datos.assign(datos, datos + wav->frames * BytesPorFrame(*wav));
+   wav->primerFrame = 0;
+   return 0;
+}
+
+// All of the `n` bytes at `pos`, going on after short and interrupted reads.
+static bool LeerEn(int fd, uint64_t pos, size_t n, uint8_t *destino)
+{
+   while (n > 0) {
+      ssize_t leidos = pread(fd, destino, n, (off_t)pos);
+      if (leidos < 0 && errno == EINTR)
+         continue;
+      if (leidos <= 0)
+         return false;
+      destino += leidos;
+      pos += (uint64_t)leidos;
+      n -= (size_t)leidos;
+   }
+   return true;
+}
+
+int AbrirWav(const std::string &ruta, AudioWav *wav, std::string *error)
+{
+   const char *causa;
+   int fd = AbrirLecturaNormal(ruta.c_str(), &causa);
+   if (fd < 0)
+      return Fallo(error, causa);
+   struct stat info;
+   if (fstat(fd, &info) != 0) {
+      close(fd);
+      return Fallo(error, strerror(errno));
+   }
+   LectorWav leer = [fd](uint64_t pos, size_t n, uint8_t *destino) { return LeerEn(fd, pos, n, destino); };
+   uint64_t inicio = 0;
+   if (RecorrerWav(leer, (uint64_t)info.st_size, wav, &inicio, error) != 0) {
+      close(fd);
+      return -1;
+   }
+   wav->fd = fd;
+   wav->inicioDatos = (long long)inicio;
+   wav->datos.clear();
+   wav->primerFrame = 0;
+   return 0;
+}
+
+void CargarFramesWav(AudioWav *wav, long long desde, long long cuantos)
+{
+   if (wav->fd < 0)
+      return;
+   long long hasta = desde + cuantos < wav->frames ? desde + cuantos : wav->frames;
+   if (desde < 0)
+      desde = 0;
+   long long tenidos = (long long)wav->datos.size() / BytesPorFrame(*wav);
+   if (desde >= wav->primerFrame && hasta <= wav->primerFrame + tenidos)
+      return;
+   wav->primerFrame = desde;
+   wav->datos.assign((size_t)(hasta > desde ? (hasta - desde) * BytesPorFrame(*wav) : 0), 0);
+   uint64_t pos = (uint64_t)(wav->inicioDatos + desde * BytesPorFrame(*wav));
+   if (!LeerEn(wav->fd, pos, wav->datos.size(), wav->datos.data()))
+      wav->datos.clear();  // the file shrank under us: silence
+}
+
+void CerrarWavEntrada(AudioWav *wav)
+{
+   if (wav->fd >= 0)
+      close(wav->fd);
+   *wav = AudioWav();
+}
+
 int LeerWav(const std::string &ruta, AudioWav *wav, std::string *error)
 {
-   int fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-   if (fd < 0)
-      return Fallo(error, strerror(errno));
-   struct stat info;
-   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      close(fd);
-      return Fallo(error, "no es un fichero normal");
-   }
-   std::vector<uint8_t> bytes((size_t)info.st_size);
-   size_t leidos = 0;
-   while (leidos < bytes.size()) {
-      ssize_t n = read(fd, bytes.data() + leidos, bytes.size() - leidos);
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-         break;
-      leidos += (size_t)n;
-   }
-   close(fd);
-   if (leidos != bytes.size())
+   if (AbrirWav(ruta, wav, error) != 0)
+      return -1;
+   CargarFramesWav(wav, 0, wav->frames);
+   bool entero = (long long)wav->datos.size() == wav->frames * BytesPorFrame(*wav);
+   close(wav->fd);
+   wav->fd = -1;
+   if (!entero)
       return Fallo(error, "no se pudo leer entero");
-   return InterpretarWav(bytes.data(), bytes.size(), wav, error);
+   return 0;
 }
 
 int MuestraWav(const AudioWav &wav, long long frame, int canal)
 {
+   long long n = frame - wav.primerFrame;
+   if (n < 0 || (n + 1) * BytesPorFrame(wav) > (long long)wav.datos.size())
+      return 0;
    if (wav.bits == 8)
-      return ((int)wav.datos[(size_t)(frame * wav.canales + canal)] - 128) * 256;
-   size_t pos = (size_t)(frame * wav.canales + canal) * 2;
+      return ((int)wav.datos[(size_t)(n * wav.canales + canal)] - 128) * 256;
+   size_t pos = (size_t)(n * wav.canales + canal) * 2;
    return (int16_t)(wav.datos[pos] | (wav.datos[pos + 1] << 8));
 }
 
@@ -166,11 +257,13 @@ static int ActualizarTamanos(EscritorWav *w)
    return EscribirEn(w->fd, tam, 4, 40);
 }
 
-int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits)
+int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits,
+                   std::string *error)
 {
-   w->fd = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+   const char *causa;
+   w->fd = AbrirEscrituraNormal(ruta.c_str(), 0644, &causa);
    if (w->fd < 0)
-      return -1;
+      return Fallo(error, causa);
    w->bytesPorFrame = canales * bits / 8;
    w->bytesDatos = 0;
    uint8_t cabecera[TAM_CABECERA];
@@ -187,6 +280,7 @@ int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int 
    memcpy(cabecera + 36, "data", 4);
    Poner32(cabecera + 40, 0);
    if (EscribirEn(w->fd, cabecera, TAM_CABECERA, 0) != 0) {
+      Fallo(error, strerror(errno));
       CerrarWav(w);
       return -1;
    }

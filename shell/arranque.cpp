@@ -43,7 +43,7 @@ void PonerPantallaDialogo()
    for (int i = 0; i < 4 && !puesta; i++)
       puesta = set_gfx_mode(pantallas[i], 320, 200, 0, 0) == 0;
    if (!puesta)
-      RutinaError("Error video!! Cambie driver o Resolucion de video\n");
+      RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
    install_keyboard();
    install_timer();
    install_mouse();

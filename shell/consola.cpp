@@ -15,12 +15,17 @@ static const char *const nombresEstado[] = {
 // changes (standby after a hold-off); the terminal gets one line per change.
 static int ultimoEstado = -1;
 
+// stdout was closed on the other side (a pipe whose reader has gone): the
+// repeater goes on without status lines.
+static int salidaCerrada = FALSE;
+
 void EscribirEstadoConsola(int n)
 {
-   if (n < 0 || n > 4 || n == ultimoEstado)
+   if (n < 0 || n > 4 || n == ultimoEstado || salidaCerrada)
       return;
    ultimoEstado = n;
    int ahora = segundos;
    printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n]);
-   fflush(stdout);
+   if (fflush(stdout) != 0)
+      salidaCerrada = TRUE;
 }

@@ -5,9 +5,16 @@
 // (AvisarOperador), library exit, status 255. Releases nothing else.
 [[noreturn]] void RutinaError(const char *mensaje);
 
-// Shows a message to the operator: in the system's message box where it has
-// one (under X a window the operator closes), and always on stderr, so it
-// reaches a terminal or a log as well. Call it in text mode.
+// RutinaError for a driver the library could not set up: the reason the
+// driver left in allegro_error (when it left one) follows the message on
+// stderr, on a line of its own. Empty allegro_error before the call.
+[[noreturn]] void RutinaErrorControlador(const char *mensaje);
+
+// Shows a message to the operator: always on stderr, so it reaches a
+// terminal or a log, and in the system's message box where it has one
+// (under X a window the operator closes). SIGINT, SIGTERM or SIGHUP while
+// the box waits close it and return; no box is shown once an end has been
+// requested. Call it in text mode.
 void AvisarOperador(const char *mensaje);
 
 // Busy wait for `segundos` seconds of the seconds counter or until a key

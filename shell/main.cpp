@@ -1,6 +1,5 @@
 // Brisalto: the program's entry, its start-up order and its shutdown order.
 #include <allegro.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
+#include "engine/datos_voz.h"
 #include "engine/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
@@ -44,8 +44,9 @@ static void DialogoVideo()
 // Step 14.
 static void PonerPantallaElegida()
 {
+   allegro_error[0] = '\0';
    if (set_gfx_mode(tipoPantalla, anchoX, altoY, 0, 0) != 0)
-      RutinaError("Error video!! Cambie driver o Resolucion de video\n");
+      RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
 }
 
 // Steps 16 to 22: the serial port, the repeater dialog, the working bitmaps
@@ -60,7 +61,7 @@ static void DialogoRepetidor()
    CrearBitmapsTrabajo();
    LeerRepetidor(dialogo);
    if (balizaActiva) {
-      datos_voz = load_datafile("voz.dat");
+      datos_voz = CargarDatosVoz("voz.dat");
       if (datos_voz == NULL)
          RutinaError("Error al cargar el archivo VOZ.DAT\n");
    }
@@ -79,20 +80,24 @@ static void PrepararModoConsola()
       fputs("Brisalto v1.2.1B en modo consola: SIGINT o SIGTERM para terminar\n", stderr);
 }
 
-// Steps 23 to 33.
+// Steps 23 to 33. An end requested during the title screen stops the start
+// where it stands.
 static void ArrancarMotor()
 {
    CopiarParametrosMotor();
+   allegro_error[0] = '\0';
    if (install_sound(driverSonido, MIDI_NONE, "") == -1)
-      RutinaError("No se puede instalar el controlador de sonido\n");
-   if (!modoConsola) {
-      if (parametroPortada)
-         MostrarPortada();
+      RutinaErrorControlador("No se puede instalar el controlador de sonido\n");
+   if (!modoConsola && parametroPortada)
+      MostrarPortada();
+   if (finPedido)
+      return;
+   if (!modoConsola)
       MuestraTablero();
-   }
    MostrarVideo(1);
+   allegro_error[0] = '\0';
    if (install_sound_input(driverSonido, MIDI_NONE) != 0)
-      RutinaError("No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n");
+      RutinaErrorControlador("No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n");
    set_volume(volumenMaestro, volumenMaestro);
    set_sound_input_source(parametroGrabar);
    estereoSample = FALSE;
@@ -115,11 +120,11 @@ static void ArrancarMotor()
 static int AbrirFicheros(char *aviso, size_t largo)
 {
    if (!AbrirGrabacionRaw()) {
-      snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", strerror(errno));
+      snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", causaApertura);
       return FALSE;
    }
    if (!AbrirLog()) {
-      snprintf(aviso, largo, "No se puede abrir log.txt: %s\n", strerror(errno));
+      snprintf(aviso, largo, "No se puede abrir log.txt: %s\n", causaApertura);
       CerrarGrabacionRaw();
       return FALSE;
    }
@@ -134,7 +139,8 @@ static void CerrarFicheros()
    CerrarGrabacionRaw();
 }
 
-// Shutdown steps 4 to 15.
+// Shutdown steps 4 to 15. Safe from any point of the engine start: what
+// was not started yet is left alone (the library's calls do nothing then).
 static void ApagarMotor()
 {
    EliminaArrayBuffer();
@@ -182,6 +188,13 @@ int main(int argc, char **)
    }
    InstalarSenales();
    ArrancarMotor();
+   if (finPedido) {
+      // Ended before the cycle: log.txt and grabar.raw of the previous run
+      // are left as they are.
+      ApagarMotor();
+      allegro_exit();
+      return 0;
+   }
    if (!AbrirFicheros(aviso, sizeof(aviso))) {
       ApagarMotor();
       AvisarOperador(aviso);

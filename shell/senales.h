@@ -8,10 +8,20 @@ extern volatile sig_atomic_t finPedido;
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP, and makes the
 // window's close button (where there is a window) ask for the end too.
+// SIGPIPE is ignored.
 void InstalarSenales();
+
+// From now on SIGINT, SIGTERM and SIGHUP ask for the end and also break the
+// system call they interrupt (EINTR) instead of letting it go on: for a
+// wait that has no other way out, such as the library's message box.
+void SenalesInterrumpenEsperas();
 
 // Start with arguments on a terminal: a line on stdin asks for the end.
 void VigilarEntradaConsola();
+
+// Sleeps `ms` milliseconds, or less once an end is requested (the sleep
+// ends at once on a signal).
+void DormirSalvoFin(int ms);
 
 // What the engine checks where it waits for a key: a key waiting in the
 // library's buffer or an end request.

@@ -1,6 +1,6 @@
 // Title screen: the order of keying, PTT delay, sound, fades and release,
 // observed by wrapping the calls it makes, and the title picture on the
-// screen when it fades in.
+// screen when it fades in; an end request at any step cuts it short.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "engine/puerto_serie.h"
 #include "shell/consola.h"
 #include "shell/parametros.h"
+#include "shell/senales.h"
 
 static std::vector<std::string> llamadas;
 
@@ -20,9 +21,14 @@ static std::vector<std::string> llamadas;
 static int pantallaEsquinas[4];
 static bool paletaNegraAlFundir;
 
+// The call at which an end is requested (by a signal, say), or empty.
+static std::string finEn;
+
 static void Anotar(const std::string &texto)
 {
    llamadas.push_back(texto);
+   if (texto == finEn)
+      finPedido = 1;
 }
 
 static std::string QueEs(const void *p)
@@ -31,6 +37,8 @@ static std::string QueEs(const void *p)
       return "titulo";
    if (datos_graficos != NULL && p == datos_graficos[11].dat)
       return "paleta11";
+   if (p == black_palette)
+      return "negro";
    return "otro";
 }
 
@@ -39,9 +47,9 @@ extern "C" void __wrap__Z11PuertoSerieii(int puerto, int llave)
    Anotar("PuertoSerie " + std::to_string(puerto) + " " + std::to_string(llave));
 }
 
-extern "C" void __wrap_rest(unsigned int ms)
+extern "C" void __wrap__Z14DormirSalvoFini(int ms)
 {
-   Anotar("rest " + std::to_string(ms));
+   Anotar("espera " + std::to_string(ms));
 }
 
 extern "C" int __wrap_play_sample(const SAMPLE *s, int vol, int pan, int freq, int loop)
@@ -56,14 +64,11 @@ extern "C" void __wrap_stop_sample(const SAMPLE *s)
    Anotar("stop_sample " + QueEs(s));
 }
 
-extern "C" void __wrap_fade_out(int velocidad)
+extern "C" void __wrap__Z14FundirSalvoFinPK3RGB(const RGB *paleta)
 {
-   Anotar("fade_out " + std::to_string(velocidad));
-}
-
-extern "C" void __wrap_fade_in(const RGB *paleta, int velocidad)
-{
-   Anotar("fade_in " + QueEs(paleta) + " " + std::to_string(velocidad));
+   Anotar("fundido " + QueEs(paleta));
+   if (paleta == black_palette)
+      return;
    pantallaEsquinas[0] = getpixel(screen, 0, 0);
    pantallaEsquinas[1] = getpixel(screen, SCREEN_W - 1, 0);
    pantallaEsquinas[2] = getpixel(screen, 0, SCREEN_H - 1);
@@ -82,6 +87,8 @@ protected:
       RestablecerParametros();
       datos_graficos = CrearDatosPrueba();
       llamadas.clear();
+      finEn.clear();
+      finPedido = 0;
    }
 
    void TearDown() override
@@ -90,6 +97,7 @@ protected:
       datos_graficos = NULL;
       ficheroSerie = -1;
       modoConsola = FALSE;
+      finPedido = 0;
    }
 };
 
@@ -98,8 +106,8 @@ static std::vector<std::string> Secuencia(const std::string &llave, const std::s
    std::vector<std::string> s;
    if (!llave.empty())
       s.push_back(llave);
-   s.insert(s.end(), { "rest " + std::to_string(ptt), "play_sample titulo 255 127 1000 0", "fade_out 1",
-                       "fade_in paleta11 1", "rest 3000", "fade_out 1", "stop_sample titulo" });
+   s.insert(s.end(), { "espera " + std::to_string(ptt), "play_sample titulo 255 127 1000 0", "fundido negro",
+                       "fundido paleta11", "espera 3000", "fundido negro", "stop_sample titulo" });
    if (!suelta.empty())
       s.push_back(suelta);
    return s;
@@ -153,3 +161,46 @@ TEST_F(Portada, EnModoConsolaNoHaceNada)
    MostrarPortada();
    EXPECT_TRUE(llamadas.empty());
 }
+
+// An end requested during any step stops the title there: no further wait
+// or fade, the sound stopped (when it was started) and the transmitter
+// released at once.
+TEST_F(Portada, UnFinPedidoLaCortaYSueltaElTransmisor)
+{
+   const std::vector<std::string> completa = Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500);
+   struct Caso {
+      const char *paso;
+      std::vector<std::string> esperado;
+   };
+   const Caso casos[] = {
+      { "espera 500", { "PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0" } },
+      { "fundido negro",
+        { "PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro",
+          "stop_sample titulo", "PuertoSerie 2 0" } },
+      { "fundido paleta11",
+        { "PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro",
+          "fundido paleta11", "stop_sample titulo", "PuertoSerie 2 0" } },
+      { "espera 3000",
+        { "PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro",
+          "fundido paleta11", "espera 3000", "stop_sample titulo", "PuertoSerie 2 0" } },
+      { "antes de empezar", { "PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0" } },
+   };
+   ASSERT_EQ(0, PonerModo(640, 480));
+   puerto_com = 2;
+   ficheroSerie = 7;
+   parametroEsperaPTT = 500;
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.paso);
+      llamadas.clear();
+      finEn = c.paso;
+      finPedido = (finEn == "antes de empezar") ? 1 : 0;
+      MostrarPortada();
+      EXPECT_EQ(c.esperado, llamadas);
+   }
+   finPedido = 0;
+   finEn = "fundido negro de nuevo";
+   llamadas.clear();
+   MostrarPortada();
+   EXPECT_EQ(completa, llamadas);
+}
+

@@ -15,8 +15,9 @@ using namespace e2e;
 
 namespace {
 
-// Runs the RTS test program with the interposer; returns its events.
-std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla)
+// Runs the RTS test program with the interposer (and its failures, when
+// given); returns its events.
+std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla, const char *fallaRts = nullptr)
 {
     std::remove(registro.c_str());
     pid_t pid = fork();
@@ -29,6 +30,8 @@ std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla)
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
         if (falla)
             setenv("BRISALTO_SERIE_FALLA", falla, 1);
+        if (fallaRts)
+            setenv("BRISALTO_SERIE_FALLA_RTS", fallaRts, 1);
         execl(BRISALTO_SERIE_PRUEBA, BRISALTO_SERIE_PRUEBA, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -42,7 +45,7 @@ std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla)
         std::istringstream l(linea);
         EventoSerie e;
         l >> e.t >> e.tipo;
-        if (e.tipo == "rts")
+        if (e.tipo == "rts" || e.tipo == "rts-fail")
             l >> e.valor;
         std::getline(l, e.resto);
         eventos.push_back(e);
@@ -84,6 +87,22 @@ TEST_F(Arnes, SerieFalsaPuedeNegarElDispositivo)
     EXPECT_EQ(ev[0].tipo, "open-fail");
     for (const auto &e : ev)
         EXPECT_NE(e.tipo, "rts");
+}
+
+// The RTS requests chosen fail with the error chosen (the program raises and
+// lowers RTS once after lowering it).
+TEST_F(Arnes, SerieFalsaPuedeFallarPeticionesRts)
+{
+    auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla_rts.txt", nullptr, "EIO:2:2");
+    ASSERT_EQ(ev.size(), 7u);
+    EXPECT_EQ(ev[1].tipo, "rts");
+    EXPECT_EQ(ev[1].valor, 0);
+    EXPECT_EQ(ev[2].tipo, "rts-fail");
+    EXPECT_EQ(ev[2].valor, 1);
+    EXPECT_NE(ev[2].resto.find("EIO"), std::string::npos) << ev[2].resto;
+    EXPECT_EQ(ev[3].tipo, "rts-fail");
+    EXPECT_EQ(ev[3].valor, 0);
+    EXPECT_EQ(ev[4].tipo, "close");
 }
 
 TEST_F(Arnes, WavIdaYVuelta)

@@ -229,20 +229,22 @@ TEST(SoundTest, LeftAndRightLandInTheirChannels)
     ASSERT_TRUE(b.Salida(&out, &error)) << error;
     ASSERT_EQ(2, out.canales);
     ASSERT_EQ(16, out.bits);
+    // A window with sound in one channel is that channel's; in both, both.
+    const double sound = 0.005;
     int left_only = 0, right_only = 0, both = 0;
     size_t last_left = 0, first_right = 0;
     std::vector<Window> windows = Windows(out);
     for (size_t i = 0; i < windows.size(); i++) {
-        const Window &w = windows[i];
-        if (w.left > 0.05 && w.right < 0.005) {
+        bool left = windows[i].left > sound, right = windows[i].right > sound;
+        if (left && right) {
+            both++;
+        } else if (left) {
             left_only++;
             last_left = i;
-        } else if (w.right > 0.05 && w.left < 0.005) {
+        } else if (right) {
             right_only++;
             if (first_right == 0)
                 first_right = i;
-        } else if (w.left > 0.005 || w.right > 0.005) {
-            both++;
         }
     }
     // The sample lasts about 2.15 s: some 40 windows each.

@@ -20,11 +20,24 @@ static std::string Ejecutar(const std::string &orden)
     return salida;
 }
 
+// The id of the library's message window, waiting up to `segundos` for it;
+// empty if there is none.
+static std::string VentanaMensaje(double segundos)
+{
+    std::string espera = segundos > 0 ? "timeout " + std::to_string(static_cast<int>(segundos)) + " " : "";
+    std::string sync = segundos > 0 ? "--sync " : "";
+    std::string ids = Ejecutar(espera + "xdotool search " + sync + "--onlyvisible --name '^xmessage$' 2>/dev/null");
+    return ids.substr(0, ids.find('\n'));
+}
+
+bool EsperarVentanaMensaje(double segundos)
+{
+    return !VentanaMensaje(segundos).empty();
+}
+
 bool CerrarMensaje(Brisalto &brisalto, const std::string &nombre, double segundos)
 {
-    std::string ids = Ejecutar("timeout " + std::to_string(static_cast<int>(segundos)) +
-                               " xdotool search --sync --onlyvisible --name '^xmessage$' 2>/dev/null");
-    std::string id = ids.substr(0, ids.find('\n'));
+    std::string id = VentanaMensaje(segundos);
     if (id.empty()) {
         brisalto.Nota("no message window");
         return false;

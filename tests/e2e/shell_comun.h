@@ -16,6 +16,10 @@ namespace e2e {
 // False if no such window showed within `segundos`.
 bool CerrarMensaje(Brisalto &brisalto, const std::string &nombre, double segundos = 30);
 
+// Whether the library's message window is on the X screen, waiting up to
+// `segundos` for it.
+bool EsperarVentanaMensaje(double segundos);
+
 // Share of the pixels of `texto`, drawn in the library's 8x8 font with its
 // top-left corner at (x, y) of `pantalla`, that show `color` (0 if the text
 // does not fit on it).

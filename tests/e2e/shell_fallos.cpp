@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -45,10 +47,11 @@ TEST(Fallos, DatosDatCortadoMensajeYEstado255)
     EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
 }
 
-// After both dialogs, and after the serial port was opened and unkeyed.
-TEST(Fallos, BalizaVozSinVozDatMensajeTrasLosDialogos)
+// BALIZA "VOZ" on COM1 with the voz.dat the run has (or none): the fatal
+// message after both dialogs, and after the serial port was opened and
+// unkeyed.
+void VozDatQueNoSirve(Brisalto &b)
 {
-    Brisalto b("shell_sin_voz");
     b.Copiar("datos.dat");
     b.Arrancar();
     Eleccion e;
@@ -65,6 +68,143 @@ TEST(Fallos, BalizaVozSinVozDatMensajeTrasLosDialogos)
         if (ev.tipo == "rts") {
             EXPECT_EQ(ev.valor, 0) << "keyed before the engine started";
         }
+    }
+}
+
+TEST(Fallos, BalizaVozSinVozDatMensajeTrasLosDialogos)
+{
+    Brisalto b("shell_sin_voz");
+    VozDatQueNoSirve(b);
+}
+
+// A voz.dat cut short used to crash the library's loader (signal 11).
+TEST(Fallos, VozDatCortadoMensajeYEstado255)
+{
+    Brisalto b("shell_voz_cortado");
+    std::string voz = LeerFichero(Brisalto::DirEjecucion() + "/voz.dat");
+    std::ofstream(b.Trabajo() + "/voz.dat", std::ios::binary) << voz.substr(0, 100);
+    VozDatQueNoSirve(b);
+}
+
+// datos.dat copied in voz.dat's place loads, but its objects are not voices
+// (the beacon keyed silence): refused the same way.
+TEST(Fallos, VozDatAjenoMensajeYEstado255)
+{
+    Brisalto b("shell_voz_ajeno");
+    std::filesystem::copy_file(Brisalto::DirEjecucion() + "/datos.dat", b.Trabajo() + "/voz.dat");
+    VozDatQueNoSirve(b);
+}
+
+// SIGTERM while a fatal message waits in its window: the window goes and the
+// program ends with the fatal status, as if the operator had closed it.
+TEST(Fallos, SenalConElMensajeEnPantallaLoCierraYEstado255)
+{
+    Brisalto b("shell_mensaje_senal");
+    b.Arrancar();
+    ASSERT_TRUE(EsperarVentanaMensaje(30)) << b.Stderr();
+    b.Senal(SIGTERM);
+    EXPECT_EQ(b.EsperarFin(10), 255);
+    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
+    EXPECT_FALSE(EsperarVentanaMensaje(0));
+}
+
+// Both dialogs with COM1 and LOG TXT + LOG RAW, the title screen on; the
+// files of a previous run in the working directory.
+void HastaLaPortada(Brisalto &b)
+{
+    b.Copiar("datos.dat");
+    std::ofstream(b.Trabajo() + "/log.txt") << "Inicio de grabacion\nON 0:0:5 OFF 0:0:9 \n";
+    std::ofstream(b.Trabajo() + "/grabar.raw") << std::string(551 * 3, 'x');
+    b.Arrancar();
+    Eleccion e;
+    e.listasVideo = {{video::kPuerto, 1}};
+    e.marcarRepetidor = {repetidor::kLogTxt, repetidor::kLogRaw};
+    ASSERT_TRUE(PasarDialogos(b, e)) << b.Stderr();
+}
+
+// The time of the first serial event of this type and value after `desde`,
+// waiting up to `segundos` for it; 0 if none.
+double EsperarEventoSerie(Brisalto &b, const std::string &tipo, int valor, double desde, double segundos)
+{
+    double limite = Ahora() + segundos;
+    do {
+        for (const EventoSerie &ev : b.Serie())
+            if (ev.tipo == tipo && ev.valor == valor && ev.t > desde)
+                return ev.t;
+        Dormir(0.02);
+    } while (Ahora() < limite);
+    return 0;
+}
+
+// An end request during the title screen used to keep the transmitter keyed
+// for the rest of it, start the engine and empty the previous log.txt and
+// grabar.raw. Now the title is cut short: RTS down at once, the sound
+// stopped, no capture started, the old files left as they were, status 0.
+TEST(Fallos, FinDuranteLaPortadaSueltaEnSeguidaYNoTocaLosFicheros)
+{
+    Brisalto b("shell_fin_en_portada");
+    HastaLaPortada(b);
+    double sube = EsperarEventoSerie(b, "rts", 1, 0, 30);
+    ASSERT_GT(sube, 0) << "the title screen did not key the transmitter";
+    Dormir(sube + 1.5 - Ahora());
+    double senal = Ahora();
+    b.Senal(SIGTERM);
+    EXPECT_EQ(b.EsperarFin(10), 0) << b.Stderr();
+    double baja = EsperarEventoSerie(b, "rts", 0, sube, 0);
+    ASSERT_GT(baja, 0) << "RTS never released";
+    EXPECT_LT(baja - senal, 0.3) << "released " << baja - senal << " s after the signal";
+    EXPECT_EQ(b.Serie().back().tipo, "close");
+    EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\nON 0:0:5 OFF 0:0:9 \n");
+    EXPECT_EQ(b.Bytes("grabar.raw").size(), 551u * 3);
+    double salida = 0, entradaT0 = 0;
+    EXPECT_FALSE(b.Tiempos(&salida, &entradaT0)) << "the capture started";
+    EXPECT_GT(salida, 0);
+    EXPECT_EQ(b.Stderr(), "");
+    // The sound was removed in order: what went on the air is a whole WAV.
+    Wav aire;
+    std::string error;
+    EXPECT_TRUE(b.Salida(&aire, &error)) << error;
+}
+
+// The port stops answering the keying requests. ENOTTY (not a serial line):
+// one line with the device and the reason, nothing more. EIO on the title's
+// keying (the device went away): reported, closed, opened again before the
+// release, RTS lowered at once and the recovery reported.
+TEST(Fallos, FallosDeLlaveSeAvisanYElPuertoPerdidoSeReabre)
+{
+    struct Caso {
+        const char *nombre;
+        const char *falla;
+        std::string stderrEsperado;
+        std::vector<std::string> serieEsperada;  // from the first RTS request on
+    };
+    const Caso casos[] = {
+        {"enotty", "ENOTTY:1:1000",
+         std::string("Fallo al bajar RTS en /dev/ttyS0: ") + strerror(ENOTTY) + "\n",
+         {"rts-fail 0", "rts-fail 1", "rts-fail 0", "rts-fail 0", "close"}},
+        {"eio", "EIO:2:1",
+         std::string("Fallo al subir RTS en /dev/ttyS0: ") + strerror(EIO)
+             + "\nRTS de nuevo bajo control en /dev/ttyS0\n",
+         {"rts 0", "rts-fail 1", "close", "open", "rts 0", "rts 0", "rts 0", "close"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Brisalto b(std::string("shell_llave_") + c.nombre);
+        b.entorno = {{"BRISALTO_SERIE_FALLA_RTS", c.falla}};
+        HastaLaPortada(b);
+        double entradaT0 = 0, salida = 0;
+        double limite = Ahora() + 40;
+        while (Ahora() < limite && b.Vivo() && !(b.Tiempos(&salida, &entradaT0) && entradaT0 > 0))
+            Dormir(0.1);
+        ASSERT_GT(entradaT0, 0) << "the engine did not start\n" << b.Stderr();
+        b.Senal(SIGTERM);
+        EXPECT_EQ(b.EsperarFin(10), 0);
+        EXPECT_EQ(b.Stderr(), c.stderrEsperado);
+        std::vector<std::string> serie;
+        for (const EventoSerie &ev : b.Serie())
+            if (ev.tipo != "open" || !serie.empty())
+                serie.push_back(ev.tipo + (ev.tipo == "rts" || ev.tipo == "rts-fail" ? " " + std::to_string(ev.valor) : ""));
+        EXPECT_EQ(serie, c.serieEsperada);
     }
 }
 

@@ -14,6 +14,7 @@
 
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
+std::vector<int> guionIoctl;
 std::vector<int> guionEscritura;
 std::vector<size_t> escriturasRaw;
 int llamadasPlugin = 0;
@@ -55,6 +56,16 @@ int __wrap_ioctl(int fd, unsigned long peticion, ...)
    va_end(args);
    if (fd != ficheroSerieFalso || fd == -1) {
       errno = ENOTTY;
+      return -1;
+   }
+   int error = 0;
+   if (!guionIoctl.empty()) {
+      error = guionIoctl.front();
+      guionIoctl.erase(guionIoctl.begin());
+   }
+   if (error != 0) {
+      llamadasSerie.push_back({"ioctl-fallo", 0, peticion, *bits});
+      errno = error;
       return -1;
    }
    llamadasSerie.push_back({"ioctl", 0, peticion, *bits});

@@ -62,6 +62,7 @@ void ReiniciarEstacionPrueba()
    grabacionReproducida.clear();
    llamadasSerie.clear();
    errorAbrirSerie = 0;
+   guionIoctl.clear();
    guionEscritura.clear();
    escriturasRaw.clear();
    llamadasPlugin = 0;

@@ -49,7 +49,7 @@ extern std::vector<unsigned char> grabacionReproducida;
 
 // Keying system calls seen on the fake serial device.
 struct LlamadaSerie {
-   std::string que;    // "open <path>", "ioctl", "close"
+   std::string que;    // "open <path>", "ioctl", "ioctl-fallo", "close"
    int flags;          // open flags
    unsigned long peticion;
    int bits;
@@ -57,6 +57,9 @@ struct LlamadaSerie {
 extern std::vector<LlamadaSerie> llamadasSerie;
 // errno the next open of a /dev/ttyS* device fails with; 0 opens a fake.
 extern int errorAbrirSerie;
+// errno each coming ioctl on the fake device fails with, in order (0: it
+// works); each call takes the first entry. Empty: every call works.
+extern std::vector<int> guionIoctl;
 
 // Writes to grabar.raw: each call may be scripted to fail or fall short.
 // Entry k of the script governs the k-th write call: -1 EINTR, -2 an

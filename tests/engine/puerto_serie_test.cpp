@@ -1,5 +1,6 @@
 #include <allegro.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -107,6 +108,101 @@ TEST_F(PuertoSerieTest, FalloAlAbrirSeAvisaYSigueComoVox)
    PuertoSerie(1, FALSE);
    EliminarPuertoSerie();
    EXPECT_TRUE(llamadasSerie.empty());
+}
+
+// The calls on the serial line in order: "open" (whether it worked or not),
+// "BIS", "BIC", "close", a failed ioctl as "BIS!" / "BIC!".
+std::string Llamadas()
+{
+   std::string texto;
+   for (const LlamadaSerie &l : llamadasSerie) {
+      std::string que = l.que.substr(0, l.que.find(' '));
+      if (que == "ioctl" || que == "ioctl-fallo")
+         que = std::string(l.peticion == TIOCMBIS ? "BIS" : "BIC") + (que == "ioctl" ? "" : "!");
+      texto += (texto.empty() ? "" : " ") + que;
+   }
+   return texto;
+}
+
+// A line that is not a serial port (ENOTTY) or refuses (EPERM) stays open:
+// the first failure of a run is reported with the device and the reason,
+// the next request that works is reported as a recovery.
+TEST_F(PuertoSerieTest, FalloDeLlaveSeAvisaUnaVezYLaRecuperacionTambien)
+{
+   for (int error : {ENOTTY, EPERM}) {
+      SCOPED_TRACE(error);
+      ReiniciarEstacionPrueba();
+      InicializaPuertoSerie(1);
+      guionIoctl = {error, error, error, 0, 0, error};
+      testing::internal::CaptureStderr();
+      PuertoSerie(1, FALSE);
+      PuertoSerie(1, TRUE);
+      PuertoSerie(1, FALSE);
+      std::string fallo = testing::internal::GetCapturedStderr();
+      testing::internal::CaptureStderr();
+      PuertoSerie(1, TRUE);
+      PuertoSerie(1, FALSE);
+      std::string recuperado = testing::internal::GetCapturedStderr();
+      testing::internal::CaptureStderr();
+      PuertoSerie(1, TRUE);
+      std::string otraVez = testing::internal::GetCapturedStderr();
+
+      EXPECT_EQ(fallo, std::string("Fallo al bajar RTS en /dev/ttyS0: ") + strerror(error) + "\n");
+      EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS0\n");
+      EXPECT_EQ(otraVez, std::string("Fallo al subir RTS en /dev/ttyS0: ") + strerror(error) + "\n");
+      EXPECT_EQ(Llamadas(), "open BIC! BIS! BIC! BIS BIC BIS!");
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+   }
+}
+
+// A device that goes away while keyed (EIO, ENXIO, ENODEV) is closed and
+// opened again before the next request, as often as it takes; once back,
+// RTS is lowered at once and the request then carried out.
+TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
+{
+   for (int error : {EIO, ENXIO, ENODEV}) {
+      SCOPED_TRACE(error);
+      ReiniciarEstacionPrueba();
+      InicializaPuertoSerie(2);
+      PuertoSerie(2, FALSE);
+      guionIoctl = {error};
+      testing::internal::CaptureStderr();
+      PuertoSerie(2, TRUE);
+      errorAbrirSerie = ENOENT;
+      PuertoSerie(2, FALSE);
+      PuertoSerie(2, TRUE);
+      std::string fallo = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(ficheroSerie, -1);
+      errorAbrirSerie = 0;
+      TomarEventos();
+      testing::internal::CaptureStderr();
+      PuertoSerie(2, TRUE);
+      std::string recuperado = testing::internal::GetCapturedStderr();
+
+      EXPECT_EQ(fallo, std::string("Fallo al subir RTS en /dev/ttyS1: ") + strerror(error) + "\n");
+      EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS1\n");
+      EXPECT_EQ(Llamadas(), "open BIC BIS! close open open open BIC BIS");
+      EXPECT_EQ(TomarEventos(), "RTS- RTS+");
+      EXPECT_GE(ficheroSerie, 0);
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+   }
+}
+
+// Gone while keyed and back by the shutdown: its release opens it again and
+// lowers RTS before the port is closed.
+TEST_F(PuertoSerieTest, ElCierreBajaRtsEnUnDispositivoQueHaVuelto)
+{
+   InicializaPuertoSerie(1);
+   guionIoctl = {EIO};
+   testing::internal::CaptureStderr();
+   PuertoSerie(1, TRUE);
+   PuertoSerie(1, FALSE);
+   EliminarPuertoSerie();
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(Llamadas(), "open BIS! close open BIC BIC close");
+   ficheroSerie = -1;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <allegro.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -124,10 +125,37 @@ TEST_F(Registro, FicherosQueNoSePuedenAbrir)
    errno = 0;
    EXPECT_EQ(AbrirGrabacionRaw(), FALSE);
    EXPECT_EQ(errno, EISDIR);
+   EXPECT_STREQ(causaApertura, strerror(EISDIR));
    errno = 0;
    EXPECT_EQ(AbrirLog(), FALSE);
    EXPECT_EQ(errno, EISDIR);
+   EXPECT_STREQ(causaApertura, strerror(EISDIR));
    EXPECT_EQ(ficheroLog, nullptr);
+}
+
+// A FIFO (with or without a reader) or a device in place of a file would
+// block the start or swallow the records: refused at once, with the reason.
+TEST_F(Registro, LoQueNoEsUnFicheroNormalSeRechazaSinEsperar)
+{
+   enum Caso { FIFO_SIN_LECTOR, FIFO_CON_LECTOR, DISPOSITIVO };
+   for (Caso caso : {FIFO_SIN_LECTOR, FIFO_CON_LECTOR, DISPOSITIVO}) {
+      for (const char *nombre : {"grabar.raw", "log.txt"}) {
+         SCOPED_TRACE(std::to_string(caso) + " " + nombre);
+         unlink(nombre);
+         if (caso == DISPOSITIVO)
+            ASSERT_EQ(symlink("/dev/null", nombre), 0);
+         else
+            ASSERT_EQ(mkfifo(nombre, 0644), 0);
+         int lector = (caso == FIFO_CON_LECTOR) ? open(nombre, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+         int abierto = (std::string(nombre) == "log.txt") ? AbrirLog() : AbrirGrabacionRaw();
+         if (lector != -1)
+            close(lector);
+         EXPECT_EQ(abierto, FALSE);
+         EXPECT_STREQ(causaApertura, "no es un fichero normal");
+         EXPECT_EQ(ficheroLog, nullptr);
+         EXPECT_EQ(fichero, -1);
+      }
+   }
 }
 
 TEST_F(Registro, RawDeDiezEnDiezYElRestoAlFinal)
@@ -182,6 +210,29 @@ TEST_F(Registro, ErrorDeEscrituraSeAvisaUnaVezYSeSigue)
    EXPECT_EQ(arrayBuffer.contador, 0);
    CerrarGrabacionRaw();
    EXPECT_EQ(LeerBytes("grabar.raw").size(), 100u);
+}
+
+// The disk fills up in the middle of a write: the part of a block it took
+// is cut off, the operator is told once, and once there is room again the
+// file goes on with whole blocks.
+TEST_F(Registro, DiscoLlenoDejaSoloBloquesEnterosYSeSigueAlHaberSitio)
+{
+   parametroLogRAW = TRUE;
+   PrepararRaw(50);
+   guionEscritura = {0, 123, -2, -2, 0, 77, -2};
+   testing::internal::CaptureStderr();
+   std::vector<unsigned char> enviado = PasosRaw(44);
+   VolcarPendientes();
+   std::string avisos = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(avisos, std::string("Error al escribir grabar.raw: ") + strerror(ENOSPC) + "\n");
+   EXPECT_EQ(escriturasRaw, (std::vector<size_t>{500, 500, 377, 500, 500, 200, 123}));
+   CerrarGrabacionRaw();
+
+   // Blocks 0 to 11 (two whole ones of the 123 bytes), 30 to 39, then 40 of
+   // the four left at the end.
+   std::vector<unsigned char> esperado(enviado.begin(), enviado.begin() + 12 * 50);
+   esperado.insert(esperado.end(), enviado.begin() + 30 * 50, enviado.begin() + 41 * 50);
+   EXPECT_EQ(LeerBytes("grabar.raw"), esperado);
 }
 
 }  // namespace

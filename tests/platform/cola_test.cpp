@@ -39,4 +39,49 @@ TEST(ColaCaptura, LlenaTiraLosMasViejosYLosCuenta)
    EXPECT_EQ(0, SacarBloqueCaptura(destino.data()));
 }
 
+// Reads until the queue is empty; the blocks read.
+int Vaciar()
+{
+   std::vector<uint8_t> destino(7);
+   int leidos = 0;
+   while (SacarBloqueCaptura(destino.data()) != 0)
+      leidos++;
+   return leidos;
+}
+
+// A reader that falls behind by more than the queue loses blocks: once it
+// has caught up (or the capture stops) the operator reads one line per
+// episode with the blocks and seconds lost, and nothing while none is lost.
+TEST(ColaCaptura, CadaEpisodioDePerdidasSeAvisaUnaVez)
+{
+   PrepararColaCaptura(7);
+   int capacidad = CapacidadColaCaptura();
+   testing::internal::CaptureStderr();
+   for (int n = 0; n < capacidad; n++)
+      MeterBloqueCaptura(Bloque(n).data());
+   EXPECT_EQ(capacidad, Vaciar());
+   std::string sinPerdidas = testing::internal::GetCapturedStderr();
+
+   testing::internal::CaptureStderr();
+   for (int n = 0; n < capacidad + 80; n++)
+      MeterBloqueCaptura(Bloque(n).data());
+   std::string durante = testing::internal::GetCapturedStderr();
+   testing::internal::CaptureStderr();
+   EXPECT_EQ(capacidad, Vaciar());
+   EXPECT_EQ(0, Vaciar());
+   std::string alPonerseAlDia = testing::internal::GetCapturedStderr();
+
+   testing::internal::CaptureStderr();
+   for (int n = 0; n < capacidad + 3; n++)
+      MeterBloqueCaptura(Bloque(n).data());
+   VaciarColaCaptura();
+   std::string alParar = testing::internal::GetCapturedStderr();
+
+   EXPECT_EQ("", sinPerdidas);
+   EXPECT_EQ("", durante);
+   EXPECT_EQ("Captura: se han perdido 80 bloques de sonido (4.0 s): el programa no los leyo a tiempo\n",
+             alPonerseAlDia);
+   EXPECT_EQ("Captura: se han perdido 3 bloques de sonido (0.1 s): el programa no los leyo a tiempo\n", alParar);
+}
+
 }  // namespace

@@ -42,13 +42,13 @@ TEST(ConvertirDesdeWav, MismoFormatoEsExacto)
    std::vector<uint8_t> datos8 = Ruido(1000, 3);
    AudioWav w8 = Wav(11025, 1, 8, datos8);
    std::vector<uint8_t> bloque(551);
-   ConvertirDesdeWav(w8, 100, 551, 11025, 8, 0, bloque.data());
+   ConvertirDesdeWav(&w8, 100, 551, 11025, 8, 0, bloque.data());
    EXPECT_TRUE(std::equal(bloque.begin(), bloque.end(), datos8.begin() + 100));
 
    std::vector<uint8_t> datos16 = Ruido(2000, 4);
    AudioWav w16 = Wav(22050, 1, 16, datos16);
    std::vector<uint8_t> b16(200);
-   ConvertirDesdeWav(w16, 10, 100, 22050, 16, 0, b16.data());
+   ConvertirDesdeWav(&w16, 10, 100, 22050, 16, 0, b16.data());
    for (int i = 0; i < 100; i++) {
       EXPECT_EQ(datos16[20 + 2 * i], b16[2 * i]);
       EXPECT_EQ(datos16[21 + 2 * i] ^ 0x80, b16[2 * i + 1]);  // signed file, unsigned capture
@@ -63,13 +63,13 @@ TEST(ConvertirDesdeWav, BitsCanalesYFinDelFichero)
       estereo.insert(estereo.end(), {0x00, 0x40, 0x00, 0x20});
    AudioWav w = Wav(8000, 2, 16, estereo);
    std::vector<uint8_t> b(6);
-   ConvertirDesdeWav(w, 0, 6, 8000, 8, 0, b.data());
+   ConvertirDesdeWav(&w, 0, 6, 8000, 8, 0, b.data());
    EXPECT_EQ((std::vector<uint8_t>{0xB0, 0xB0, 0xB0, 0xB0, 0x80, 0x80}), b);
 
    // 8-bit mono file into 16-bit stereo capture: both channels, high byte.
    AudioWav m = Wav(8000, 1, 8, {0x90});
    std::vector<uint8_t> b2(8);
-   ConvertirDesdeWav(m, 0, 2, 8000, 16, 1, b2.data());
+   ConvertirDesdeWav(&m, 0, 2, 8000, 16, 1, b2.data());
    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x90, 0x00, 0x90, 0x00, 0x80, 0x00, 0x80}), b2);
 }
 
@@ -78,11 +78,11 @@ TEST(ConvertirDesdeWav, CambioDeFrecuenciaInterpola)
    // 8000 Hz file 0x80, 0xC0 read at 16000 Hz: 0x80, 0xA0 (midpoint), 0xC0.
    AudioWav w = Wav(8000, 1, 8, {0x80, 0xC0, 0xC0});
    std::vector<uint8_t> b(3);
-   ConvertirDesdeWav(w, 0, 3, 16000, 8, 0, b.data());
+   ConvertirDesdeWav(&w, 0, 3, 16000, 8, 0, b.data());
    EXPECT_EQ((std::vector<uint8_t>{0x80, 0xA0, 0xC0}), b);
    // 16000 Hz file read at 8000 Hz takes every other sample.
    AudioWav r = Wav(16000, 1, 8, {1, 2, 3, 4, 5, 6});
-   ConvertirDesdeWav(r, 0, 3, 8000, 8, 0, b.data());
+   ConvertirDesdeWav(&r, 0, 3, 8000, 8, 0, b.data());
    EXPECT_EQ((std::vector<uint8_t>{1, 3, 5}), b);
 }
 

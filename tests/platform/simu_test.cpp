@@ -2,6 +2,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -207,6 +208,25 @@ TEST_F(Simu, FicherosDeEntradaMalosRechazanLaInstalacion)
    EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
    EXPECT_NE(nullptr, strstr(allegro_error, "no_existe.wav")) << allegro_error;
    Instalar(ConEntrada(bueno));  // and a good one still installs afterwards
+}
+
+// sim_output naming the input (by the same path or through a link) would
+// overwrite it: refused, and the input is left as it was.
+TEST_F(Simu, SalidaQueEsLaEntradaSeRechaza)
+{
+   std::vector<uint8_t> entrada = WavPcm(11025, 1, 8, Ruido(1000, 2));
+   EscribirFichero(dir.Ruta("in.wav"), entrada);
+   ASSERT_EQ(0, symlink(dir.Ruta("in.wav").c_str(), dir.Ruta("enlace.wav").c_str()));
+   for (const char *salida : {"in.wav", "enlace.wav"}) {
+      SCOPED_TRACE(salida);
+      EscribirTexto(dir.Ruta("allegro.cfg"), "[sound]\ndigi_card = SIMU\nsim_input = " + dir.Ruta("in.wav")
+                                                 + "\nsim_output = " + dir.Ruta(salida) + "\n");
+      set_config_file(dir.Ruta("allegro.cfg").c_str());
+      EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
+      EXPECT_EQ("SIMU: sim_output " + dir.Ruta(salida) + ": es el mismo fichero que sim_input",
+                std::string(allegro_error));
+      EXPECT_EQ(entrada, LeerFichero(dir.Ruta("in.wav")));
+   }
 }
 
 // A full-scale 8-bit square wave.

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/wav.h"
 #include "tests/platform/apoyo.h"
@@ -57,12 +60,66 @@ std::vector<CasoMalo> CasosMalos()
 
 TEST(LeerWav, RechazaFicherosMalosSinLeerFueraDeLimites)
 {
+   DirectorioPrueba dir;
    for (const CasoMalo &caso : CasosMalos()) {
       AudioWav wav;
       std::string error;
       EXPECT_EQ(-1, InterpretarWav(caso.bytes.data(), caso.bytes.size(), &wav, &error)) << caso.nombre;
       EXPECT_FALSE(error.empty()) << caso.nombre;
+      // The same file on disk, its header read from the file.
+      EscribirFichero(dir.Ruta("malo.wav"), caso.bytes);
+      error.clear();
+      EXPECT_EQ(-1, AbrirWav(dir.Ruta("malo.wav"), &wav, &error)) << caso.nombre;
+      EXPECT_FALSE(error.empty()) << caso.nombre;
+      EXPECT_EQ(-1, wav.fd) << caso.nombre;
    }
+}
+
+// A FIFO or a directory in the input's place is refused at once.
+TEST(LeerWav, LoQueNoEsUnFicheroNormalSeRechazaSinEsperar)
+{
+   DirectorioPrueba dir;
+   ASSERT_EQ(0, mkfifo(dir.Ruta("fifo.wav").c_str(), 0644));
+   for (const char *nombre : {"fifo.wav", ""}) {
+      AudioWav wav;
+      std::string error;
+      EXPECT_EQ(-1, AbrirWav(dir.Ruta(nombre), &wav, &error)) << nombre;
+      EXPECT_EQ("no es un fichero normal", error) << nombre;
+   }
+}
+
+// A long input (here 2 GB, sparse) opens at once: only its header is read,
+// and then only the frames asked for, wherever they are.
+TEST(LeerWav, UnFicheroLargoSeAbreLeyendoSoloLaCabeceraYLuegoLoPedido)
+{
+   DirectorioPrueba dir;
+   const uint32_t bytesDatos = 2000000000u;
+   std::vector<uint8_t> cabecera = WavPcm(11025, 1, 8, {});
+   Poner32En(cabecera, 4, bytesDatos + 36);
+   Poner32En(cabecera, 40, bytesDatos);
+   std::vector<uint8_t> tramo = Ruido(551, 9);
+   const long long frameTramo = 1500000000LL;
+   EscribirFichero(dir.Ruta("largo.wav"), cabecera);
+   {
+      int fd = open(dir.Ruta("largo.wav").c_str(), O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(0, ftruncate(fd, (off_t)cabecera.size() + bytesDatos));
+      ASSERT_EQ((ssize_t)tramo.size(), pwrite(fd, tramo.data(), tramo.size(), (off_t)(44 + frameTramo)));
+      close(fd);
+   }
+   AudioWav wav;
+   std::string error;
+   ASSERT_EQ(0, AbrirWav(dir.Ruta("largo.wav"), &wav, &error)) << error;
+   EXPECT_EQ(bytesDatos, wav.frames);
+   EXPECT_TRUE(wav.datos.empty());
+   CargarFramesWav(&wav, frameTramo, 551);
+   EXPECT_EQ(tramo, wav.datos);
+   EXPECT_EQ((tramo[10] - 128) * 256, MuestraWav(wav, frameTramo + 10, 0));
+   EXPECT_EQ(0, MuestraWav(wav, frameTramo - 1, 0));  // not held: silence
+   CargarFramesWav(&wav, bytesDatos - 5, 551);       // the end: what there is
+   EXPECT_EQ(5u, wav.datos.size());
+   CerrarWavEntrada(&wav);
+   EXPECT_EQ(-1, wav.fd);
 }
 
 TEST(LeerWav, LeeFormatoYDatosSaltandoTrozosAjenos)
@@ -96,7 +153,8 @@ TEST(EscritorWav, LaCabeceraEsValidaTrasCadaEscritura)
 {
    DirectorioPrueba dir;
    EscritorWav w;
-   ASSERT_EQ(0, AbrirWavSalida(&w, dir.Ruta("s.wav"), 22050, 1, 16));
+   std::string error;
+   ASSERT_EQ(0, AbrirWavSalida(&w, dir.Ruta("s.wav"), 22050, 1, 16, &error)) << error;
    std::vector<uint8_t> todo;
    for (int i = 0; i < 3; i++) {
       std::vector<uint8_t> trozo = Ruido(440, (uint32_t)i);
@@ -104,7 +162,6 @@ TEST(EscritorWav, LaCabeceraEsValidaTrasCadaEscritura)
       todo.insert(todo.end(), trozo.begin(), trozo.end());
       // Read back while still open, as after a kill.
       AudioWav leido;
-      std::string error;
       ASSERT_EQ(0, LeerWav(dir.Ruta("s.wav"), &leido, &error)) << error;
       EXPECT_EQ(todo, leido.datos);
       EXPECT_EQ(22050, leido.frecuencia);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <chrono>
 #include <csignal>
+#include <pthread.h>
 #include <string>
+#include <thread>
 
 #include "engine/ciclo.h"
 #include "shell/consola.h"
@@ -118,6 +121,31 @@ TEST_F(Espera, SigintSigtermYSighupPidenElFinSinMatar)
       EXPECT_EQ(finPedido, 1) << senal;
       EXPECT_TRUE(TeclaPulsada()) << senal;
    }
+}
+
+// The title screen's sleeps: a signal ends one at once, and none starts
+// once an end has been requested.
+TEST_F(Espera, UnaSenalTerminaElSuenoEnSeguida)
+{
+   using Reloj = std::chrono::steady_clock;
+   InstalarSenales();
+   finPedido = 1;
+   Reloj::time_point antes = Reloj::now();
+   DormirSalvoFin(10000);
+   EXPECT_LT(Reloj::now() - antes, std::chrono::seconds(1));
+
+   finPedido = 0;
+   pthread_t principal = pthread_self();
+   std::thread avisador([principal] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pthread_kill(principal, SIGTERM);
+   });
+   antes = Reloj::now();
+   DormirSalvoFin(10000);
+   Reloj::duration dormido = Reloj::now() - antes;
+   avisador.join();
+   EXPECT_EQ(finPedido, 1);
+   EXPECT_LT(dormido, std::chrono::seconds(5));
 }
 
 TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)

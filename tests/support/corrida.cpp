@@ -119,14 +119,27 @@ void Brisalto::PonerEntrada(const Wav &wav)
     EscribirWav(entrada_, wav);
 }
 
+// The key of a "key = value" line.
+static std::string Clave(const std::string &linea)
+{
+    std::string clave = linea.substr(0, linea.find('='));
+    clave.erase(clave.find_last_not_of(' ') + 1);
+    return clave;
+}
+
 void Brisalto::Cfg()
 {
+    std::vector<std::string> lineas = {"digi_card = SIMU", "sim_input = " + entrada_,
+                                       "sim_output = " + artefactos_ + "/salida.wav"};
+    for (const std::string &extra : cfgExtra) {
+        lineas.erase(std::remove_if(lineas.begin(), lineas.end(),
+                                    [&extra](const std::string &l) { return Clave(l) == Clave(extra); }),
+                     lineas.end());
+        lineas.push_back(extra);
+    }
     std::ofstream f(trabajo_ + "/allegro.cfg");
-    f << "[sound]\n"
-      << "digi_card = SIMU\n"
-      << "sim_input = " << entrada_ << "\n"
-      << "sim_output = " << artefactos_ << "/salida.wav\n";
-    for (const std::string &linea : cfgExtra)
+    f << "[sound]\n";
+    for (const std::string &linea : lineas)
         f << linea << "\n";
 }
 
@@ -161,6 +174,12 @@ void Brisalto::Arrancar(const std::vector<std::string> &argumentos)
         int nulo = open("/dev/null", O_RDONLY);
         dup2(nulo, 0);
         Redirigir(artefactos_ + "/stdout.txt", 1);
+        int tuberia[2];
+        if (stdoutCerrado && pipe(tuberia) == 0) {
+            close(tuberia[0]);
+            dup2(tuberia[1], 1);
+            close(tuberia[1]);
+        }
         Redirigir(artefactos_ + "/stderr.txt", 2);
         setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
         setenv("BRISALTO_SERIE_REGISTRO", (artefactos_ + "/serie.txt").c_str(), 1);
@@ -427,7 +446,7 @@ std::vector<EventoSerie> Brisalto::Serie() const
         EventoSerie e;
         if (!(l >> e.t >> e.tipo))
             continue;
-        if (e.tipo == "rts")
+        if (e.tipo == "rts" || e.tipo == "rts-fail")
             l >> e.valor;
         std::getline(l, e.resto);
         eventos.push_back(e);

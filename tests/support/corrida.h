@@ -28,8 +28,8 @@ extern const char *const kTitulo;  // the window title, "Brisalto v1.2.1B"
 // One line of serie.txt.
 struct EventoSerie {
     double t = 0;      // CLOCK_REALTIME seconds
-    std::string tipo;  // "open", "open-fail", "rts", "ioctl", "close"
-    int valor = 0;     // rts: 1 up, 0 down
+    std::string tipo;  // "open", "open-fail", "rts", "rts-fail", "ioctl", "close"
+    int valor = 0;     // rts, rts-fail: 1 up, 0 down
     std::string resto; // the rest of the line (device, fd, flags)
 };
 
@@ -66,7 +66,12 @@ public:
     // working directory. The executable is always copied by Arrancar.
     void Copiar(const std::string &fichero);
     void PonerEntrada(const Wav &wav);  // sim_input; without it, silence
-    std::vector<std::string> cfgExtra;  // more lines for [sound] of allegro.cfg
+    // More lines for [sound] of allegro.cfg; one with the key of a default
+    // line (digi_card, sim_input, sim_output) replaces it.
+    std::vector<std::string> cfgExtra;
+    // stdout a pipe whose reader has gone (as `| head -1` leaves it) instead
+    // of stdout.txt.
+    bool stdoutCerrado = false;
     // For the program: name, value; an empty value removes the variable (e.g.
     // {"DISPLAY", ""} for a run without any X server).
     std::vector<std::pair<std::string, std::string>> entorno;

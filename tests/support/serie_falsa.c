@@ -15,6 +15,12 @@
  *
  * With BRISALTO_SERIE_FALLA set to a device path (or "*"), opening that device
  * fails with ENOENT and is logged as "open-fail /dev/ttySn".
+ *
+ * With BRISALTO_SERIE_FALLA_RTS set to "<error>:<first>:<count>" (error EIO,
+ * ENXIO, ENODEV, ENOTTY or EPERM), the RTS requests numbered first to
+ * first + count - 1 in the run (counting from 1) fail with that error, as a
+ * line that is not a serial port (ENOTTY) or a device that went away (EIO)
+ * would answer, and are logged as "rts-fail 1 fd=5 EIO".
  * Everything else goes to the real calls.
  */
 #define _GNU_SOURCE
@@ -41,6 +47,37 @@ typedef int (*cerrar_t)(int);
 
 /* Modem bits of each fake descriptor, plus one when the descriptor is ours. */
 static int modemFalso[MAX_FD];
+
+/* RTS requests seen so far. */
+static int peticionesRts = 0;
+
+static const struct {
+    const char *nombre;
+    int numero;
+} erroresRts[] = {
+    {"EIO", EIO}, {"ENXIO", ENXIO}, {"ENODEV", ENODEV}, {"ENOTTY", ENOTTY}, {"EPERM", EPERM},
+};
+
+/* The error the next RTS request fails with under BRISALTO_SERIE_FALLA_RTS,
+ * or 0; its name in *nombre. */
+static int FalloRts(const char **nombre)
+{
+    const char *guion = getenv("BRISALTO_SERIE_FALLA_RTS");
+    char error[16];
+    int primera, cuantas;
+    peticionesRts++;
+    if (guion == NULL || sscanf(guion, "%15[^:]:%d:%d", error, &primera, &cuantas) != 3)
+        return 0;
+    if (peticionesRts < primera || peticionesRts >= primera + cuantas)
+        return 0;
+    for (size_t i = 0; i < sizeof erroresRts / sizeof erroresRts[0]; i++) {
+        if (strcmp(error, erroresRts[i].nombre) == 0) {
+            *nombre = erroresRts[i].nombre;
+            return erroresRts[i].numero;
+        }
+    }
+    return 0;
+}
 
 static void *Real(const char *nombre)
 {
@@ -190,6 +227,16 @@ static int IoctlFalso(int fd, unsigned long peticion, void *arg)
 {
     int *bits = (int *)arg;
     int modem = modemFalso[fd] - 1;
+    const char *nombre = NULL;
+    int error = 0;
+    if (((peticion == TIOCMBIS || peticion == TIOCMBIC) && (*bits & TIOCM_RTS)) || peticion == TIOCMSET)
+        error = FalloRts(&nombre);
+    if (error != 0) {
+        int sube = (peticion == TIOCMSET) ? (*bits & TIOCM_RTS) != 0 : peticion == TIOCMBIS;
+        Registrar("rts-fail %d fd=%d %s", sube, fd, nombre);
+        errno = error;
+        return -1;
+    }
     switch (peticion) {
     case TIOCMBIS:
         if (*bits & TIOCM_RTS)

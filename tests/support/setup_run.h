@@ -22,15 +22,15 @@ struct SetupMode {
 // settled.
 struct SetupEntry {
     std::vector<Imagen> frames;  // about every 50 ms, from the first non-black one
-    Imagen settled;
+    Imagen settled;              // with the pointer in the corner
 };
 
 // Waits for the video dialog, ticks SETUP, chooses the screen and closes the
-// dialog with Ctrl+A; keeps the frames of the main menu's opening and waits
-// for it to settle; then moves the pointer to the screen's bottom right
-// corner, where no button takes the focus under it (screenshots
-// "dialogo_video" and "menu"). False when the dialog or the menu did not
-// show.
+// dialog with Ctrl+A; keeps the frames of the main menu's opening until the
+// menu shows settled (every button in place at full brightness); then moves
+// the pointer to the screen's bottom right corner, where no button takes
+// the focus under it (screenshots "dialogo_video" and "menu"). False when
+// the dialog or the menu did not show.
 bool EnterSetup(Brisalto &brisalto, const SetupMode &mode, SetupEntry *entry);
 
 // Main-menu button `index` (0 "Autodetect" .. 8 "Just Exit") on a screen of

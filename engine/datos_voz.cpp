@@ -1,0 +1,30 @@
+#include "engine/datos_voz.h"
+
+#include <allegro.h>
+
+#include "display/datafile_entero.h"
+
+static const int OBJETOS_VOZ = 40;
+
+// A short file ends in DAT_END, which is not a sample, so the loop never
+// reads past the end.
+static int SonTodoVoces(DATAFILE *datos)
+{
+   for (int i = 0; i < OBJETOS_VOZ; i++) {
+      if (datos[i].type != DAT_SAMPLE)
+         return FALSE;
+   }
+   return TRUE;
+}
+
+DATAFILE *CargarDatosVoz(const char *nombre)
+{
+   if (!DatafileEntero(nombre))
+      return NULL;
+   DATAFILE *datos = load_datafile(nombre);
+   if (datos != NULL && !SonTodoVoces(datos)) {
+      unload_datafile(datos);
+      datos = NULL;
+   }
+   return datos;
+}

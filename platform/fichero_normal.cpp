@@ -1,0 +1,38 @@
+#include "platform/fichero_normal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char *const NO_ES_FICHERO_NORMAL = "no es un fichero normal";
+
+// O_NONBLOCK makes the open itself return at once whatever the name is (a
+// FIFO with no reader gives ENXIO, a writer-less one opens); a regular file
+// ignores the flag, so it is left on.
+static int AbrirNormal(const char *ruta, int flags, int modo, const char **causa)
+{
+   int fd = open(ruta, flags | O_NONBLOCK | O_CLOEXEC, modo);
+   if (fd == -1) {
+      *causa = (errno == ENXIO) ? NO_ES_FICHERO_NORMAL : strerror(errno);
+      return -1;
+   }
+   struct stat info;
+   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(fd);
+      *causa = NO_ES_FICHERO_NORMAL;
+      return -1;
+   }
+   return fd;
+}
+
+int AbrirEscrituraNormal(const char *ruta, int modo, const char **causa)
+{
+   return AbrirNormal(ruta, O_WRONLY | O_CREAT | O_TRUNC, modo, causa);
+}
+
+int AbrirLecturaNormal(const char *ruta, const char **causa)
+{
+   return AbrirNormal(ruta, O_RDONLY, 0, causa);
+}

@@ -1,0 +1,16 @@
+// Opening the files the program reads or writes at start without ever
+// blocking on them: a FIFO (with or without the other end), a device or a
+// socket in their place is refused instead of waited on.
+#pragma once
+
+// The text given as the reason when the name is not a regular file.
+extern const char *const NO_ES_FICHERO_NORMAL;
+
+// Opens `ruta` for writing, creating it or emptying it, as O_WRONLY |
+// O_CREAT | O_TRUNC with `modo` would, but only when it is a regular file.
+// The descriptor, or -1 with the reason in `*causa`.
+int AbrirEscrituraNormal(const char *ruta, int modo, const char **causa);
+
+// Opens `ruta` for reading when it is a regular file. The descriptor, or -1
+// with the reason in `*causa`.
+int AbrirLecturaNormal(const char *ruta, const char **causa);
