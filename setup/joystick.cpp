@@ -3,7 +3,6 @@
 #include <allegro/internal/aintern.h>
 
 #include "setup/driver_lists.h"
-#include "setup/device_dialogs.h"
 #include "setup/help_line.h"
 #include "setup/joystick_calibration.h"
 #include "setup/menu_layers.h"
@@ -49,7 +48,6 @@ static int current_joystick_type()
 
 int joystick_action()
 {
-   convert_device_dialogs();
    _DRIVER_INFO *list;
    int count;
    get_joystick_driver_list(&list, &count);

@@ -1,6 +1,5 @@
 #include "setup/locale.h"
 
-#include "setup/device_dialogs.h"
 #include "setup/help_line.h"
 #include "setup/locale_lists.h"
 #include "setup/menu_layers.h"
@@ -85,7 +84,6 @@ void read_locale_settings()
 
 int locale_action()
 {
-   convert_device_dialogs();
    prepare_locale_list(keyboard_list());
    prepare_locale_list(language_list());
    if (keyboard_count > 0 || language_count > 0)

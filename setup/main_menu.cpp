@@ -43,6 +43,10 @@ void convert_dialogs()
    convert_dialog_texts(main_menu);
    convert_dialog_texts(test_dialog);
    convert_dialog_texts(driver_dialog);
+   convert_dialog_texts(locale_dialog);
+   convert_dialog_texts(joystick_dialog);
+   convert_dialog_texts(mouse_dialog);
+   convert_dialog_texts(mouse_detect_dialog);
 }
 
 static const char *config_file_name()

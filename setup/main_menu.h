@@ -19,5 +19,7 @@ void read_settings();
 // file was written; tells the operator when it was not.
 void save_settings();
 
-// Converts the built-in dialogs' texts to the current encoding (once).
+// Converts the texts of every built-in dialog of the utility to the current
+// encoding; the first call does it, later calls do nothing. setup_main calls
+// it before the main menu opens.
 void convert_dialogs();

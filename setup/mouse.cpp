@@ -3,7 +3,6 @@
 #include <allegro/internal/aintern.h>
 
 #include "setup/driver_lists.h"
-#include "setup/device_dialogs.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
 #include "setup/mouse_detection.h"
@@ -55,7 +54,6 @@ const char *mouse_list_getter(int index, int *list_size)
 
 int mouse_action()
 {
-   convert_device_dialogs();
    _DRIVER_INFO *list;
    int count;
    get_mouse_driver_list(&list, &count);
