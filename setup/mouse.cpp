@@ -6,6 +6,7 @@
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
 #include "setup/mouse_detection.h"
+#include "setup/mouse_range.h"
 #include "setup/texts.h"
 
 static const int mouse_list_object = 2;
@@ -100,9 +101,8 @@ int mouse_dialog_handler(int object)
       install_mouse_entry(shown_dialog[mouse_list_object].d1);
    else if (object == detect_object && shown_dialog == mouse_detect_dialog)
       install_mouse_entry(detect_mouse_driver());
-   // A newly installed mouse roams the whole screen: keep it off the title
-   // and the help line as the utility does from its start.
-   set_mouse_range(0, 20, SCREEN_W - 1, SCREEN_H - 32);
+   // A newly installed mouse roams the whole screen.
+   keep_mouse_off_title_and_help_line();
    return ACTION_CLOSE;
 }
 

@@ -6,6 +6,7 @@
 #include "setup/locale.h"
 #include "setup/main_menu.h"
 #include "setup/menu_layers.h"
+#include "setup/mouse_range.h"
 #include "setup/settings_dialog.h"
 #include "setup/setup_data.h"
 #include "setup/texts.h"
@@ -41,7 +42,7 @@ int setup_main()
       report_missing_data();
       return 1;
    }
-   set_mouse_range(0, 20, SCREEN_W - 1, SCREEN_H - 32);
+   keep_mouse_off_title_and_help_line();
    FONT *previous_font = font;
    font = static_cast<FONT *>(setup_data[SETUP_FONT].dat);
    help_line_start();

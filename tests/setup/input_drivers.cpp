@@ -118,6 +118,7 @@ void reset_test_joystick()
 
 std::vector<char> picky_sample;
 std::vector<std::string> analyses;
+std::string mouse_range;
 
 static int mouse_init()
 {
@@ -125,6 +126,12 @@ static int mouse_init()
 }
 static void mouse_exit()
 {
+}
+
+static void mouse_set_range(int x1, int y1, int x2, int y2)
+{
+   mouse_range = std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
+                 std::to_string(y2);
 }
 
 static int dead_init()
@@ -155,6 +162,7 @@ static void describe_mouse(MOUSE_DRIVER &d, int id, const char *name, int (*init
    d.desc = "";
    d.init = init;
    d.exit = mouse_exit;
+   d.set_range = mouse_set_range;
    d.analyse_data = analyse;
 }
 

@@ -55,3 +55,5 @@ extern _DRIVER_INFO test_mouse_drivers[];
 extern std::vector<char> picky_sample;
 // What each analyser was given: "driver:size".
 extern std::vector<std::string> analyses;
+// The last range the library gave the test mice: "x1,y1 x2,y2".
+extern std::string mouse_range;

@@ -83,6 +83,7 @@ class Mouse : public testing::Test {
       status_boxes.clear();
       analyses.clear();
       picky_sample.clear();
+      mouse_range.clear();
       opened_dialog = nullptr;
       system_id = system_driver->id;
       std::copy(mouse_device_files, mouse_device_files + mouse_device_file_count, device_files);
@@ -179,6 +180,7 @@ TEST_P(MouseChoice, TheSelectedDriverTakesThePlaceOfTheOldOne)
    ASSERT_NE(nullptr, mouse_driver);
    EXPECT_EQ(GetParam().installed, mouse_driver->id);
    EXPECT_TRUE(alerts.empty());
+   EXPECT_EQ("0,20 319,168", mouse_range) << "off the title and the help line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,6 +198,7 @@ TEST_F(Mouse, ADriverThatFailsSaysWhyAndThePreviousOneComesBack)
    EXPECT_EQ("Error:", alerts[0].line1);
    EXPECT_EQ("Mouse unplugged", alerts[0].line2);
    expect_previous_mouse_back();
+   EXPECT_EQ("0,20 319,168", mouse_range) << "off the title and the help line";
 }
 
 TEST_F(Mouse, DetectOnTheConsoleInstallsTheDriverAccepted)
