@@ -1,5 +1,7 @@
 // The library's alert, replaced (through --wrap=alert) by a record of what
-// the operator would have been shown; it answers with the first button.
+// the operator would have been shown (a missing line or button as
+// "(none)"); it answers with the next of alert_answers, or with the first
+// button when none is left.
 #pragma once
 
 #include <string>
@@ -11,3 +13,7 @@ struct shown_alert {
 };
 
 extern std::vector<shown_alert> shown_alerts;
+extern std::vector<int> alert_answers;
+
+// No alert shown and no answer waiting.
+void reset_alerts();

@@ -41,7 +41,7 @@ protected:
    void SetUp() override
    {
       SetupScreen::SetUp();
-      shown_alerts.clear();
+      reset_alerts();
       setup_status = 0;
    }
    void TearDown() override
@@ -161,7 +161,7 @@ TEST_F(Configuration, UnwritableFileIsReportedNotSaved)
    for (const unwritable_case &c : cases) {
       std::filesystem::remove_all("allegro.cfg");
       c.make();
-      shown_alerts.clear();
+      reset_alerts();
       setup_status = 0;
       read_settings();
       save_settings();

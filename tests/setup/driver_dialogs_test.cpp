@@ -37,7 +37,7 @@ protected:
    void SetUp() override
    {
       SetupScreen::SetUp();
-      shown_alerts.clear();
+      reset_alerts();
       write_file("allegro.cfg", "[sound]\ndigi_card = SIMU\nsound_bits = 8\nsound_freq = 22050\n"
                                 "oss_driver = /dev/dsp1\nflip_pan = 1\n");
       read_settings();
@@ -350,7 +350,7 @@ TEST_F(DriverDialogs, FileBoxClearsAndOffersTheSelector)
       EXPECT_FALSE(box->flags & D_SELECTED);
       // A clear box offers the selector at the remembered file.
       chosen_file = "/opt/default.cfg";
-      shown_alerts.clear();
+      reset_alerts();
       result = file_toggle_proc(MSG_KEY, box, 0);
       EXPECT_EQ("MIDI patch set", selector_title);
       EXPECT_EQ("/opt/patches.dat", selector_start);

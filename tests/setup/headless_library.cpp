@@ -12,8 +12,6 @@ int retrace_waits = 0;
 std::function<void()> on_retrace;
 std::function<int()> key_script;
 int keyboard_runaways = 0;
-std::vector<alert_record> alerts;
-std::vector<int> alert_answers;
 DIALOG *opened_dialog = nullptr;
 int opened_layers = 0;
 std::vector<std::string> status_boxes;
@@ -171,17 +169,6 @@ void start_headless_library()
 static std::string text_or(const char *text, const char *missing)
 {
    return text ? text : missing;
-}
-
-extern "C" int __wrap_alert(const char *s1, const char *s2, const char *s3, const char *,
-                            const char *, int, int)
-{
-   alerts.push_back({text_or(s1, ""), text_or(s2, ""), text_or(s3, "")});
-   if (alert_answers.empty())
-      return 1;
-   int answer = alert_answers.front();
-   alert_answers.erase(alert_answers.begin());
-   return answer;
 }
 
 // The C++ functions are wrapped under their mangled names:

@@ -37,14 +37,6 @@ void reset_keyboard();
 void set_joystick_drivers(_DRIVER_INFO *list);
 void set_mouse_drivers(_DRIVER_INFO *list);
 
-// Alerts are not shown: each is recorded (its three lines, missing lines
-// empty) and answered with the next of alert_answers, or 1.
-struct alert_record {
-   std::string line1, line2, line3;
-};
-extern std::vector<alert_record> alerts;
-extern std::vector<int> alert_answers;
-
 // Layers are not opened: the last dialog and handler asked for, and how
 // many times.
 extern DIALOG *opened_dialog;

@@ -12,6 +12,7 @@
 #include "setup/joystick_status.h"
 #include "setup/menu_layers.h"
 #include "setup/status_box.h"
+#include "tests/setup/alerts.h"
 #include "tests/setup/headless_library.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/setup/input_drivers.h"
@@ -55,8 +56,7 @@ class Joystick : public testing::Test {
       reset_keyboard();
       reset_test_joystick();
       set_joystick_drivers(test_joystick_drivers);
-      alerts.clear();
-      alert_answers.clear();
+      reset_alerts();
       status_boxes.clear();
       opened_dialog = nullptr;
       opened_layers = 0;
@@ -126,7 +126,7 @@ TEST_F(Joystick, EveryStepOfEveryJoystickTakesAButtonPress)
    EXPECT_FALSE(joy[0].flags & JOYFLAG_CALIBRATE);
    EXPECT_FALSE(joy[1].flags & JOYFLAG_CALIBRATE);
    EXPECT_EQ(nullptr, status_box_saved);
-   EXPECT_TRUE(alerts.empty());
+   EXPECT_TRUE(shown_alerts.empty());
 }
 
 TEST_F(Joystick, AKeyTakesTheStepOfAButton)
@@ -234,9 +234,9 @@ TEST_F(Joystick, AFailedInstallationSaysWhyAndLeavesNoJoystick)
 {
    test_joystick.fails_to_install = true;
    calibrate_joysticks(TEST_JOYSTICK);
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Error:", alerts[0].line1);
-   EXPECT_EQ("Test joystick unplugged", alerts[0].line2);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Error:", shown_alerts[0].line1);
+   EXPECT_EQ("Test joystick unplugged", shown_alerts[0].line2);
    EXPECT_FALSE(_joystick_installed);
    EXPECT_TRUE(status_boxes.empty());
 }
@@ -248,8 +248,8 @@ TEST_F(Joystick, AFailedStepSaysSoAndLeavesNoJoystick)
    test_joystick.failing_step = 2;
    on_joystick_poll = press_buttons_every_few_polls;
    calibrate_joysticks(TEST_JOYSTICK);
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Error calibrating joystick", alerts[0].line1);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Error calibrating joystick", shown_alerts[0].line1);
    EXPECT_EQ((std::vector<std::string>{"0:1 pressed", "0:2 pressed"}), calibrations);
    EXPECT_FALSE(_joystick_installed);
    EXPECT_EQ(nullptr, status_box_saved);

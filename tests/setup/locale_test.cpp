@@ -10,6 +10,7 @@
 
 #include "setup/locale.h"
 #include "setup/menu_layers.h"
+#include "tests/setup/alerts.h"
 #include "tests/setup/headless_library.h"
 #include "tests/setup/setup_fixture.h"
 
@@ -58,7 +59,7 @@ class Locale : public testing::Test {
       start_headless_library();
       ASSERT_TRUE(set_headless_screen(320, 200));
       reset_keyboard();
-      alerts.clear();
+      reset_alerts();
       opened_dialog = nullptr;
       opened_layers = 0;
       release_locale_lists();
@@ -97,7 +98,7 @@ TEST_F(Locale, LayoutsAreTheObjectsWhoseNameEndsInCfgSortedByName)
                                        "NONAME=NONAME", "US=United States"}),
              keyboard_list());
    EXPECT_EQ(locale_dialog, opened_dialog);
-   EXPECT_TRUE(alerts.empty());
+   EXPECT_TRUE(shown_alerts.empty());
 }
 
 TEST_F(Locale, TheCurrentIdIsFoundWhateverItsCase)
@@ -107,7 +108,7 @@ TEST_F(Locale, TheCurrentIdIsFoundWhateverItsCase)
    locale_action();
    EXPECT_STREQ("US", keyboard_ids[locale_dialog[2].d1]);
    EXPECT_STREQ("ES", language_ids[locale_dialog[3].d1]);
-   EXPECT_TRUE(alerts.empty());
+   EXPECT_TRUE(shown_alerts.empty());
 }
 
 TEST_F(Locale, ACurrentIdTheFileLacksIsSaidAndKept)
@@ -115,14 +116,14 @@ TEST_F(Locale, ACurrentIdTheFileLacksIsSaidAndKept)
    make_both_datafiles();
    ustrzcpy(current_keyboard, sizeof current_keyboard, "zz");
    locale_action();
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Warning: current keyboard", alerts[0].line1);
-   EXPECT_EQ("(zz)", alerts[0].line2);
-   EXPECT_EQ("not found in keyboard.dat", alerts[0].line3);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Warning: current keyboard", shown_alerts[0].line1);
+   EXPECT_EQ("(zz)", shown_alerts[0].line2);
+   EXPECT_EQ("not found in keyboard.dat", shown_alerts[0].line3);
    EXPECT_EQ("zz=zz", keyboard_list().back());
    EXPECT_EQ(keyboard_count - 1, locale_dialog[2].d1);
    locale_action();
-   EXPECT_EQ(1u, alerts.size()) << "said once: it is in the list now";
+   EXPECT_EQ(1u, shown_alerts.size()) << "said once: it is in the list now";
    EXPECT_EQ(5, keyboard_count);
    locale_dialog_handler(0);
    EXPECT_STREQ("zz", current_keyboard);
@@ -132,8 +133,8 @@ TEST_F(Locale, WithoutLanguageDatOnlyTheKeyboardChanges)
 {
    make_datafile("keyboard.dat", keyboards);
    locale_action();
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Error reading language.dat", alerts[0].line1);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Error reading language.dat", shown_alerts[0].line1);
    EXPECT_EQ(locale_dialog, opened_dialog);
    EXPECT_EQ(0, language_count);
    int count = -1;
@@ -148,9 +149,9 @@ TEST_F(Locale, WithoutLanguageDatOnlyTheKeyboardChanges)
 TEST_F(Locale, WithNeitherFileTheDialogDoesNotOpen)
 {
    EXPECT_EQ(ACTION_NONE, locale_action());
-   ASSERT_EQ(2u, alerts.size());
-   EXPECT_EQ("Error reading keyboard.dat", alerts[0].line1);
-   EXPECT_EQ("Error reading language.dat", alerts[1].line1);
+   ASSERT_EQ(2u, shown_alerts.size());
+   EXPECT_EQ("Error reading keyboard.dat", shown_alerts[0].line1);
+   EXPECT_EQ("Error reading language.dat", shown_alerts[1].line1);
    EXPECT_EQ(0, opened_layers);
 }
 
@@ -160,9 +161,9 @@ TEST_F(Locale, ListsAreReadOnceAndAMissingOneIsTriedAgain)
    locale_action();
    std::filesystem::remove("keyboard.dat");
    make_datafile("language.dat", languages);
-   alerts.clear();
+   reset_alerts();
    locale_action();
-   EXPECT_TRUE(alerts.empty());
+   EXPECT_TRUE(shown_alerts.empty());
    EXPECT_EQ(4, keyboard_count);
    EXPECT_EQ(2, language_count);
 }

@@ -17,6 +17,7 @@
 #include "setup/mouse.h"
 #include "setup/mouse_detection.h"
 #include "setup/status_box.h"
+#include "tests/setup/alerts.h"
 #include "tests/setup/headless_library.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/setup/input_drivers.h"
@@ -78,8 +79,7 @@ class Mouse : public testing::Test {
       ASSERT_TRUE(set_headless_screen(320, 200));
       reset_keyboard();
       set_mouse_drivers(test_mouse_drivers);
-      alerts.clear();
-      alert_answers.clear();
+      reset_alerts();
       status_boxes.clear();
       analyses.clear();
       picky_sample.clear();
@@ -179,7 +179,7 @@ TEST_P(MouseChoice, TheSelectedDriverTakesThePlaceOfTheOldOne)
    EXPECT_EQ(GetParam().installed, _mouse_type);
    ASSERT_NE(nullptr, mouse_driver);
    EXPECT_EQ(GetParam().installed, mouse_driver->id);
-   EXPECT_TRUE(alerts.empty());
+   EXPECT_TRUE(shown_alerts.empty());
    EXPECT_EQ("0,20 319,168", mouse_range) << "off the title and the help line";
 }
 
@@ -194,9 +194,9 @@ TEST_F(Mouse, ADriverThatFailsSaysWhyAndThePreviousOneComesBack)
    mouse_action();
    mouse_dialog[2].d1 = 3;
    mouse_dialog_handler(0);
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Error:", alerts[0].line1);
-   EXPECT_EQ("Mouse unplugged", alerts[0].line2);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Error:", shown_alerts[0].line1);
+   EXPECT_EQ("Mouse unplugged", shown_alerts[0].line2);
    expect_previous_mouse_back();
    EXPECT_EQ("0,20 319,168", mouse_range) << "off the title and the help line";
 }
@@ -212,8 +212,8 @@ TEST_F(Mouse, DetectOnTheConsoleInstallsTheDriverAccepted)
    system_driver->id = SYSTEM_LINUX;
    mouse_action();
    EXPECT_EQ(ACTION_CLOSE, mouse_dialog_handler(3));
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Eager mouse", alerts[0].line2);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Eager mouse", shown_alerts[0].line2);
    EXPECT_EQ(EAGER_MOUSE, _mouse_type);
    EXPECT_EQ(EAGER_MOUSE, mouse_driver->id);
 }
@@ -223,9 +223,9 @@ TEST_F(Mouse, DetectOnTheConsoleInstallsTheDriverAccepted)
 TEST_F(Mouse, NoDeviceFileOpens)
 {
    EXPECT_EQ(-1, detect_mouse_driver());
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Couldn't open any device file:", alerts[0].line1);
-   EXPECT_EQ(strerror(ENOENT), alerts[0].line2);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Couldn't open any device file:", shown_alerts[0].line1);
+   EXPECT_EQ(strerror(ENOENT), shown_alerts[0].line2);
    EXPECT_TRUE(status_boxes.empty());
    expect_previous_mouse_back();
 }
@@ -239,7 +239,7 @@ TEST_F(Mouse, ADeviceThatSendsNothing)
    EXPECT_EQ((std::vector<std::string>{"Move your mouse around|Press any key to cancel",
                                        "No data received|-"}),
              status_boxes);
-   EXPECT_TRUE(alerts.empty());
+   EXPECT_TRUE(shown_alerts.empty());
    EXPECT_TRUE(analyses.empty());
    EXPECT_EQ(nullptr, status_box_saved);
    expect_previous_mouse_back();
@@ -344,10 +344,10 @@ TEST_F(Mouse, TheOperatorTakesTheFirstDriverThatUnderstands)
    EXPECT_EQ(1, detect_mouse_driver());
    EXPECT_EQ("", last_bar);
    EXPECT_EQ(std::vector<std::string>{"picky:256"}, analyses);
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("This driver understands your mouse:", alerts[0].line1);
-   EXPECT_EQ("Picky mouse", alerts[0].line2);
-   EXPECT_EQ("Select it?", alerts[0].line3);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("This driver understands your mouse:", shown_alerts[0].line1);
+   EXPECT_EQ("Picky mouse", shown_alerts[0].line2);
+   EXPECT_EQ("Select it?", shown_alerts[0].line3);
    EXPECT_EQ("Analysing data...|-", status_boxes.back());
    EXPECT_EQ(nullptr, status_box_saved);
    expect_previous_mouse_back();
@@ -362,8 +362,8 @@ TEST_F(Mouse, NoGoesOnToTheNextDriver)
    alert_answers = {no, yes};
    EXPECT_EQ(2, detect_mouse_driver());
    EXPECT_EQ((std::vector<std::string>{"picky:256", "eager:256"}), analyses);
-   ASSERT_EQ(2u, alerts.size());
-   EXPECT_EQ("Eager mouse", alerts[1].line2);
+   ASSERT_EQ(2u, shown_alerts.size());
+   EXPECT_EQ("Eager mouse", shown_alerts[1].line2);
 }
 
 TEST_F(Mouse, EveryDriverRefused)
@@ -374,8 +374,8 @@ TEST_F(Mouse, EveryDriverRefused)
    key_script = feed({&device}, {5});
    alert_answers = {no, no};
    EXPECT_EQ(-1, detect_mouse_driver());
-   ASSERT_EQ(3u, alerts.size());
-   EXPECT_EQ("No driver understands your mouse", alerts[2].line1);
+   ASSERT_EQ(3u, shown_alerts.size());
+   EXPECT_EQ("No driver understands your mouse", shown_alerts[2].line1);
 }
 
 TEST_F(Mouse, NoDriverUnderstands)
@@ -388,10 +388,10 @@ TEST_F(Mouse, NoDriverUnderstands)
    key_script = feed({&device}, {6});
    EXPECT_EQ(-1, detect_mouse_driver());
    EXPECT_EQ(std::vector<std::string>{"picky:256"}, analyses);
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("No driver understands your mouse", alerts[0].line1);
-   EXPECT_EQ("Try using the GPM repeater", alerts[0].line2);
-   EXPECT_EQ("or set the device filename by hand", alerts[0].line3);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("No driver understands your mouse", shown_alerts[0].line1);
+   EXPECT_EQ("Try using the GPM repeater", shown_alerts[0].line2);
+   EXPECT_EQ("or set the device filename by hand", shown_alerts[0].line3);
    set_mouse_drivers(test_mouse_drivers);
 }
 
@@ -444,9 +444,9 @@ TEST_F(Mouse, AFailingFlushSaysWhy)
             close(fd);
    };
    EXPECT_EQ(-1, detect_mouse_driver());
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Couldn't flush device files:", alerts[0].line1);
-   EXPECT_EQ(strerror(EBADF), alerts[0].line2);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Couldn't flush device files:", shown_alerts[0].line1);
+   EXPECT_EQ(strerror(EBADF), shown_alerts[0].line2);
    expect_previous_mouse_back();
 }
 
@@ -494,9 +494,9 @@ TEST_F(Mouse, ADescriptorSelectCannotWatchIsNotUsed)
       close(fd);
    setrlimit(RLIMIT_NOFILE, &limit);
    EXPECT_EQ(-1, result);
-   ASSERT_EQ(1u, alerts.size());
-   EXPECT_EQ("Couldn't open any device file:", alerts[0].line1);
-   EXPECT_EQ(strerror(EMFILE), alerts[0].line2);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Couldn't open any device file:", shown_alerts[0].line1);
+   EXPECT_EQ(strerror(EMFILE), shown_alerts[0].line2);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
       ASSERT_TRUE(set_setup_screen(320, 200)) << allegro_error;
       whole = read_file(run_setup_dat());
       ASSERT_GT(whole.size(), 1000u);
-      shown_alerts.clear();
+      reset_alerts();
    }
 
    static bool accepted(const std::string &bytes)

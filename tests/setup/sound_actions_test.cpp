@@ -67,7 +67,7 @@ protected:
    void SetUp() override
    {
       SetupScreen::SetUp();
-      shown_alerts.clear();
+      reset_alerts();
       write_file("allegro.cfg",
                  "[sound]\ndigi_card = SIMU\nsim_output = out.wav\nsound_stereo = 1\nquality = 0\n"
                  "digi_volume = 200\n");
