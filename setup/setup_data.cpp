@@ -1,5 +1,10 @@
 #include "setup/setup_data.h"
 
+#include <allegro/internal/aintern.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "setup/texts.h"
 
 DATAFILE *setup_data = nullptr;
@@ -44,11 +49,35 @@ static bool skip_object(PACKFILE *f)
    return read_field(f, &size) && read_field(f, &unpacked) && skip_bytes(f, size);
 }
 
-// The library's loader crashes on a datafile cut short, so every object is
-// walked through before the file is given to it.
-static bool whole_datafile(const char *name)
+// The descriptor of a regular file, or -1. O_NONBLOCK makes the open return
+// at once whatever the name is (a FIFO would wait for a writer); a regular
+// file ignores the flag, so it is read as it is.
+static int open_regular_file(const char *name)
 {
-   PACKFILE *f = pack_fopen(name, F_READ_PACKED);
+   char filename[1024];
+   int fd = open(uconvert_tofilename(name, filename), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+   if (fd < 0)
+      return -1;
+   struct stat info;
+   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(fd);
+      return -1;
+   }
+   return fd;
+}
+
+// A regular file as a packfile, which owns the descriptor from then on (it
+// closes it itself when it cannot open).
+static PACKFILE *open_regular_datafile(const char *name)
+{
+   int fd = open_regular_file(name);
+   return fd < 0 ? nullptr : _pack_fdopen(fd, F_READ_PACKED);
+}
+
+// The library's loader crashes on a datafile cut short, so every object is
+// walked through before the file is given to it. Closes the packfile.
+static bool whole_datafile(PACKFILE *f)
+{
    if (f == nullptr)
       return false;
    int magic, count;
@@ -69,9 +98,10 @@ static bool usable_layout(const DATAFILE *data)
    return true;
 }
 
-DATAFILE *load_setup_file(const char *name)
+// The datafile of that name, once its walk through `f` found it whole.
+static DATAFILE *load_walked(const char *name, PACKFILE *f)
 {
-   if (!whole_datafile(name))
+   if (!whole_datafile(f))
       return nullptr;
    DATAFILE *data = load_datafile(name);
    if (data != nullptr && !usable_layout(data)) {
@@ -81,9 +111,14 @@ DATAFILE *load_setup_file(const char *name)
    return data;
 }
 
+DATAFILE *load_setup_file(const char *name)
+{
+   return load_walked(name, open_regular_datafile(name));
+}
+
 DATAFILE *load_setup_data()
 {
-   DATAFILE *data = load_setup_file("#");
+   DATAFILE *data = load_walked("#", pack_fopen("#", F_READ_PACKED));
    if (data != nullptr)
       return data;
    char path[512];

@@ -4,8 +4,13 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "setup/setup.h"
@@ -69,6 +74,39 @@ TEST_F(SetupData, RefusedUnlessWholeAndInOrder)
       EXPECT_FALSE(accepted(r.bytes)) << r.what;
 }
 
+// Descriptors this process has open.
+long open_descriptors()
+{
+   using std::filesystem::directory_iterator;
+   return std::distance(directory_iterator("/proc/self/fd"), directory_iterator());
+}
+
+// Only a regular file is read: a FIFO would wait for a writer, a device
+// for ever. Nothing of a refused file stays open, not even of a regular
+// file that the library cannot open as a datafile.
+TEST_F(SetupData, RefusedUnlessARegularFileAndLeftClosed)
+{
+   struct {
+      const char *what;
+      int (*make)();
+   } refused[] = {
+      {"a FIFO", [] { return mkfifo("setup.dat", 0600); }},
+      {"a device", [] { return symlink("/dev/zero", "setup.dat"); }},
+      {"a directory", [] { return mkdir("setup.dat", 0700); }},
+      {"a regular file not a datafile", [] {
+          write_file("setup.dat", "[sound]\n");
+          return 0;
+       }},
+   };
+   for (const auto &r : refused) {
+      std::filesystem::remove("setup.dat");
+      ASSERT_EQ(0, r.make()) << r.what;
+      long before = open_descriptors();
+      EXPECT_EQ(nullptr, load_setup_file("setup.dat")) << r.what;
+      EXPECT_EQ(before, open_descriptors()) << r.what;
+   }
+}
+
 // Beside the executable or where the ALLEGRO variable points, as the
 // library looks for its own resources; not in the working directory.
 TEST_F(SetupData, FoundWhereTheLibraryLooksForResources)
@@ -100,6 +138,19 @@ TEST_F(SetupData, MissingDataIsReportedWithStatusOne)
    PALETTE now;
    get_palette(now);
    EXPECT_EQ(0, std::memcmp(now, default_palette, sizeof now));
+}
+
+// A FIFO found where the setup data is looked for: refused at once, as
+// missing data.
+TEST_F(SetupData, AFifoInItsPlaceIsReportedWithStatusOne)
+{
+   ASSERT_EQ(0, mkfifo("setup.dat", 0600));
+   setenv("ALLEGRO", directory.path().c_str(), 1);
+   int status = setup_main();
+   unsetenv("ALLEGRO");
+   EXPECT_EQ(1, status);
+   ASSERT_EQ(1u, shown_alerts.size());
+   EXPECT_EQ("Error loading setup.dat", shown_alerts[0].line1);
 }
 
 }  // namespace
