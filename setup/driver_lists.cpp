@@ -29,10 +29,24 @@ void get_mouse_driver_list(_DRIVER_INFO **list, int *count)
    *count = count_entries(*list);
 }
 
-int find_driver_entry(const _DRIVER_INFO *list, int count, int id)
+int find_driver_entry(driver_list_source source, int id)
 {
+   _DRIVER_INFO *list;
+   int count;
+   source(&list, &count);
    for (int i = 0; i < count; i++)
       if (list[i].id == id)
          return i;
    return 0;
+}
+
+bool driver_entry_id(driver_list_source source, int index, int *id)
+{
+   _DRIVER_INFO *list;
+   int count;
+   source(&list, &count);
+   if (index < 0 || index >= count)
+      return false;
+   *id = list[index].id;
+   return true;
 }

@@ -24,14 +24,7 @@ DIALOG joystick_dialog[] = {
 
 const char *joystick_list_getter(int index, int *list_size)
 {
-   _DRIVER_INFO *list;
-   int count;
-   get_joystick_driver_list(&list, &count);
-   if (index < 0) {
-      *list_size = count;
-      return nullptr;
-   }
-   return to_current_encoding(((JOYSTICK_DRIVER *)list[index].driver)->ascii_name);
+   return driver_list_name<JOYSTICK_DRIVER>(get_joystick_driver_list, index, list_size);
 }
 
 // The type in use: that of the installed joystick (keeping its calibration),
@@ -48,11 +41,8 @@ static int current_joystick_type()
 
 int joystick_action()
 {
-   _DRIVER_INFO *list;
-   int count;
-   get_joystick_driver_list(&list, &count);
    joystick_dialog[joystick_list_object].d1 =
-       find_driver_entry(list, count, current_joystick_type());
+       find_driver_entry(get_joystick_driver_list, current_joystick_type());
    open_menu_layer(joystick_dialog, joystick_dialog_handler, false);
    return ACTION_NONE;
 }
@@ -61,12 +51,9 @@ int joystick_dialog_handler(int object)
 {
    if (object != 0 && object != joystick_list_object)
       return ACTION_CLOSE;
-   _DRIVER_INFO *list;
-   int count;
-   get_joystick_driver_list(&list, &count);
-   int selected = joystick_dialog[joystick_list_object].d1;
-   if (selected >= 0 && selected < count)
-      calibrate_joysticks(list[selected].id);
+   int type;
+   if (driver_entry_id(get_joystick_driver_list, joystick_dialog[joystick_list_object].d1, &type))
+      calibrate_joysticks(type);
    return ACTION_CLOSE;
 }
 

@@ -43,23 +43,13 @@ static DIALOG *shown_dialog = mouse_dialog;
 
 const char *mouse_list_getter(int index, int *list_size)
 {
-   _DRIVER_INFO *list;
-   int count;
-   get_mouse_driver_list(&list, &count);
-   if (index < 0) {
-      *list_size = count;
-      return nullptr;
-   }
-   return to_current_encoding(((MOUSE_DRIVER *)list[index].driver)->ascii_name);
+   return driver_list_name<MOUSE_DRIVER>(get_mouse_driver_list, index, list_size);
 }
 
 int mouse_action()
 {
-   _DRIVER_INFO *list;
-   int count;
-   get_mouse_driver_list(&list, &count);
    shown_dialog = (system_driver->id == SYSTEM_LINUX) ? mouse_detect_dialog : mouse_dialog;
-   shown_dialog[mouse_list_object].d1 = find_driver_entry(list, count, _mouse_type);
+   shown_dialog[mouse_list_object].d1 = find_driver_entry(get_mouse_driver_list, _mouse_type);
    open_menu_layer(shown_dialog, mouse_dialog_handler, false);
    return ACTION_NONE;
 }
@@ -78,14 +68,12 @@ static void alert_install_error(const char *reason)
 // the previous one comes back, so the operator keeps a mouse.
 static void install_mouse_entry(int index)
 {
-   _DRIVER_INFO *list;
-   int count;
-   get_mouse_driver_list(&list, &count);
-   if (index < 0 || index >= count)
+   int chosen;
+   if (!driver_entry_id(get_mouse_driver_list, index, &chosen))
       return;
    int previous = _mouse_type;
    remove_mouse();
-   _mouse_type = list[index].id;
+   _mouse_type = chosen;
    if (install_mouse() >= 0)
       return;
    char reason[ALLEGRO_ERROR_SIZE];
