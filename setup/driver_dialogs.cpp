@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "setup/help_line.h"
+#include "setup/dialog_objects.h"
 #include "setup/menu_layers.h"
 #include "setup/settings_dialog.h"
 #include "setup/texts.h"
 
 DIALOG driver_dialog[] = {
-   {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr, (void *)"Use this driver"},
-   {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr, go_back_text},
-   {driver_list_proc, 20, 36, 281, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)driver_list_getter, nullptr, nullptr},
-   {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   ok_button(132, "Use this driver"),
+   cancel_button(132),
+   exit_list(driver_list_proc, 20, 36, 281, 84, reinterpret_cast<void *>(driver_list_getter), nullptr),
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 driver_choice *current_driver_list = digital_drivers;

@@ -2,24 +2,21 @@
 
 #include <allegro/internal/aintern.h>
 
+#include "setup/dialog_objects.h"
 #include "setup/driver_lists.h"
-#include "setup/help_line.h"
 #include "setup/joystick_calibration.h"
 #include "setup/menu_layers.h"
-#include "setup/texts.h"
 
 static const int joystick_list_object = 2;
 
 DIALOG joystick_dialog[] = {
-    {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
-     (void *)"Use this joystick type"},
-    {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
-     go_back_text},
-    {d_list_proc, 60, 36, 201, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)joystick_list_getter, nullptr,
-     (void *)"Select a type of joystick"},
-    {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   ok_button(132, "Use this joystick type"),
+   cancel_button(132),
+   exit_list(d_list_proc, 60, 36, 201, 84, reinterpret_cast<void *>(joystick_list_getter),
+             "Select a type of joystick"),
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 const char *joystick_list_getter(int index, int *list_size)

@@ -1,6 +1,6 @@
 #include "setup/locale.h"
 
-#include "setup/help_line.h"
+#include "setup/dialog_objects.h"
 #include "setup/locale_lists.h"
 #include "setup/menu_layers.h"
 #include "setup/texts.h"
@@ -19,19 +19,17 @@ static const int keyboard_list_object = 2;
 static const int language_list_object = 3;
 
 DIALOG locale_dialog[] = {
-    {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
-     (void *)"Use this keyboard layout and language"},
-    {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
-     go_back_text},
-    {d_list_proc, 8, 50, 147, 68, 255, 16, 0, D_EXIT, 0, 0, (void *)keyboard_list_getter, nullptr,
-     (void *)"Select a keyboard layout"},
-    {d_list_proc, 166, 50, 147, 68, 255, 16, 0, D_EXIT, 0, 0, (void *)language_list_getter, nullptr,
-     (void *)"Select language for system messages"},
-    {d_ctext_proc, 81, 30, 0, 0, 16, -1, 0, 0, 0, 0, (void *)"Keyboard", nullptr, nullptr},
-    {d_ctext_proc, 239, 30, 0, 0, 16, -1, 0, 0, 0, 0, (void *)"Language", nullptr, nullptr},
-    {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   ok_button(132, "Use this keyboard layout and language"),
+   cancel_button(132),
+   exit_list(d_list_proc, 8, 50, 147, 68, reinterpret_cast<void *>(keyboard_list_getter),
+             "Select a keyboard layout"),
+   exit_list(d_list_proc, 166, 50, 147, 68, reinterpret_cast<void *>(language_list_getter),
+             "Select language for system messages"),
+   {d_ctext_proc, 81, 30, 0, 0, 16, -1, 0, 0, 0, 0, (void *)"Keyboard", nullptr, nullptr},
+   {d_ctext_proc, 239, 30, 0, 0, 16, -1, 0, 0, 0, 0, (void *)"Language", nullptr, nullptr},
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 static locale_list keyboard_list()

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "setup/dialog_objects.h"
 #include "setup/driver_dialogs.h"
 #include "setup/help_line.h"
 #include "setup/joystick.h"
@@ -12,23 +13,25 @@
 #include "setup/sound_settings.h"
 #include "setup/texts.h"
 
-#define MENU_BUTTON(x, y, label, help) \
-   {d_button_proc, x, y, 125, 23, -1, 16, 0, D_EXIT, 0, 0, (void *)label, nullptr, (void *)help}
+static constexpr DIALOG menu_button(int x, int y, const char *label, const char *help)
+{
+   return exit_button(x, y, 125, 23, label, help);
+}
 
 DIALOG main_menu[] = {
-   MENU_BUTTON(30, 32, "Autodetect", "Attempt to autodetect your soundcard (ie. guess :-)"),
-   MENU_BUTTON(166, 32, "Test", "Test the current settings"),
-   MENU_BUTTON(30, 60, "Digital Driver", "Manually select a driver for playing digital samples"),
-   MENU_BUTTON(166, 60, "Midi Driver", "Manually select a driver for playing MIDI music"),
-   MENU_BUTTON(30, 88, "Locale", "Select a keyboard layout and system language"),
-   MENU_BUTTON(166, 88, "Joystick", "Calibrate your joystick"),
-   MENU_BUTTON(30, 116, "Mouse", "Configure your mouse"),
-   MENU_BUTTON(30, 144, "Save and Exit",
+   menu_button(30, 32, "Autodetect", "Attempt to autodetect your soundcard (ie. guess :-)"),
+   menu_button(166, 32, "Test", "Test the current settings"),
+   menu_button(30, 60, "Digital Driver", "Manually select a driver for playing digital samples"),
+   menu_button(166, 60, "Midi Driver", "Manually select a driver for playing MIDI music"),
+   menu_button(30, 88, "Locale", "Select a keyboard layout and system language"),
+   menu_button(166, 88, "Joystick", "Calibrate your joystick"),
+   menu_button(30, 116, "Mouse", "Configure your mouse"),
+   menu_button(30, 144, "Save and Exit",
                "Exit from the program, saving the current settings into the file 'allegro.cfg'"),
-   MENU_BUTTON(166, 144, "Just Exit", "Exit from the program, without saving the current settings"),
-   {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   menu_button(166, 144, "Just Exit", "Exit from the program, without saving the current settings"),
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 int setup_status = 0;

@@ -2,6 +2,7 @@
 
 #include <allegro/internal/aintern.h>
 
+#include "setup/dialog_objects.h"
 #include "setup/driver_lists.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
@@ -12,30 +13,30 @@
 static const int mouse_list_object = 2;
 static const int detect_object = 3;
 
+// The list box of either variant, at x and w by 84 pixels.
+static DIALOG mouse_list(int x, int w)
+{
+   return exit_list(d_list_proc, x, 36, w, 84, reinterpret_cast<void *>(mouse_list_getter),
+                    "Select a type of mouse");
+}
+
 DIALOG mouse_dialog[] = {
-    {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
-     (void *)"Use this mouse type"},
-    {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
-     go_back_text},
-    {d_list_proc, 70, 36, 181, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)mouse_list_getter, nullptr,
-     (void *)"Select a type of mouse"},
-    {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   ok_button(132, "Use this mouse type"),
+   cancel_button(132),
+   mouse_list(70, 181),
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 DIALOG mouse_detect_dialog[] = {
-    {d_button_proc, 30, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"OK", nullptr,
-     (void *)"Use this mouse type"},
-    {d_button_proc, 166, 132, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Cancel", nullptr,
-     go_back_text},
-    {d_list_proc, 30, 36, 151, 84, 255, 16, 0, D_EXIT, 0, 0, (void *)mouse_list_getter, nullptr,
-     (void *)"Select a type of mouse"},
-    {d_button_proc, 192, 36, 125, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Detect", nullptr,
-     (void *)"Attempt to detect the type of your mouse"},
-    {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   ok_button(132, "Use this mouse type"),
+   cancel_button(132),
+   mouse_list(30, 151),
+   exit_button(192, 36, 125, 25, "Detect", "Attempt to detect the type of your mouse"),
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 // The variant the last "Mouse" choice opened.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "setup/dialog_objects.h"
 #include "setup/driver_dialogs.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
@@ -202,13 +203,12 @@ static void add_buttons()
    static const char *cancel = to_current_encoding("Cancel");
    static const char *use_these = to_current_encoding("Use these parameters");
    settings_ok_index = object_count;
-   add({d_button_proc, 30, 142, 125, 25, -1, 16, 13, D_EXIT, 0, 0, const_cast<char *>(ok), nullptr,
-        const_cast<char *>(use_these)});
-   add({d_button_proc, 166, 142, 125, 25, -1, 16, 0, D_EXIT, 0, 0, const_cast<char *>(cancel), nullptr,
-        go_back_text});
-   add({help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
-   add({d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
-   add({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+   add(exit_button(30, 142, 125, 25, ok, use_these));
+   settings_dialog[settings_ok_index].key = 13;
+   add(exit_button(166, 142, 125, 25, cancel, go_back_text));
+   add(help_line_object());
+   add(yield_object());
+   add(end_object());
 }
 
 // Cells of 100 by 38 pixels, three to a row, shifted by the layout

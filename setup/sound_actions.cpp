@@ -2,6 +2,7 @@
 
 #include <allegro/internal/aintern.h>
 
+#include "setup/dialog_objects.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
 #include "setup/setup_data.h"
@@ -11,20 +12,17 @@
 char digital_test_line[256];
 char midi_test_line[256];
 
-#define TEST_BUTTON(x, y, w, label) \
-   {d_button_proc, x, y, w, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)label, nullptr, nullptr}
-
 // The help texts of MIDI, Left, Centre and Right are the test lines, set
 // when the test starts.
 DIALOG test_dialog[] = {
-   TEST_BUTTON(100, 50, 121, "MIDI"),
-   TEST_BUTTON(30, 87, 81, "Left"),
-   TEST_BUTTON(120, 87, 81, "Centre"),
-   TEST_BUTTON(210, 87, 81, "Right"),
-   {d_button_proc, 100, 124, 121, 25, -1, 16, 0, D_EXIT, 0, 0, (void *)"Exit", nullptr, go_back_text},
-   {help_line_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {d_yield_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+   exit_button(100, 50, 121, 25, "MIDI", nullptr),
+   exit_button(30, 87, 81, 25, "Left", nullptr),
+   exit_button(120, 87, 81, 25, "Centre", nullptr),
+   exit_button(210, 87, 81, 25, "Right", nullptr),
+   exit_button(100, 124, 121, 25, "Exit", go_back_text),
+   help_line_object(),
+   yield_object(),
+   end_object(),
 };
 
 void split_error_text(const char *text, char *first, char *second, int size)
