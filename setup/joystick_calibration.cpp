@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "setup/alert_ok.h"
 #include "setup/help_line.h"
 #include "setup/joystick_status.h"
 #include "setup/status_box.h"
@@ -104,12 +105,6 @@ static void show_joysticks()
    }
 }
 
-static void alert_ok(const char *line1, const char *line2)
-{
-   static const char *ok = to_current_encoding("Ok");
-   alert(line1, line2, nullptr, ok, nullptr, 0, 0);
-}
-
 // Installed and calibrated, or an alert and nothing installed.
 static bool install_and_calibrate(int type)
 {
@@ -117,12 +112,12 @@ static bool install_and_calibrate(int type)
    static const char *failed = to_current_encoding("Error calibrating joystick");
    remove_joystick();
    if (install_joystick(type) != 0) {
-      alert_ok(error, allegro_error);
+      alert_ok(error, allegro_error, nullptr);
       return false;
    }
    if (!calibrate_all()) {
       remove_joystick();
-      alert_ok(failed, nullptr);
+      alert_ok(failed, nullptr, nullptr);
       status_box_close();
       return false;
    }

@@ -1,14 +1,8 @@
 #include "setup/locale_lists.h"
 
+#include "setup/alert_ok.h"
 #include "setup/help_line.h"
 #include "setup/texts.h"
-
-static void alert_ok(const char *line1, const char *line2, const char *line3)
-{
-   static const char *ok = to_current_encoding("Ok");
-   help_line_reset();
-   alert(line1, line2, line3, ok, nullptr, 0, 0);
-}
 
 static void append_entry(const locale_list &list, char *id, char *name)
 {
@@ -68,6 +62,7 @@ static void load_list(const locale_list &list)
                              sizeof path) == 0)
       dat = load_datafile(path);
    if (!dat) {
+      help_line_reset();
       alert_ok(list.read_error, nullptr, nullptr);
       return;
    }
@@ -115,6 +110,7 @@ static int add_missing_current(const locale_list &list)
    static const char *format = to_current_encoding("(%s)");
    char quoted[300];
    uszprintf(quoted, sizeof quoted, format, list.current);
+   help_line_reset();
    alert_ok(list.warning, quoted, list.not_found);
    append_entry(list, ustrdup(list.current), ustrdup(list.current));
    return *list.count - 1;

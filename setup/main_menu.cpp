@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "setup/alert_ok.h"
 #include "setup/dialog_objects.h"
 #include "setup/driver_dialogs.h"
 #include "setup/help_line.h"
@@ -74,9 +75,8 @@ static void report_save_failure(int error)
    static const char *heading = to_current_encoding("Error saving allegro.cfg:");
    static const char *write_failed = to_current_encoding("could not write it (disk full?)");
    static const char *not_saved = to_current_encoding("The settings were not saved.");
-   static const char *ok = to_current_encoding("Ok");
    help_line_reset();
-   alert(heading, error == EFAULT ? write_failed : ustrerror(error), not_saved, ok, nullptr, 0, 0);
+   alert_ok(heading, error == EFAULT ? write_failed : ustrerror(error), not_saved);
 }
 
 void save_settings()

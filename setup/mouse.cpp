@@ -2,6 +2,7 @@
 
 #include <allegro/internal/aintern.h>
 
+#include "setup/alert_ok.h"
 #include "setup/dialog_objects.h"
 #include "setup/driver_lists.h"
 #include "setup/help_line.h"
@@ -60,9 +61,8 @@ static void alert_install_error(const char *reason)
 {
    static const char *error = to_current_encoding("Error:");
    static const char *unknown = to_current_encoding("The mouse driver could not be installed");
-   static const char *ok = to_current_encoding("Ok");
    help_line_reset();
-   alert(error, ugetc(reason) ? reason : unknown, nullptr, ok, nullptr, 0, 0);
+   alert_ok(error, ugetc(reason) ? reason : unknown, nullptr);
 }
 
 // The driver of that list entry in place of the current one; when it fails,

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "setup/alert_ok.h"
 #include "setup/driver_lists.h"
 #include "setup/help_line.h"
 #include "setup/status_box.h"
@@ -24,12 +25,6 @@ struct mouse_device {
    char data[sample_size];
    int count;
 };
-
-static void alert_ok(const char *line1, const char *line2, const char *line3)
-{
-   static const char *ok = to_current_encoding("Ok");
-   alert(line1, line2, line3, ok, nullptr, 0, 0);
-}
 
 // A descriptor that select cannot take counts as a failed open. Never the
 // controlling terminal, even when the file is a serial line.

@@ -2,6 +2,7 @@
 
 #include <allegro/internal/aintern.h>
 
+#include "setup/alert_ok.h"
 #include "setup/dialog_objects.h"
 #include "setup/help_line.h"
 #include "setup/menu_layers.h"
@@ -49,14 +50,13 @@ int quality_for_family(int family)
 
 int install_sound_with_report(const char *title)
 {
-   static const char *ok = to_current_encoding("Ok");
    show_mouse(nullptr);
    refresh_driver_presence();
    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) == 0)
       return 0;
    char first[256], second[256];
    split_error_text(allegro_error, first, second, sizeof first);
-   alert(title, first, second, ok, nullptr, 0, 0);
+   alert_ok(title, first, second);
    return -1;
 }
 
@@ -73,11 +73,10 @@ static void report_detected_hardware()
    static const char *heading = to_current_encoding("- detected hardware -");
    static const char *digital_format = to_current_encoding("Digital: %s");
    static const char *midi_format = to_current_encoding("MIDI: %s");
-   static const char *ok = to_current_encoding("Ok");
    char digital[256], midi[256];
    uszprintf(digital, sizeof digital, digital_format, to_current_encoding(digi_driver->ascii_name));
    uszprintf(midi, sizeof midi, midi_format, to_current_encoding(midi_driver->ascii_name));
-   alert(heading, digital, midi, ok, nullptr, 0, 0);
+   alert_ok(heading, digital, midi);
 }
 
 // What autodetection found where the library keeps it, the defaults for
