@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "setup/status_box.h"
+#include "tests/setup/alerts.h"
 
 int retrace_waits = 0;
 std::function<void()> on_retrace;
@@ -186,6 +187,24 @@ extern "C" void __wrap__Z15status_box_showPKcS0_(const char *line1, const char *
 {
    status_boxes.push_back(text_or(line1, "-") + "|" + text_or(line2, "-"));
    __real__Z15status_box_showPKcS0_(line1, line2);
+}
+
+// ---- a test on it -----------------------------------------------------------
+
+void HeadlessScreen::SetUp()
+{
+   start_headless_library();
+   ASSERT_TRUE(set_headless_screen(320, 200));
+   reset_keyboard();
+   reset_alerts();
+   status_boxes.clear();
+   opened_dialog = nullptr;
+   opened_layers = 0;
+}
+
+void HeadlessScreen::TearDown()
+{
+   EXPECT_EQ(0, keyboard_runaways);
 }
 
 // ---- comparing --------------------------------------------------------------

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <allegro.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -44,6 +45,15 @@ extern int opened_layers;
 
 // Every status box asked for: its two lines, "-" for a missing one.
 extern std::vector<std::string> status_boxes;
+
+// A test on this library: a screen of 320 x 200, no key waiting and no key
+// script, no alert, layer or status box recorded; afterwards, no keyboard
+// runaway.
+class HeadlessScreen : public testing::Test {
+protected:
+   void SetUp() override;
+   void TearDown() override;
+};
 
 // Bitmaps equal in size and pixels; otherwise the first difference.
 std::string compare_bitmaps(BITMAP *expected, BITMAP *actual);

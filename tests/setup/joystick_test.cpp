@@ -47,26 +47,20 @@ int shown_joystick()
    return 0;
 }
 
-class Joystick : public testing::Test {
+class Joystick : public HeadlessScreen {
  protected:
    void SetUp() override
    {
-      start_headless_library();
-      ASSERT_TRUE(set_headless_screen(320, 200));
-      reset_keyboard();
+      HeadlessScreen::SetUp();
       reset_test_joystick();
       set_joystick_drivers(test_joystick_drivers);
-      reset_alerts();
-      status_boxes.clear();
-      opened_dialog = nullptr;
-      opened_layers = 0;
       mouse_b = 0;
    }
    void TearDown() override
    {
       remove_joystick();
       status_box_close();
-      EXPECT_EQ(0, keyboard_runaways);
+      HeadlessScreen::TearDown();
    }
 
    // Presses these keys one at a time whenever the live state is on the
@@ -193,9 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, JoystickEnding,
                          testing::Values(ending_case{"Enter", enter}, ending_case{"Escape", escape},
                                          ending_case{"Letter", KEY_A << 8 | 'a'},
                                          ending_case{"MouseClick", 0}),
-                         [](const testing::TestParamInfo<ending_case> &info) {
-                            return info.param.name;
-                         });
+                         case_name());
 
 TEST_F(Joystick, AKeyWithoutACharacterGoesOn)
 {
@@ -330,9 +322,7 @@ TEST_P(JoystickStick, OneRowAfterTheDriverName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, JoystickStick, testing::ValuesIn(stick_cases),
-                         [](const testing::TestParamInfo<stick_case> &info) {
-                            return info.param.name;
-                         });
+                         case_name());
 
 TEST_F(JoystickState, AnAnalogueStickIsACrossHairWhereItPoints)
 {
@@ -440,9 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Objects, JoystickHandler,
                          testing::Values(handler_case{"Ok", 0, true}, handler_case{"List", 2, true},
                                          handler_case{"Cancel", 1, false},
                                          handler_case{"Escape", -1, false}),
-                         [](const testing::TestParamInfo<handler_case> &info) {
-                            return info.param.name;
-                         });
+                         case_name());
 
 // ---- Save and Exit ----------------------------------------------------------
 

@@ -52,16 +52,11 @@ void make_both_datafiles()
    make_datafile("language.dat", languages);
 }
 
-class Locale : public testing::Test {
+class Locale : public HeadlessScreen {
  protected:
    void SetUp() override
    {
-      start_headless_library();
-      ASSERT_TRUE(set_headless_screen(320, 200));
-      reset_keyboard();
-      reset_alerts();
-      opened_dialog = nullptr;
-      opened_layers = 0;
+      HeadlessScreen::SetUp();
       release_locale_lists();
       ustrzcpy(current_keyboard, sizeof current_keyboard, "us");
       ustrzcpy(current_language, sizeof current_language, "en");
@@ -70,6 +65,7 @@ class Locale : public testing::Test {
    {
       release_locale_lists();
       speak_english();
+      HeadlessScreen::TearDown();
    }
    static void speak_english()
    {
@@ -205,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(closing_case{"Ok", 0, true}, closing_case{"KeyboardList", 2, true},
                     closing_case{"LanguageList", 3, true}, closing_case{"Cancel", 1, false},
                     closing_case{"Escape", -1, false}),
-    [](const testing::TestParamInfo<closing_case> &info) { return info.param.name; });
+    case_name());
 
 TEST_F(Locale, TheLibrarySpeaksTheChosenLanguageAtOnce)
 {

@@ -71,20 +71,15 @@ class device_fifo {
    int writer_;
 };
 
-class Mouse : public testing::Test {
+class Mouse : public HeadlessScreen {
  protected:
    void SetUp() override
    {
-      start_headless_library();
-      ASSERT_TRUE(set_headless_screen(320, 200));
-      reset_keyboard();
+      HeadlessScreen::SetUp();
       set_mouse_drivers(test_mouse_drivers);
-      reset_alerts();
-      status_boxes.clear();
       analyses.clear();
       picky_sample.clear();
       mouse_range.clear();
-      opened_dialog = nullptr;
       system_id = system_driver->id;
       std::copy(mouse_device_files, mouse_device_files + mouse_device_file_count, device_files);
       missing = std::filesystem::absolute("missing").string();
@@ -99,7 +94,7 @@ class Mouse : public testing::Test {
       std::copy(device_files, device_files + mouse_device_file_count, mouse_device_files);
       status_box_close();
       remove_mouse();
-      EXPECT_EQ(0, keyboard_runaways);
+      HeadlessScreen::TearDown();
    }
    void expect_previous_mouse_back()
    {
@@ -149,9 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Systems, MouseDialog,
                          testing::Values(variant_case{"X", SYSTEM_XWINDOWS, false},
                                          variant_case{"LinuxConsole", SYSTEM_LINUX, true},
                                          variant_case{"None", SYSTEM_NONE, false}),
-                         [](const testing::TestParamInfo<variant_case> &info) {
-                            return info.param.name;
-                         });
+                         case_name());
 
 TEST_F(Mouse, TheListShowsTheDriversNames)
 {
@@ -187,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     Objects, MouseChoice,
     testing::Values(choice_case{"Ok", 0, EAGER_MOUSE}, choice_case{"List", 2, EAGER_MOUSE},
                     choice_case{"Cancel", 1, PLAIN_MOUSE}, choice_case{"Escape", -1, PLAIN_MOUSE}),
-    [](const testing::TestParamInfo<choice_case> &info) { return info.param.name; });
+    case_name());
 
 TEST_F(Mouse, ADriverThatFailsSaysWhyAndThePreviousOneComesBack)
 {

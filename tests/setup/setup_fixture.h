@@ -45,3 +45,13 @@ private:
 
 std::string read_file(const std::string &name);
 void write_file(const std::string &name, const std::string &text);
+
+// The parameter name generator of INSTANTIATE_TEST_SUITE_P for cases with
+// a `name` field: each case named by it.
+struct case_name {
+   template <typename Case>
+   std::string operator()(const testing::TestParamInfo<Case> &info) const
+   {
+      return info.param.name;
+   }
+};
