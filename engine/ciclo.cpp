@@ -6,9 +6,11 @@
 #include "display/tablero.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "engine/espera.h"
 #include "engine/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
+#include "platform/cola_captura.h"
 #include "shell/parametros.h"
 #include "shell/senales.h"
 
@@ -191,12 +193,13 @@ static void PasoRepetidor()
    }
 }
 
-// No block ready yet: the processor goes to the capture, the mixer and the
-// display for a millisecond instead of to a spinning loop, so that on a
-// small machine they keep real time (blocks come every 50 ms or so).
-static void CederSinBloque()
+// No block ready yet: the pass sleeps on the capture queue until the next
+// block arrives (blocks come every 50 ms or so), or at most
+// MS_ESPERA_BLOQUE, so that the key, the end request and the beacon's time
+// are still checked when the device delivers nothing.
+static void EsperarSinBloque()
 {
-   rest(1);
+   EsperarBloqueCaptura(MS_ESPERA_BLOQUE);
 }
 
 // Due segundosBaliza seconds after the previous one, and only while
@@ -225,7 +228,7 @@ int PasoCiclo()
       if (grabarFicheroSonido && parametroLogRAW)
          PasoGrabacionRaw();
    } else {
-      CederSinBloque();
+      EsperarSinBloque();
    }
    ComprobarBaliza();
    return TRUE;

@@ -6,6 +6,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
+#include "engine/espera.h"
 #include "engine/puerto_serie.h"
 #include "shell/errores.h"
 #include "shell/parametros.h"
@@ -105,7 +106,7 @@ void ReproducirSonidoVoz(SAMPLE *sonido, int volumen)
    int maximo = SegundosMaximosVoz((long)sonido->len, sonido->freq);
    while (voice_get_position(voz) >= 0 && !TeclaPulsada()
           && segundos - inicio < maximo)
-      ;
+      PausaEntreSondeos();
    voice_stop(voz);
    deallocate_voice(voz);
 }
@@ -122,6 +123,7 @@ static void EsperarGrabacion()
       if (posicion < 0 || posicion >= longitud || TeclaPulsada()
           || segundos - inicio >= maximo)
          return;
+      PausaEntreSondeos();
    }
 }
 

@@ -5,12 +5,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 static const int BLOQUES_EN_COLA = 20;
 
 static std::mutex cerrojoCola;
+static std::condition_variable llegaBloque;
 static std::vector<uint8_t> almacenCola;
 static int tamBloqueCola = 0;
 static int primeroCola = 0;
@@ -54,6 +57,7 @@ void MeterBloqueCaptura(const uint8_t *bloque)
    int hueco = (primeroCola + cuentaCola) % BLOQUES_EN_COLA;
    memcpy(&almacenCola[(size_t)hueco * tamBloqueCola], bloque, (size_t)tamBloqueCola);
    cuentaCola++;
+   llegaBloque.notify_all();
 }
 
 int SacarBloqueCaptura(void *destino)
@@ -67,6 +71,13 @@ int SacarBloqueCaptura(void *destino)
    primeroCola = (primeroCola + 1) % BLOQUES_EN_COLA;
    cuentaCola--;
    return tamBloqueCola;
+}
+
+int EsperarBloqueCaptura(int milisegundos)
+{
+   std::unique_lock<std::mutex> cerrojo(cerrojoCola);
+   llegaBloque.wait_for(cerrojo, std::chrono::milliseconds(milisegundos), [] { return cuentaCola > 0; });
+   return cuentaCola;
 }
 
 void VaciarColaCaptura()

@@ -17,6 +17,11 @@ void MeterBloqueCaptura(const uint8_t *bloque);
 // or 0 when the queue is empty. Never blocks.
 int SacarBloqueCaptura(void *destino);
 
+// Sleeps until a block is queued or `milisegundos` have passed; returns at
+// once when one is already waiting. The blocks waiting when it returns (0
+// after a timeout with none).
+int EsperarBloqueCaptura(int milisegundos);
+
 // Drops every queued block.
 void VaciarColaCaptura();
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/ciclo.h"
+#include "engine/espera.h"
 #include "shell/senales.h"
 
 // The message, ending in a newline, then the reason when there is one.
@@ -114,5 +115,6 @@ void EsperaActivaTeclado(int seg)
    while (segundos - inicio < seg) {
       if (TeclaPulsada())
          return;
+      PausaEntreSondeos();
    }
 }

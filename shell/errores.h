@@ -1,4 +1,4 @@
-// Fatal errors, operator messages and the busy wait shared by the engine.
+// Fatal errors, operator messages and the wait shared by the engine.
 #pragma once
 
 // Back to an 80x25 text screen, the message shown to the operator
@@ -17,6 +17,7 @@
 // requested. Call it in text mode.
 void AvisarOperador(const char *mensaje);
 
-// Busy wait for `segundos` seconds of the seconds counter or until a key
-// (or an end request) is waiting; the key stays in the buffer.
+// Waits for `segundos` seconds of the seconds counter or until a key (or an
+// end request) is waiting, sleeping between checks; the key stays in the
+// buffer.
 void EsperaActivaTeclado(int seg);

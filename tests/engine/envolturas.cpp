@@ -1,6 +1,7 @@
 // Link-time wrappers (-Wl,--wrap=...) of the calls that leave the engine:
-// the serial and raw-file system calls, the other areas' routines and the
-// library's rest. They record into the test station's timeline.
+// the serial and raw-file system calls, the other areas' routines, the
+// library's rest and the engine's sleeps. They record into the test
+// station's timeline and move its clock of milliseconds.
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "engine/espera.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"
 
@@ -71,8 +73,10 @@ int __wrap_ioctl(int fd, unsigned long peticion, ...)
    llamadasSerie.push_back({"ioctl", 0, peticion, *bits});
    if (peticion == TIOCMBIS)
       AnotarEvento("RTS+");
-   else if (peticion == TIOCMBIC)
+   else if (peticion == TIOCMBIC) {
       AnotarEvento("RTS-");
+      msRtsAbajo = msPrueba;
+   }
    return 0;
 }
 
@@ -111,7 +115,24 @@ void __wrap_rest(unsigned int ms)
    AnotarEvento("rest" + std::to_string(ms));
 }
 
-// The other areas' routines, by their C++ symbol names.
+// The engine's sleeps and the other areas' routines, by their C++ symbol
+// names.
+
+// A pass without a block: the queue wait returns at once with a block
+// waiting, else after its timeout.
+int __wrap__Z20EsperarBloqueCapturai(int ms)
+{
+   AnotarEvento("cola" + std::to_string(ms));
+   if (!bloquesPendientes.empty())
+      return (int)bloquesPendientes.size();
+   AvanzarReloj(ms);
+   return 0;
+}
+
+void __wrap__Z17PausaEntreSondeosv()
+{
+   AvanzarReloj(MS_ENTRE_SONDEOS);
+}
 
 void __wrap__Z12MostrarVideoi(int n)
 {

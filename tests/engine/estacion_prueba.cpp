@@ -12,6 +12,11 @@
 #include "tests/support/sistema_prueba.h"
 
 std::string eventos;
+long long msPrueba = 0;
+std::function<void()> alAvanzarReloj;
+long long msAlEmpezar = -1;
+long long msAlParar = -1;
+long long msRtsAbajo = -1;
 std::vector<std::vector<unsigned char>> bloquesPendientes;
 int tamBloqueCaptura = 0;
 bool teclaAlAcabarBloques = false;
@@ -41,6 +46,13 @@ std::string TomarEventos()
    return tomados;
 }
 
+void AvanzarReloj(int ms)
+{
+   msPrueba += ms;
+   if (alAvanzarReloj)
+      alAvanzarReloj();
+}
+
 void NombrarMuestra(const SAMPLE *muestra, const std::string &nombre)
 {
    nombresMuestra[muestra] = nombre;
@@ -54,6 +66,9 @@ static int PosicionPorDefecto(const SAMPLE *, int)
 void ReiniciarEstacionPrueba()
 {
    eventos.clear();
+   msPrueba = 0;
+   alAvanzarReloj = nullptr;
+   msAlEmpezar = msAlParar = msRtsAbajo = -1;
    bloquesPendientes.clear();
    teclaAlAcabarBloques = false;
    posicionVoz = PosicionPorDefecto;
@@ -118,6 +133,7 @@ static void EmpezarVoz(int voz)
    vozSonando[voz] = TRUE;
    llamadasVoz[voz] = 0;
    volumenUltimaVoz = volumenVoz[voz];
+   msAlEmpezar = msPrueba;
    if (muestra == sonidoRepe) {
       const unsigned char *datos = (const unsigned char *)sonidoRepe->data;
       grabacionReproducida.assign(datos, datos + contBufferRepe);
@@ -127,8 +143,10 @@ static void EmpezarVoz(int voz)
 
 static void PararVoz(int voz)
 {
-   if (vozSonando[voz])
+   if (vozSonando[voz]) {
       segundosAlParar = segundos;
+      msAlParar = msPrueba;
+   }
    vozSonando[voz] = FALSE;
 }
 

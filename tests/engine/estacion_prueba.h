@@ -18,7 +18,8 @@ void IniciarEstacionPrueba();
 // Timeline of events, separated by spaces:
 //   V<n>          status picture n
 //   RTS+ / RTS-   TIOCMBIS / TIOCMBIC on the serial line
-//   rest<ms>      PTT delay; rest1 is the yield of a pass without a block
+//   rest<ms>      PTT delay
+//   cola<ms>      a pass without a block sleeping on the capture queue
 //   espera<s>     TX-RX wait
 //   voz:<name>    a voice started on the sample registered under <name>
 //   capt- / capt+ capture stopped / started
@@ -26,6 +27,20 @@ extern std::string eventos;
 void AnotarEvento(const std::string &evento);
 // Takes the events written so far and clears them.
 std::string TomarEventos();
+
+// A clock of milliseconds that only the engine's sleeps move: each sleep
+// between two checks of a wait adds its length, each wait on the capture
+// queue that finds no block its timeout. After every move `alAvanzarReloj`
+// (when set) runs: it scripts what happens at a given time (a key, an end
+// request, the seconds counter).
+extern long long msPrueba;
+extern std::function<void()> alAvanzarReloj;
+void AvanzarReloj(int ms);
+// msPrueba when the latest voice started, when it was stopped after being
+// started, and when RTS last went down.
+extern long long msAlEmpezar;
+extern long long msAlParar;
+extern long long msRtsAbajo;
 
 // Capture: blocks handed out by read_sound_input, one per read; none left
 // gives 0. Block size that rec_start reports.

@@ -122,7 +122,7 @@ TEST_F(Recorrido, PasoSinBloqueNoTocaNada)
    EXPECT_EQ(media, 77);
    EXPECT_EQ(capturaBuffer[0], 9);
    EXPECT_EQ(llamadasPlugin, 0);
-   EXPECT_EQ(TomarEventos(), "rest1");
+   EXPECT_EQ(TomarEventos(), "cola18");
 }
 
 TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
@@ -135,7 +135,35 @@ TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
    EXPECT_TRUE(bloquesPendientes.empty());
    EXPECT_EQ(estado, 0);
    EXPECT_TRUE(keypressed());
-   EXPECT_EQ(TomarEventos(), "V0 rest1");
+   EXPECT_EQ(TomarEventos(), "V0 cola18");
+}
+
+// A device that stops delivering: every pass finds no block and sleeps on
+// the capture queue. The seconds counter follows the clock those sleeps
+// move. The beacon still goes out as soon as it is due and a key still ends
+// the cycle, each within 20 ms.
+TEST_F(Recorrido, SinBloquesSeSigueMirandoLaBalizaYLaTecla)
+{
+   balizaActiva = TRUE;
+   segundosBaliza = 60;
+   CargarVozDat(40);
+   Arrancar();
+   const long long MS_TECLA = 61500;
+   alAvanzarReloj = [&] {
+      segundos = (int)(msPrueba / 1000);
+      if (msPrueba >= MS_TECLA && !keypressed())
+         simulate_keypress('q');
+   };
+   CicloRepetidor();
+   std::string hecho = TomarEventos();
+   size_t baliza = hecho.find("voz:p39");
+   ASSERT_NE(baliza, std::string::npos);
+   EXPECT_EQ(hecho.find("voz:p39", baliza + 1), std::string::npos);
+   EXPECT_GE(msAlEmpezar, 60000);
+   EXPECT_LE(msAlEmpezar - 60000, 20);
+   EXPECT_GE(msPrueba, MS_TECLA);
+   EXPECT_LE(msPrueba - MS_TECLA, 20);
+   EXPECT_TRUE(keypressed());
 }
 
 TEST_F(Recorrido, PeticionDeFinComoUnaTecla)

@@ -9,6 +9,7 @@
 #include "estacion_prueba.h"
 #include "motor_prueba.h"
 #include "shell/parametros.h"
+#include "shell/senales.h"
 
 namespace {
 
@@ -253,6 +254,61 @@ TEST_F(Reproduccion, TeclaDuranteLaBaliza)
    EXPECT_EQ(encuestas, 4);
    EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:p39 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
    EXPECT_TRUE(keypressed());
+}
+
+// A key or an end request that comes while a long recording or the
+// beacon's first prompt plays: the voices stop and the transmitter is
+// released within 20 ms on the clock the waits' sleeps move. The voice
+// never ends by itself, and its position climbs one sample a poll.
+struct CasoFin {
+   const char *nombre;
+   bool baliza;      // the beacon, else the recording
+   bool peticion;    // an end request, else a key
+};
+
+TEST_F(Reproduccion, UnaTeclaOUnaPeticionDeFinLaCortanEnVeinteMs)
+{
+   const CasoFin casos[] = {
+      {"tecla en la grabacion", false, false},
+      {"peticion en la grabacion", false, true},
+      {"tecla en la baliza", true, false},
+      {"peticion en la baliza", true, true},
+   };
+   const long long MS_FIN = 3000;
+   CargarVozDat(40);
+   numeroIncidencias = 45;
+   for (const CasoFin &caso : casos) {
+      SCOPED_TRACE(caso.nombre);
+      ReiniciarEstacionPrueba();
+      finPedido = 0;
+      ArrancarMotor();
+      Grabar(200);
+      int encuestas = 0;
+      posicionVoz = [&](const SAMPLE *, int llamada) {
+         // A wait that never sleeps never reaches MS_FIN: it is stopped here
+         // and fails below instead of hanging.
+         if (++encuestas == 100000)
+            simulate_keypress('q');
+         return llamada;
+      };
+      alAvanzarReloj = [&] {
+         if (msPrueba < MS_FIN || TeclaPulsada())
+            return;
+         if (caso.peticion)
+            finPedido = 1;
+         else
+            simulate_keypress('q');
+      };
+      if (caso.baliza)
+         EnviarBaliza();
+      else
+         ReproducirGrabacion();
+      EXPECT_GE(msAlParar, MS_FIN);
+      EXPECT_LE(msAlParar - MS_FIN, 20);
+      EXPECT_LE(msRtsAbajo - MS_FIN, 20);
+      EXPECT_NE(TomarEventos().find("RTS-"), std::string::npos);
+   }
+   finPedido = 0;
 }
 
 TEST_F(Reproduccion, ReinicioConOtroTamanoEsFatal)
