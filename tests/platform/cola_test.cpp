@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/cola_captura.h"
+#include "platform/reloj.h"
 
 namespace {
 
@@ -82,6 +85,47 @@ TEST(ColaCaptura, CadaEpisodioDePerdidasSeAvisaUnaVez)
    EXPECT_EQ("Captura: se han perdido 80 bloques de sonido (4.0 s): el programa no los leyo a tiempo\n",
              alPonerseAlDia);
    EXPECT_EQ("Captura: se han perdido 3 bloques de sonido (0.1 s): el programa no los leyo a tiempo\n", alParar);
+}
+
+double MsDesde(struct timespec inicio)
+{
+   return DiferenciaNanos(inicio, AhoraMonotono()) / 1e6;
+}
+
+TEST(ColaCaptura, EsperarVuelveEnSeguidaConUnBloqueEnCola)
+{
+   PrepararColaCaptura(7);
+   MeterBloqueCaptura(Bloque(1).data());
+   struct timespec inicio = AhoraMonotono();
+   EXPECT_EQ(1, EsperarBloqueCaptura(60000));
+   EXPECT_LT(MsDesde(inicio), 1000);
+}
+
+// The block comes from another thread a while after the wait began: the
+// wait ends with it, long before its timeout.
+TEST(ColaCaptura, EsperarVuelveAlLlegarUnBloque)
+{
+   PrepararColaCaptura(7);
+   struct timespec inicio = AhoraMonotono();
+   std::thread captura([] {
+      DormirHasta(SumarNanos(AhoraMonotono(), 100000000));
+      MeterBloqueCaptura(Bloque(2).data());
+   });
+   EXPECT_EQ(1, EsperarBloqueCaptura(60000));
+   EXPECT_LT(MsDesde(inicio), 10000);
+   captura.join();
+   std::vector<uint8_t> destino(7);
+   ASSERT_EQ(7, SacarBloqueCaptura(destino.data()));
+   EXPECT_EQ(Bloque(2), destino);
+}
+
+TEST(ColaCaptura, EsperarSinBloqueVuelveTrasSuPlazo)
+{
+   PrepararColaCaptura(7);
+   struct timespec inicio = AhoraMonotono();
+   EXPECT_EQ(0, EsperarBloqueCaptura(30));
+   EXPECT_GE(MsDesde(inicio), 30);
+   EXPECT_LT(MsDesde(inicio), 10000);
 }
 
 }  // namespace

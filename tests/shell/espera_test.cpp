@@ -1,7 +1,9 @@
-// The busy wait, end requests and the console status lines. The library's
+// The wait, end requests and the console status lines. The library's
 // keypressed() is replaced at link time (--wrap) by a script that says when
-// a key is waiting and advances the seconds counter on each poll, so the
-// wait's timing is tested without any real time passing.
+// a key is waiting and advances the seconds counter on each poll, and the
+// engine's sleep between two checks by one that moves a clock of
+// milliseconds, so the wait's timing is tested without any real time
+// passing.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "engine/ciclo.h"
+#include "engine/espera.h"
 #include "shell/consola.h"
 #include "shell/errores.h"
 #include "shell/senales.h"
@@ -22,6 +25,10 @@ int sondeos = 0;          // calls of keypressed()
 int teclaEnSondeo = -1;   // from this poll on a key is waiting (-1: never)
 int avancePorSondeo = 0;  // seconds added to the counter on each poll
 int lecturasTeclado = 0;  // readkey()/clear_keybuf() calls: must stay 0
+int pausas = 0;           // sleeps between two checks
+long long ms = 0;         // the clock those sleeps move
+long long msTecla = -1;   // from this time on a key is waiting (-1: never)
+long long msFin = -1;     // at this time an end request comes (-1: never)
 
 }  // namespace
 
@@ -29,7 +36,17 @@ extern "C" int __wrap_keypressed()
 {
    sondeos++;
    segundos = segundos + avancePorSondeo;
-   return (teclaEnSondeo >= 0 && sondeos >= teclaEnSondeo) ? TRUE : FALSE;
+   bool porSondeo = teclaEnSondeo >= 0 && sondeos >= teclaEnSondeo;
+   bool porHora = msTecla >= 0 && ms >= msTecla;
+   return (porSondeo || porHora) ? TRUE : FALSE;
+}
+
+extern "C" void __wrap__Z17PausaEntreSondeosv()
+{
+   pausas++;
+   ms += MS_ENTRE_SONDEOS;
+   if (msFin >= 0 && ms >= msFin)
+      finPedido = 1;
 }
 
 extern "C" int __wrap_readkey()
@@ -53,6 +70,10 @@ protected:
       teclaEnSondeo = -1;
       avancePorSondeo = 0;
       lecturasTeclado = 0;
+      pausas = 0;
+      ms = 0;
+      msTecla = -1;
+      msFin = -1;
       finPedido = 0;
       segundos = 0;
    }
@@ -80,6 +101,33 @@ TEST_F(Espera, DuraLosSegundosPedidosDesdeElValorDeEntrada)
       EsperaActivaTeclado(c.espera);
       EXPECT_EQ(segundos, c.inicio + c.espera) << c.inicio;
       EXPECT_LE(sondeos, c.espera) << c.inicio;
+   }
+}
+
+// It sleeps after every check that does not end it, instead of spinning.
+TEST_F(Espera, DuermeEntreDosSondeos)
+{
+   segundos = 10;
+   teclaEnSondeo = 50;
+   EsperaActivaTeclado(3);
+   EXPECT_EQ(sondeos, 50);
+   EXPECT_EQ(pausas, 49);
+}
+
+// A key or an end request that comes in the middle of a long wait ends it
+// within 20 ms of the clock the sleeps move.
+TEST_F(Espera, UnaTeclaOUnaPeticionDeFinLaTerminanEnVeinteMs)
+{
+   struct Caso { long long tecla; long long fin; };
+   const Caso casos[] = { { 2001, -1 }, { -1, 2001 }, { 1999, -1 }, { -1, 1999 } };
+   for (const Caso &c : casos) {
+      SetUp();
+      msTecla = c.tecla;
+      msFin = c.fin;
+      EsperaActivaTeclado(4);   // the counter never moves
+      long long llegada = c.tecla >= 0 ? c.tecla : c.fin;
+      EXPECT_GE(ms, llegada - MS_ENTRE_SONDEOS) << llegada;
+      EXPECT_LE(ms - llegada, 20) << llegada;
    }
 }
 
