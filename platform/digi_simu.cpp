@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@
 
 static const int PERIODOS_POR_SEGUNDO = 100;
 static const int PERIODOS_TOLERADOS = 5;  // lateness caught up by mixing faster
+// Longest the thread sleeps through silence: the file keeps to the wall
+// clock within this while nothing sounds.
+static const long long NANOS_REPOSO = 50000000LL;
 
 static DIGI_DRIVER digiSimu;
 
@@ -106,34 +110,88 @@ static void EscribirSalida(const void *datos, int bytes)
    }
 }
 
-// Periods the thread has missed by waking up late (a stalled machine), as a
-// real card would underrun: they go to the file as silence, unmixed, so
-// the file keeps to the wall clock.
-static long long PeriodosPerdidos(long long k, std::vector<uint8_t> *silencio)
+// The instant the next block of the run is due, if the capture runs.
+static bool ProximoBloque(struct timespec *cuando)
 {
-   long long retraso = DiferenciaNanos(SumarNanos(inicioSalida, NanosDeFrames(k * framesPeriodo, frecuenciaSalida)),
-                                       AhoraMonotono());
-   long long perdidos = retraso / NanosDeFrames(framesPeriodo, frecuenciaSalida);
-   if (perdidos < PERIODOS_TOLERADOS)
-      return 0;
-   for (long long i = 0; i < perdidos; i++)
-      EscribirSalida(silencio->data(), (int)silencio->size());
-   return perdidos;
+   std::lock_guard<std::mutex> cerrojo(cerrojoCaptura);
+   if (!capturando)
+      return false;
+   *cuando = SumarNanos(inicioCaptura, NanosDeFrames((bloquesEntregados + 1) * framesBloque, frecuenciaCaptura));
+   return true;
 }
 
+// Frames of sim_output written so far; frame n is on the air at inicioSalida
+// plus n frames.
+static long long framesEscritos = 0;
+
+static long long FramesAlAire(struct timespec ahora)
+{
+   return DiferenciaNanos(inicioSalida, ahora) / 1000 * frecuenciaSalida / 1000000;
+}
+
+// Silence, unmixed, from where the file is up to the instant `ahora`.
+static void SilencioHasta(struct timespec ahora, const std::vector<uint8_t> &silencio)
+{
+   int bytesFrame = canalesSalida * bitsSalida / 8;
+   long long faltan = FramesAlAire(ahora) - framesEscritos;
+   while (faltan > 0) {
+      long long frames = std::min(faltan, (long long)silencio.size() / bytesFrame);
+      EscribirSalida(silencio.data(), (int)(frames * bytesFrame));
+      framesEscritos += frames;
+      faltan -= frames;
+   }
+}
+
+// The thread woke up so late (a stalled machine) that the periods it missed
+// go to the file as silence, unmixed, as a real card would underrun, so the
+// file keeps to the wall clock; less lateness is caught up by mixing faster.
+static bool MuyRetrasado(struct timespec ahora)
+{
+   return FramesAlAire(ahora) - framesEscritos >= (long long)PERIODOS_TOLERADOS * framesPeriodo;
+}
+
+// One period mixed from where the file is; returns when the next is due.
+static struct timespec MezclarYEscribir(std::vector<uint8_t> *periodo)
+{
+   MezclarPeriodo(periodo->data(), canalesSalida, bitsSalida);
+   EscribirSalida(periodo->data(), (int)periodo->size());
+   framesEscritos += framesPeriodo;
+   return SumarNanos(inicioSalida, NanosDeFrames(framesEscritos, frecuenciaSalida));
+}
+
+static struct timespec Antes(struct timespec a, struct timespec b)
+{
+   return DiferenciaNanos(a, b) < 0 ? b : a;
+}
+
+// While a voice sounds the thread mixes one period at the start of each
+// (10 ms); through silence it only writes silence up to the moment it
+// wakes. It wakes when a capture block is due, when a voice starts, and at
+// least every NANOS_REPOSO.
 static void *BucleSimu(void *)
 {
    std::vector<uint8_t> periodo((size_t)BytesPeriodo(canalesSalida, bitsSalida));
-   std::vector<uint8_t> silencio(periodo.size(), bitsSalida == 8 ? 0x80 : 0x00);
-   long long k = 0;
-   for (; !pararHilo.load(); k++) {
-      DormirHasta(SumarNanos(inicioSalida, NanosDeFrames(k * framesPeriodo, frecuenciaSalida)));
-      k += PeriodosPerdidos(k, &silencio);
-      MezclarPeriodo(periodo.data(), canalesSalida, bitsSalida);
-      EscribirSalida(periodo.data(), (int)periodo.size());
-      EntregarBloquesListos(AhoraMonotono());
+   std::vector<uint8_t> silencio(periodo.size() * PERIODOS_TOLERADOS, bitsSalida == 8 ? 0x80 : 0x00);
+   bool mezclando = false;
+   while (!pararHilo.load()) {
+      struct timespec ahora = AhoraMonotono();
+      struct timespec siguiente = SumarNanos(ahora, NANOS_REPOSO);
+      bool sonando = VocesSonando();
+      if (!sonando || !mezclando || MuyRetrasado(ahora))
+         SilencioHasta(ahora, silencio);
+      if (sonando)
+         siguiente = MezclarYEscribir(&periodo);
+      mezclando = sonando;
+      EntregarBloquesListos(ahora);
+      struct timespec bloque;
+      if (ProximoBloque(&bloque))
+         siguiente = Antes(siguiente, bloque);
+      if (mezclando)
+         DormirHasta(siguiente);
+      else
+         DormirMezclaHasta(siguiente);
    }
-   PeriodosPerdidos(k, &silencio);  // the file ends when the station stops
+   SilencioHasta(AhoraMonotono(), silencio);  // the file ends when the station stops
    return NULL;
 }
 
@@ -206,6 +264,7 @@ static int IniciarSalidaSimu(int voces)
    }
    entradaEnMarcha = false;
    capturando = false;
+   framesEscritos = 0;
    inicioSalida = AhoraMonotono();
    inicioSalidaReal = AhoraReal();
    EscribirTiempos();
@@ -224,6 +283,7 @@ static void CerrarSalidaSimu()
 {
    if (hiloEnMarcha) {
       pararHilo.store(true);
+      DespertarMezcla();
       pthread_join(hiloSimu, NULL);
       hiloEnMarcha = false;
    }

@@ -17,6 +17,9 @@
 static const long long ADELANTO_SALIDA_NANOS = 1000000000LL;
 static const long long ADELANTO_ENTRADA_NANOS = 500000000LL;
 static const long long NANOS_REINTENTO = SEGUNDOS_REINTENTO * 1000000000LL;
+// Longest the output thread rests while its device is closed and nothing
+// sounds.
+static const long long NANOS_REPOSO_SALIDA = 100000000LL;
 
 static const OperacionesSalida *opsSalida = NULL;
 static int frecuenciaSalida = 0;
@@ -97,13 +100,24 @@ static void EscribirPeriodo(EstadoSalida *e, const void *periodo)
    }
 }
 
+// The device is closed and nothing sounds: nothing to mix or to write until
+// a voice starts, the output may reopen or a lost device is due to be tried
+// again.
+static void DescansarSalida(EstadoSalida *e)
+{
+   struct timespec hasta = SumarNanos(AhoraMonotono(), NANOS_REPOSO_SALIDA);
+   if (e->perdido && DiferenciaNanos(e->reintento, hasta) > 0)
+      hasta = e->reintento;
+   DormirMezclaHasta(hasta);
+   Anclar(e);
+}
+
 static void *BucleSalida(void *)
 {
    std::vector<unsigned char> periodo((size_t)BytesPeriodo(canalesSalida, bitsSalida));
    EstadoSalida e;
    Anclar(&e);
    while (!pararSalida.load()) {
-      MezclarPeriodo(periodo.data(), canalesSalida, bitsSalida);
       if (suspenderSalida.load() && e.abierto) {
          opsSalida->cerrar();
          e.abierto = false;
@@ -112,6 +126,11 @@ static void *BucleSalida(void *)
       salidaCerrada.store(!e.abierto);
       if (!e.abierto && !suspenderSalida.load())
          ReabrirSalida(&e);
+      if (!e.abierto && !VocesSonando()) {
+         DescansarSalida(&e);
+         continue;
+      }
+      MezclarPeriodo(periodo.data(), canalesSalida, bitsSalida);
       if (e.abierto)
          EscribirPeriodo(&e, periodo.data());
       e.frames += framesSalida;
@@ -144,6 +163,7 @@ void PararSalida()
    if (!salidaEnMarcha)
       return;
    pararSalida.store(true);
+   DespertarMezcla();
    pthread_join(hiloSalida, NULL);
    salidaEnMarcha = false;
 }
@@ -151,6 +171,8 @@ void PararSalida()
 void SuspenderSalida(int suspender)
 {
    suspenderSalida.store(suspender != 0);
+   if (!suspender)
+      DespertarMezcla();
    if (!suspender || !salidaEnMarcha)
       return;
    while (!salidaCerrada.load())

@@ -3,11 +3,22 @@
 #include <allegro/internal/aintern.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 static std::vector<short> bufferMezcla;
 static int framesMezcla = 0;
 static int volumenMaestro = -1;
+
+// Voices started and not yet seen to end; a start wakes a thread that rests
+// through silence. The flags change only under the lock, with the mixer's
+// own call, so a start and a check never cross.
+static std::mutex cerrojoVoces;
+static std::condition_variable vozEmpezada;
+static bool vozSonando[MIXER_MAX_SFX];
+static bool despertarPedido = false;
 
 // Takes the library's master volume over (see mezcla.h): remembered here and
 // reset in the library, so voice volumes reach us unscaled.
@@ -56,6 +67,11 @@ int IniciarMezcla(int frecuencia, int framesPeriodo, int *voces)
    framesMezcla = framesPeriodo;
    bufferMezcla.assign((size_t)framesPeriodo * 2, 0);
    volumenMaestro = -1;
+   {
+      std::lock_guard<std::mutex> cerrojo(cerrojoVoces);
+      std::fill(std::begin(vozSonando), std::end(vozSonando), false);
+      despertarPedido = false;
+   }
    return _mixer_init(framesPeriodo * 2, frecuencia, TRUE, TRUE, voces);
 }
 
@@ -96,14 +112,73 @@ void MezclarPeriodo(void *destino, int canales, int bits)
    }
 }
 
+static void EmpezarVoz(int voz)
+{
+   {
+      std::lock_guard<std::mutex> cerrojo(cerrojoVoces);
+      _mixer_start_voice(voz);
+      vozSonando[voz] = true;
+   }
+   vozEmpezada.notify_all();
+}
+
+static void PararVoz(int voz)
+{
+   std::lock_guard<std::mutex> cerrojo(cerrojoVoces);
+   _mixer_stop_voice(voz);
+   vozSonando[voz] = false;
+}
+
+static void LiberarVoz(int voz)
+{
+   std::lock_guard<std::mutex> cerrojo(cerrojoVoces);
+   _mixer_release_voice(voz);
+   vozSonando[voz] = false;
+}
+
+static bool AlgunaVozMarcada()
+{
+   for (bool sonando : vozSonando)
+      if (sonando)
+         return true;
+   return false;
+}
+
+bool VocesSonando()
+{
+   std::lock_guard<std::mutex> cerrojo(cerrojoVoces);
+   for (int voz = 0; voz < MIXER_MAX_SFX; voz++)
+      if (vozSonando[voz] && _mixer_get_position(voz) < 0)
+         vozSonando[voz] = false;
+   return AlgunaVozMarcada();
+}
+
+void DormirMezclaHasta(struct timespec hasta)
+{
+   std::chrono::steady_clock::time_point limite(std::chrono::seconds(hasta.tv_sec)
+                                                + std::chrono::nanoseconds(hasta.tv_nsec));
+   std::unique_lock<std::mutex> cerrojo(cerrojoVoces);
+   vozEmpezada.wait_until(cerrojo, limite, [] { return despertarPedido || AlgunaVozMarcada(); });
+   despertarPedido = false;
+}
+
+void DespertarMezcla()
+{
+   {
+      std::lock_guard<std::mutex> cerrojo(cerrojoVoces);
+      despertarPedido = true;
+   }
+   vozEmpezada.notify_all();
+}
+
 void PonerFuncionesMezcla(DIGI_DRIVER *controlador)
 {
    controlador->max_voices = MIXER_MAX_SFX;
    controlador->def_voices = MIXER_DEF_SFX;
    controlador->init_voice = IniciarVoz;
-   controlador->release_voice = _mixer_release_voice;
-   controlador->start_voice = _mixer_start_voice;
-   controlador->stop_voice = _mixer_stop_voice;
+   controlador->release_voice = LiberarVoz;
+   controlador->start_voice = EmpezarVoz;
+   controlador->stop_voice = PararVoz;
    controlador->loop_voice = _mixer_loop_voice;
    controlador->get_position = _mixer_get_position;
    controlador->set_position = _mixer_set_position;

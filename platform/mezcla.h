@@ -23,6 +23,19 @@ int BytesPeriodo(int canales, int bits);
 // Fills the voice and volume methods of `controlador` with the mixer's.
 void PonerFuncionesMezcla(DIGI_DRIVER *controlador);
 
+// Whether a voice started on the mixer is still sounding (started, not
+// stopped, not at its end). While none is, the output is silence and a
+// mixing thread need not mix.
+bool VocesSonando();
+
+// Sleeps until the CLOCK_MONOTONIC instant `hasta`, until a voice starts or
+// until DespertarMezcla is called, whichever comes first: a thread resting
+// through silence mixes a voice from the moment it starts.
+void DormirMezclaHasta(struct timespec hasta);
+
+// Ends the current (or the next) DormirMezclaHasta at once.
+void DespertarMezcla();
+
 // The output volume. The library multiplies each voice's volume by its master
 // volume (set_volume) before our driver sees it, so a program that sets both
 // to the operator's value V would sound at V*V/255 (silence for small V).
