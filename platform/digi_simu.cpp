@@ -269,7 +269,7 @@ static int IniciarSalidaSimu(int voces)
    inicioSalidaReal = AhoraReal();
    EscribirTiempos();
    pararHilo.store(false);
-   if (CrearHiloSonido(&hiloSimu, BucleSimu) != 0) {
+   if (CrearHiloSonido(&hiloSimu, BucleSimu, "simu") != 0) {
       CerrarMezcla();
       CerrarWav(&escritorSalida);
       CerrarWavEntrada(&audioEntrada);

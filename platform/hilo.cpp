@@ -21,7 +21,7 @@ static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
    return resultado;
 }
 
-int CrearHiloSonido(pthread_t *hilo, void *(*cuerpo)(void *))
+int CrearHiloSonido(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre)
 {
    sigset_t todas, anteriores;
    sigfillset(&todas);
@@ -30,5 +30,7 @@ int CrearHiloSonido(pthread_t *hilo, void *(*cuerpo)(void *))
    if (resultado != 0)
       resultado = pthread_create(hilo, NULL, cuerpo, NULL);
    pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
+   if (resultado == 0)
+      pthread_setname_np(*hilo, nombre);
    return resultado;
 }

@@ -101,6 +101,7 @@ public:
     void Nota(const std::string &texto);  // a line in acciones.txt
 
     // --- ending ---
+    pid_t Pid() const { return pid_; }  // the running program (-1 before Arrancar)
     bool Vivo();
     void Senal(int senal);
     // Exit status 0..255, 128 + signal if killed by one, -1 if it had to be

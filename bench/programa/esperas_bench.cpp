@@ -1,0 +1,459 @@
+// How the program waits, measured on the real program on the simulated
+// station. For each state (standby with the start with arguments, standby
+// under X, a reception in direct keying, a reception, its playback, the
+// TX-RX pause and the beacon in repeater mode) it prints the processor share
+// of one core and the wake-ups per second of each thread of the program;
+// then the RTS latencies against the input's clock, and the library's
+// retrace wait under X for comparison. Runs under an X server of its own:
+//   tests/support/con_xvfb.sh build/bench/programa/esperas_bench [run...]
+// with runs among consola, directo, repetidor, efecto (all by default).
+// See docs/benchmarks.md.
+#include "bench/programa/hilos_proc.h"
+#include "tests/support/corrida.h"
+#include "tests/support/dialogos.h"
+#include "tests/support/senal.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kRadio = 11025;
+constexpr long kBloque = 551;          // frames of one capture block at 11025 Hz
+constexpr int kUmbral = 10;            // UMBRAL RX "10%"
+constexpr double kEsperaPtt = 0.5;     // ESPERA PTT "0.5''"
+constexpr int kFondo = 2;              // the quiet parts: below the threshold, no two blocks alike
+constexpr int kFuerte = 60;            // a station
+constexpr long kGolpe = 220;           // a 20 ms burst, inside one block
+constexpr double kMuestreo = 0.1;      // seconds between two samples of /proc
+constexpr float kSonido = 0.008f;      // onset on the air: above the quiet parts' first samples
+
+double Segundos(long frames)
+{
+   return static_cast<double>(frames) / kRadio;
+}
+
+// Instant (wall clock) at which input frame `frame` has been on the air.
+double EnAire(double entradaT0, long frame)
+{
+   return entradaT0 + Segundos(frame);
+}
+
+// The input of a run, built piece by piece, with the first frame of each
+// station (its first loud sample).
+struct Guion {
+   Entrada entrada;
+   std::vector<long> estaciones;
+   uint32_t semilla = 1;
+
+   long Frames() const { return static_cast<long>(entrada.Bytes().size()); }
+   void Pieza(long frames, int nivel)
+   {
+      if (frames > 0)
+         entrada.Ruido(Segundos(frames), nivel, semilla++);
+   }
+   void FondoHasta(long frame) { Pieza(frame - Frames(), kFondo); }
+   void Estacion(double segundos)
+   {
+      estaciones.push_back(Frames());
+      Pieza(static_cast<long>(segundos * kRadio), kFuerte);
+   }
+};
+
+// ---- figures ----
+
+struct Cifras {
+   std::vector<double> v;
+   void Anadir(double x) { v.push_back(x); }
+   std::string Texto() const
+   {
+      if (v.empty())
+         return "   -        -        -     (no data)";
+      std::vector<double> o = v;
+      std::sort(o.begin(), o.end());
+      double mediana = o.size() % 2 ? o[o.size() / 2] : (o[o.size() / 2 - 1] + o[o.size() / 2]) / 2;
+      char t[96];
+      std::snprintf(t, sizeof t, "%6.1f   %6.1f   %6.1f   (n=%zu)", o.front() * 1000, mediana * 1000,
+                    o.back() * 1000, o.size());
+      return t;
+   }
+};
+
+void Latencia(const char *que, const Cifras &c, const std::string &meta)
+{
+   std::printf("  %-58s %s   %s\n", que, c.Texto().c_str(), meta.c_str());
+}
+
+std::string Carga()
+{
+   std::string l = LeerFichero("/proc/loadavg");
+   return l.substr(0, l.find(' ', l.find(' ', l.find(' ') + 1) + 1));
+}
+
+// ---- threads by role ----
+
+// Names of the threads of the program: its main thread, the threads we
+// name (the sound threads), and the library's, which keep the program's
+// name: under X the first is its X thread and the second its timer; without
+// X only the timer.
+std::map<int, std::string> Papeles(pid_t pid, const std::map<int, UsoHilo> &uso, bool bajoX)
+{
+   std::map<int, std::string> papeles;
+   std::vector<std::string> biblioteca = bajoX ? std::vector<std::string>{"library: X", "library: timer"}
+                                               : std::vector<std::string>{"library: timer"};
+   size_t siguiente = 0;
+   std::string programa = uso.count(pid) ? uso.at(pid).nombre : "brisalto";
+   for (const auto &[tid, u] : uso) {
+      if (tid == pid)
+         papeles[tid] = "main";
+      else if (u.nombre != programa)
+         papeles[tid] = u.nombre;
+      else
+         papeles[tid] = siguiente < biblioteca.size() ? biblioteca[siguiente++] : "library";
+   }
+   return papeles;
+}
+
+bool EsDeLaBiblioteca(const std::string &papel)
+{
+   return papel.compare(0, 7, "library") == 0;
+}
+
+void Fila(const std::string &estado, const std::string &hilo, double segundos, double cpu, double despertares,
+          double involuntarios)
+{
+   std::printf("  %-38s %6.1f s  %-16s %7.3f %%  %8.1f  (%.1f)\n", estado.c_str(), segundos, hilo.c_str(), cpu,
+               despertares, involuntarios);
+}
+
+// One state of a run: the stretches of time it covers.
+struct Estado {
+   std::string nombre;
+   std::vector<std::pair<double, double>> tramos;
+};
+
+void InformarEstado(const Estado &estado, const std::vector<Muestra> &muestras, pid_t pid, bool bajoX)
+{
+   std::map<int, UsoHilo> uso;
+   for (const auto &[desde, hasta] : estado.tramos)
+      SumarUso(muestras, desde, hasta, &uso);
+   if (uso.empty()) {
+      std::printf("  %-38s (not measured)\n", estado.nombre.c_str());
+      return;
+   }
+   std::map<int, std::string> papeles = Papeles(pid, uso, bajoX);
+   UsoHilo nuestros;
+   UsoHilo todos;
+   std::string nombre = estado.nombre;
+   for (const auto &[tid, u] : uso) {
+      Fila(nombre, papeles[tid], u.segundos, u.CpuPorCiento(), u.DespertaresPorSegundo(), u.InvoluntariosPorSegundo());
+      nombre = "";
+      for (UsoHilo *suma : {&nuestros, &todos}) {
+         if (suma == &nuestros && EsDeLaBiblioteca(papeles[tid]))
+            continue;
+         suma->segundos = u.segundos;
+         suma->cpuNs += u.cpuNs;
+         suma->voluntarios += u.voluntarios;
+         suma->involuntarios += u.involuntarios;
+      }
+   }
+   Fila("", "= our threads", nuestros.segundos, nuestros.CpuPorCiento(), nuestros.DespertaresPorSegundo(),
+        nuestros.InvoluntariosPorSegundo());
+   Fila("", "= whole program", todos.segundos, todos.CpuPorCiento(), todos.DespertaresPorSegundo(),
+        todos.InvoluntariosPorSegundo());
+}
+
+// ---- one run of the program ----
+
+struct Corrida {
+   std::unique_ptr<Brisalto> brisalto;
+   Guion guion;
+   Muestreo muestreo;
+   double entradaT0 = -1;
+   double salidaT0 = -1;
+   std::vector<Pulso> pulsos;
+   std::vector<Trozo> recepciones;  // the blocks each reception recorded in grabar.raw
+   Aire aire;
+};
+
+double EsperarEntrada(Brisalto &b)
+{
+   for (double limite = Ahora() + 60; Ahora() < limite && b.Vivo(); Dormir(0.05)) {
+      double salida, entrada;
+      if (b.Tiempos(&salida, &entrada) && entrada > 0)
+         return entrada;
+   }
+   return -1;
+}
+
+// Starts the program on the run's input, passes the dialogs (when given),
+// samples its threads until `fin` seconds after the engine start, ends it
+// (a key under X, SIGTERM without) and collects what it left.
+bool Correr(Corrida *c, const std::string &nombre, const Eleccion *eleccion, double fin)
+{
+   c->brisalto = std::make_unique<Brisalto>(nombre);
+   Brisalto &b = *c->brisalto;
+   b.PonerEntrada(c->guion.entrada.wav);
+   b.Copiar("datos.dat");
+   b.Copiar("voz.dat");
+   if (eleccion == nullptr)
+      b.entorno = {{"DISPLAY", ""}};
+   b.Arrancar(eleccion == nullptr ? std::vector<std::string>{"x"} : std::vector<std::string>{});
+   c->muestreo.Empezar(b.Pid(), kMuestreo);
+   if (eleccion != nullptr && !PasarDialogos(b, *eleccion)) {
+      std::printf("%s: the dialogs did not show (see %s)\n", nombre.c_str(), b.Artefactos().c_str());
+      c->muestreo.Parar();
+      return false;
+   }
+   c->entradaT0 = EsperarEntrada(b);
+   if (c->entradaT0 < 0) {
+      std::printf("%s: the engine did not start (see %s)\n", nombre.c_str(), b.Artefactos().c_str());
+      c->muestreo.Parar();
+      return false;
+   }
+   Dormir(c->entradaT0 + fin - Ahora());
+   if (eleccion != nullptr)
+      b.Teclas("space");
+   else
+      b.Senal(SIGTERM);
+   b.EsperarFin(30);
+   c->muestreo.Parar();
+   b.Tiempos(&c->salidaT0, &c->entradaT0);
+   c->pulsos = PulsosRts(b.Serie());
+   c->recepciones = Trozos(b.Bytes("grabar.raw"), c->guion.entrada.Bytes(), kBloque);
+   Wav salida;
+   std::string error;
+   if (b.Salida(&salida, &error))
+      c->aire = Aire(salida, c->salidaT0);
+   return true;
+}
+
+// The block that starts reception i ends on the air at...
+double FinBloqueInicial(const Corrida &c, size_t i)
+{
+   return EnAire(c.entradaT0, c.recepciones[i].inicio + kBloque);
+}
+
+// ... and the block that ends it (the next one after its last recorded
+// block) at:
+double FinBloqueFinal(const Corrida &c, size_t i)
+{
+   return EnAire(c.entradaT0, c.recepciones[i].inicio + c.recepciones[i].largo + kBloque);
+}
+
+void Encabezado(const std::string &titulo, const std::string &cargaAntes)
+{
+   std::printf("\n%s (load before: %s, after: %s)\n", titulo.c_str(), cargaAntes.c_str(), Carga().c_str());
+   std::printf("  %-38s %8s  %-16s %9s  %8s  %s\n", "state", "measured", "thread", "CPU/core", "wake/s",
+               "(of which preempted)");
+}
+
+// ---- the runs ----
+
+// Standby, start with arguments: no dialogs, no display, no port.
+void Consola()
+{
+   Corrida c;
+   c.guion.FondoHasta(40 * kRadio);
+   std::string carga = Carga();
+   if (!Correr(&c, "bench_consola", nullptr, 24))
+      return;
+   Encabezado("Start with arguments", carga);
+   Estado reposo{"standby", {{c.entradaT0 + 2, c.entradaT0 + 22}}};
+   InformarEstado(reposo, c.muestreo.Muestras(), c.brisalto->Pid(), false);
+}
+
+Eleccion EleccionComun()
+{
+   Eleccion e;
+   e.marcarVideo = {video::kPortada};        // no title screen
+   e.listasVideo = {{video::kPuerto, 1}};    // COM1
+   return e;
+}
+
+// Direct keying under X, EFECTO "NULO": standby, then eight stations whose
+// first loud sample falls at eight places within a block. Each reception is
+// followed, once its hold-off has run out, by a 20 ms burst inside one
+// block that clears the hold-off, so no hold-off precedes the next one.
+void Directo(double retrazo)
+{
+   const int kEstaciones = 8;
+   Corrida c;
+   Guion &g = c.guion;
+   long bloque = 12 * kRadio / kBloque;
+   for (int i = 0; i < kEstaciones; i++) {
+      g.FondoHasta(bloque * kBloque + 10 + i * kBloque / kEstaciones);
+      g.Estacion(2.0);
+      bloque = (g.Frames() + 5 * kRadio) / kBloque;
+      g.FondoHasta(bloque * kBloque + (kBloque - kGolpe) / 2);
+      g.Pieza(kGolpe, kFuerte);
+      bloque = (g.Frames() + 3 * kRadio / 2) / kBloque;
+   }
+   g.FondoHasta(g.Frames() + 3 * kRadio);
+   Eleccion e = EleccionComun();
+   e.marcarRepetidor = {repetidor::kLogRaw, repetidor::kRepetidor};
+   std::string carga = Carga();
+   if (!Correr(&c, "bench_directo", &e, g.entrada.Segundos()))
+      return;
+   Encabezado("Direct keying under X, EFECTO NULO", carga);
+   double t0 = c.entradaT0;
+   Estado reposo{"standby", {{t0 + 2, EnAire(t0, g.estaciones[0]) - 0.5}}};
+   Estado recepcion{"reception, direct keying", {}};
+   for (const Pulso &p : c.pulsos)
+      recepcion.tramos.push_back({p.sube + 0.2, p.baja - 0.2});
+   InformarEstado(reposo, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+   InformarEstado(recepcion, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+
+   Cifras sonido, bloqueInicial, bloqueFinal;
+   if (c.pulsos.size() != g.estaciones.size() || c.recepciones.size() != g.estaciones.size()) {
+      std::printf("  %zu stations, %zu RTS pulses, %zu receptions in grabar.raw: latencies not measured\n",
+                  g.estaciones.size(), c.pulsos.size(), c.recepciones.size());
+      return;
+   }
+   for (size_t i = 0; i < g.estaciones.size(); i++) {
+      sonido.Anadir(c.pulsos[i].sube - EnAire(t0, g.estaciones[i]));
+      bloqueInicial.Anadir(c.pulsos[i].sube - FinBloqueInicial(c, i));
+      bloqueFinal.Anadir(c.pulsos[i].baja - FinBloqueFinal(c, i));
+   }
+   char meta[64];
+   std::printf("  %-58s %6s   %6s   %6s\n", "RTS latency, ms", "min", "median", "max");
+   Latencia("first loud sample -> RTS up", sonido, "goal: median <= 70, max <= 90");
+   std::snprintf(meta, sizeof meta, "goal: <= one retrace wait + 3 = %.0f", retrazo * 1000 + 3);
+   Latencia("end of the block that starts the reception -> RTS up", bloqueInicial, meta);
+   Latencia("end of the block that ends the reception -> RTS down", bloqueFinal, "");
+}
+
+// Repeater mode under X, EFECTO "NULO", TX-RX "4''", the beacon every
+// "1 '": standby, three stations (each recorded, played back, then the
+// TX-RX pause), and the beacon, which falls due during the third.
+void Repetidor(double retrazo)
+{
+   Corrida c;
+   Guion &g = c.guion;
+   g.FondoHasta(12 * kRadio);
+   g.Estacion(6.0);
+   g.FondoHasta(36 * kRadio);
+   g.Estacion(3.0);
+   g.FondoHasta(52 * kRadio);
+   g.Estacion(2.0);
+   g.FondoHasta(80 * kRadio);
+   Eleccion e = EleccionComun();
+   e.marcarRepetidor = {repetidor::kLogRaw};
+   e.listasRepetidor = {{repetidor::kTxRx, 4}, {repetidor::kBaliza, 1}, {repetidor::kTiempoBaliza, 0}};
+   std::string carga = Carga();
+   if (!Correr(&c, "bench_repetidor", &e, g.entrada.Segundos()))
+      return;
+   Encabezado("Repeater mode under X, EFECTO NULO, TX-RX 4'', beacon every minute", carga);
+   double t0 = c.entradaT0;
+   Estado reposo{"standby", {{t0 + 2, EnAire(t0, g.estaciones[0]) - 0.5}}};
+   Estado grabando{"reception (recording)", {}};
+   Estado reproduccion{"playback", {}};
+   Estado baliza{"beacon", {}};
+   Estado pausa{"TX-RX pause", {}};
+   Cifras alPulsar, sonidoGrabacion, sonidoBaliza;
+   std::vector<bool> esBaliza(c.pulsos.size(), true);
+   for (size_t i = 0; i < c.recepciones.size(); i++) {
+      grabando.tramos.push_back({FinBloqueInicial(c, i) + 0.2, FinBloqueFinal(c, i) - 0.2});
+      for (size_t k = 0; k < c.pulsos.size(); k++)
+         if (esBaliza[k] && c.pulsos[k].sube >= FinBloqueFinal(c, i) - 0.01) {
+            esBaliza[k] = false;
+            alPulsar.Anadir(c.pulsos[k].sube - FinBloqueFinal(c, i));
+            break;
+         }
+   }
+   for (size_t k = 0; k < c.pulsos.size(); k++) {
+      const Pulso &p = c.pulsos[k];
+      (esBaliza[k] ? baliza : reproduccion).tramos.push_back({p.sube + kEsperaPtt + 0.2, p.baja - 0.2});
+      pausa.tramos.push_back({p.baja + 0.2, p.baja + 2.8});
+      double inicio = c.aire.PrimerSonido(p.sube, p.baja, kSonido);
+      if (inicio > 0)
+         (esBaliza[k] ? sonidoBaliza : sonidoGrabacion).Anadir(inicio - p.sube - kEsperaPtt);
+   }
+   for (const Estado *estado : {&reposo, &grabando, &reproduccion, &pausa, &baliza})
+      InformarEstado(*estado, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+   char meta[80];
+   std::snprintf(meta, sizeof meta, "goal: <= retrace wait + 5 = %.0f", retrazo * 1000 + 5);
+   std::printf("  %-58s %6s   %6s   %6s\n", "RTS latency, ms", "min", "median", "max");
+   Latencia("end of the block that ends the reception -> RTS up", alPulsar, "");
+   Latencia("playback: RTS up -> audio on the air, less ESPERA PTT", sonidoGrabacion, meta);
+   Latencia("beacon: RTS up -> audio on the air, less ESPERA PTT", sonidoBaliza, meta);
+}
+
+// Standby under X with EFECTO "TRANSPA2": a meter frame, with its retrace
+// wait, for every block.
+void Efecto()
+{
+   Corrida c;
+   c.guion.FondoHasta(20 * kRadio);
+   Eleccion e = EleccionComun();
+   e.marcarRepetidor = {repetidor::kRepetidor};
+   e.listasRepetidor = {{repetidor::kEfecto, 6}};
+   std::string carga = Carga();
+   if (!Correr(&c, "bench_efecto", &e, 18))
+      return;
+   Encabezado("Standby under X, EFECTO TRANSPA2", carga);
+   Estado reposo{"standby", {{c.entradaT0 + 2, c.entradaT0 + 17}}};
+   InformarEstado(reposo, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+}
+
+// The library's wait for a retrace under X (vsync), entered at random
+// moments as the program enters it: the seconds of the longest wait.
+double MedirRetrazo()
+{
+   if (allegro_init() != 0)
+      return 0;
+   set_color_depth(8);
+   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 200, 0, 0) != 0 || install_timer() != 0) {
+      allegro_exit();
+      return 0;
+   }
+   Cifras esperas;
+   srand(1);
+   for (int i = 0; i < 60; i++) {
+      Dormir((rand() % 40) / 1000.0);
+      double antes = Ahora();
+      vsync();
+      esperas.Anadir(Ahora() - antes);
+   }
+   allegro_exit();
+   std::printf("  %-58s %6s   %6s   %6s\n", "Retrace wait under X (vsync at random moments), ms", "min",
+               "median", "max");
+   Latencia("", esperas, "");
+   return *std::max_element(esperas.v.begin(), esperas.v.end());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+   setvbuf(stdout, nullptr, _IOLBF, 0);
+   std::vector<std::string> pedidas(argv + 1, argv + argc);
+   auto Pedida = [&](const std::string &n) {
+      return pedidas.empty() || std::find(pedidas.begin(), pedidas.end(), n) != pedidas.end();
+   };
+   std::printf("Waits of the program on the simulated station; %ld processors; load: %s\n",
+               sysconf(_SC_NPROCESSORS_ONLN), Carga().c_str());
+   std::printf("CPU/core: processor time over the stretch, %% of one core; wake/s: voluntary plus\n"
+               "involuntary context switches per second (the preempted ones in brackets).\n\n");
+   double retrazo = MedirRetrazo();
+   if (Pedida("consola"))
+      Consola();
+   if (Pedida("directo"))
+      Directo(retrazo);
+   if (Pedida("repetidor"))
+      Repetidor(retrazo);
+   if (Pedida("efecto"))
+      Efecto();
+   return 0;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the program and measures how it waits: the real program on the
+# simulated station under an X server of its own (docs/benchmarks.md).
+# Usage: scripts/bench-esperas.sh [run...]
+#   runs: consola directo repetidor efecto (all by default; about 5 minutes)
+#   BUILD_DIR=<dir> builds and runs there instead of build/.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+"$top/scripts/build.sh" "$build" -DBRISALTO_TESTS=ON -DBRISALTO_BENCH=ON
+exec "$top/tests/support/con_xvfb.sh" "$build/bench/programa/esperas_bench" "$@"
