@@ -28,6 +28,9 @@ static const int PERIODOS_TOLERADOS = 5;  // lateness caught up by mixing faster
 // Longest the thread sleeps through silence: the file keeps to the wall
 // clock within this while nothing sounds.
 static const long long NANOS_REPOSO = 50000000LL;
+// Silence is written in pieces of up to this many periods: one write covers
+// a whole rest.
+static const int PERIODOS_SILENCIO = 10;
 
 static DIGI_DRIVER digiSimu;
 
@@ -171,7 +174,7 @@ static struct timespec Antes(struct timespec a, struct timespec b)
 static void *BucleSimu(void *)
 {
    std::vector<uint8_t> periodo((size_t)BytesPeriodo(canalesSalida, bitsSalida));
-   std::vector<uint8_t> silencio(periodo.size() * PERIODOS_TOLERADOS, bitsSalida == 8 ? 0x80 : 0x00);
+   std::vector<uint8_t> silencio(periodo.size() * PERIODOS_SILENCIO, bitsSalida == 8 ? 0x80 : 0x00);
    bool mezclando = false;
    while (!pararHilo.load()) {
       struct timespec ahora = AhoraMonotono();
