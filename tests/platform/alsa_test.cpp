@@ -10,6 +10,7 @@
 
 #include "platform/controladores.h"
 #include "platform/controladores_internos.h"
+#include "platform/dispositivo.h"
 #include "tests/platform/apoyo.h"
 #include "tests/platform/prueba_dispositivo.h"
 
@@ -112,6 +113,31 @@ TEST_F(Alsa, LaReproduccionLlegaAlDispositivo)
    }
    EXPECT_NEAR(16383, pico, 200);
    EXPECT_NEAR(4410, ultimo - primero + 1, 20);
+}
+
+// With the output closed (as a half-duplex device is while it captures) the
+// output thread rests while nothing sounds; a voice started then still wakes
+// it and is mixed, and dropped, at the real rate: it ends on time, not at
+// once and not never.
+TEST_F(Alsa, ConLaSalidaCerradaUnaVozAcabaASuTiempo)
+{
+   EscribirFichero(dir->Ruta("in.raw"), Ruido(1000, 1));
+   Instalar();
+   SuspenderSalida(TRUE);
+   Dormir(0.3);
+   SAMPLE *s = create_sample(8, FALSE, 11025, 3308);  // 0.3 s
+   int voz = allocate_voice(s);
+   double inicio = AhoraSegundos();
+   voice_start(voz);
+   while (voice_get_position(voz) >= 0 && AhoraSegundos() - inicio < 3.0)
+      Dormir(0.005);
+   double duracion = AhoraSegundos() - inicio;
+   EXPECT_GT(duracion, 0.25);
+   EXPECT_LT(duracion, 1.0);
+   deallocate_voice(voz);
+   SuspenderSalida(FALSE);
+   remove_sound();
+   destroy_sample(s);
 }
 
 TEST_F(Alsa, SinDispositivoFallaLimpio)
