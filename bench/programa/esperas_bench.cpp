@@ -197,11 +197,20 @@ double EsperarEntrada(Brisalto &b)
    return -1;
 }
 
+void Encabezado(const std::string &titulo, const std::string &cargaAntes)
+{
+   std::printf("\n%s (load before: %s, after: %s)\n", titulo.c_str(), cargaAntes.c_str(), Carga().c_str());
+   std::printf("  %-38s %8s  %-16s %9s  %8s  %s\n", "state", "measured", "thread", "CPU/core", "wake/s",
+               "(of which preempted)");
+}
+
 // Starts the program on the run's input, passes the dialogs (when given),
 // samples its threads until `fin` seconds after the engine start, ends it
-// (a key under X, SIGTERM without) and collects what it left.
-bool Correr(Corrida *c, const std::string &nombre, const Eleccion *eleccion, double fin)
+// (a key under X, SIGTERM without), collects what it left and prints the
+// run's heading `titulo`.
+bool Correr(Corrida *c, const std::string &nombre, const Eleccion *eleccion, double fin, const std::string &titulo)
 {
+   std::string carga = Carga();
    c->brisalto = std::make_unique<Brisalto>(nombre);
    Brisalto &b = *c->brisalto;
    b.PonerEntrada(c->guion.entrada.wav);
@@ -236,7 +245,16 @@ bool Correr(Corrida *c, const std::string &nombre, const Eleccion *eleccion, dou
    std::string error;
    if (b.Salida(&salida, &error))
       c->aire = Aire(salida, c->salidaT0);
+   Encabezado(titulo, carga);
    return true;
+}
+
+// Standby from 2 s after the engine start to half a second before the first
+// station (or `hasta` seconds after the start when there is none).
+Estado Reposo(const Corrida &c, double hasta = 0)
+{
+   double fin = c.guion.estaciones.empty() ? c.entradaT0 + hasta : EnAire(c.entradaT0, c.guion.estaciones[0]) - 0.5;
+   return Estado{"standby", {{c.entradaT0 + 2, fin}}};
 }
 
 // The block that starts reception i ends on the air at...
@@ -252,13 +270,6 @@ double FinBloqueFinal(const Corrida &c, size_t i)
    return EnAire(c.entradaT0, c.recepciones[i].inicio + c.recepciones[i].largo + kBloque);
 }
 
-void Encabezado(const std::string &titulo, const std::string &cargaAntes)
-{
-   std::printf("\n%s (load before: %s, after: %s)\n", titulo.c_str(), cargaAntes.c_str(), Carga().c_str());
-   std::printf("  %-38s %8s  %-16s %9s  %8s  %s\n", "state", "measured", "thread", "CPU/core", "wake/s",
-               "(of which preempted)");
-}
-
 // ---- the runs ----
 
 // Standby, start with arguments: no dialogs, no display, no port.
@@ -266,12 +277,8 @@ void Consola()
 {
    Corrida c;
    c.guion.FondoHasta(40 * kRadio);
-   std::string carga = Carga();
-   if (!Correr(&c, "bench_consola", nullptr, 24))
-      return;
-   Encabezado("Start with arguments", carga);
-   Estado reposo{"standby", {{c.entradaT0 + 2, c.entradaT0 + 22}}};
-   InformarEstado(reposo, c.muestreo.Muestras(), c.brisalto->Pid(), false);
+   if (Correr(&c, "bench_consola", nullptr, 24, "Start with arguments"))
+      InformarEstado(Reposo(c, 22), c.muestreo.Muestras(), c.brisalto->Pid(), false);
 }
 
 Eleccion EleccionComun()
@@ -303,16 +310,13 @@ void Directo(double retrazo)
    g.FondoHasta(g.Frames() + 3 * kRadio);
    Eleccion e = EleccionComun();
    e.marcarRepetidor = {repetidor::kLogRaw, repetidor::kRepetidor};
-   std::string carga = Carga();
-   if (!Correr(&c, "bench_directo", &e, g.entrada.Segundos()))
+   if (!Correr(&c, "bench_directo", &e, g.entrada.Segundos(), "Direct keying under X, EFECTO NULO"))
       return;
-   Encabezado("Direct keying under X, EFECTO NULO", carga);
    double t0 = c.entradaT0;
-   Estado reposo{"standby", {{t0 + 2, EnAire(t0, g.estaciones[0]) - 0.5}}};
    Estado recepcion{"reception, direct keying", {}};
    for (const Pulso &p : c.pulsos)
       recepcion.tramos.push_back({p.sube + 0.2, p.baja - 0.2});
-   InformarEstado(reposo, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+   InformarEstado(Reposo(c), c.muestreo.Muestras(), c.brisalto->Pid(), true);
    InformarEstado(recepcion, c.muestreo.Muestras(), c.brisalto->Pid(), true);
 
    Cifras sonido, bloqueInicial, bloqueFinal;
@@ -351,12 +355,10 @@ void Repetidor(double retrazo)
    Eleccion e = EleccionComun();
    e.marcarRepetidor = {repetidor::kLogRaw};
    e.listasRepetidor = {{repetidor::kTxRx, 4}, {repetidor::kBaliza, 1}, {repetidor::kTiempoBaliza, 0}};
-   std::string carga = Carga();
-   if (!Correr(&c, "bench_repetidor", &e, g.entrada.Segundos()))
+   if (!Correr(&c, "bench_repetidor", &e, g.entrada.Segundos(),
+               "Repeater mode under X, EFECTO NULO, TX-RX 4'', beacon every minute"))
       return;
-   Encabezado("Repeater mode under X, EFECTO NULO, TX-RX 4'', beacon every minute", carga);
-   double t0 = c.entradaT0;
-   Estado reposo{"standby", {{t0 + 2, EnAire(t0, g.estaciones[0]) - 0.5}}};
+   Estado reposo = Reposo(c);
    Estado grabando{"reception (recording)", {}};
    Estado reproduccion{"playback", {}};
    Estado baliza{"beacon", {}};
@@ -399,12 +401,8 @@ void Efecto()
    Eleccion e = EleccionComun();
    e.marcarRepetidor = {repetidor::kRepetidor};
    e.listasRepetidor = {{repetidor::kEfecto, 6}};
-   std::string carga = Carga();
-   if (!Correr(&c, "bench_efecto", &e, 18))
-      return;
-   Encabezado("Standby under X, EFECTO TRANSPA2", carga);
-   Estado reposo{"standby", {{c.entradaT0 + 2, c.entradaT0 + 17}}};
-   InformarEstado(reposo, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+   if (Correr(&c, "bench_efecto", &e, 18, "Standby under X, EFECTO TRANSPA2"))
+      InformarEstado(Reposo(c, 17), c.muestreo.Muestras(), c.brisalto->Pid(), true);
 }
 
 // The library's wait for a retrace under X (vsync), entered at random
