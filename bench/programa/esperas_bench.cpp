@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kRadio = 11025;
 constexpr long kBloque = 551;          // frames of one capture block at 11025 Hz
-constexpr int kUmbral = 10;            // UMBRAL RX "10%"
 constexpr double kEsperaPtt = 0.5;     // ESPERA PTT "0.5''"
 constexpr int kFondo = 2;              // the quiet parts: below the threshold, no two blocks alike
 constexpr int kFuerte = 60;            // a station
