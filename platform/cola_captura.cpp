@@ -45,18 +45,26 @@ void PrepararColaCaptura(int tamBloque)
 
 void MeterBloqueCaptura(const uint8_t *bloque)
 {
+   MeterBloquesCaptura(bloque, 1);
+}
+
+void MeterBloquesCaptura(const uint8_t *bloques, int n)
+{
    std::lock_guard<std::mutex> cerrojo(cerrojoCola);
    if (tamBloqueCola == 0)
       return;
-   if (cuentaCola == BLOQUES_EN_COLA) {
-      primeroCola = (primeroCola + 1) % BLOQUES_EN_COLA;
-      cuentaCola--;
-      perdidosCola++;
-      perdidosSinAvisar++;
+   for (int k = 0; k < n; k++) {
+      if (cuentaCola == BLOQUES_EN_COLA) {
+         primeroCola = (primeroCola + 1) % BLOQUES_EN_COLA;
+         cuentaCola--;
+         perdidosCola++;
+         perdidosSinAvisar++;
+      }
+      int hueco = (primeroCola + cuentaCola) % BLOQUES_EN_COLA;
+      memcpy(&almacenCola[(size_t)hueco * tamBloqueCola], bloques + (size_t)k * tamBloqueCola,
+             (size_t)tamBloqueCola);
+      cuentaCola++;
    }
-   int hueco = (primeroCola + cuentaCola) % BLOQUES_EN_COLA;
-   memcpy(&almacenCola[(size_t)hueco * tamBloqueCola], bloque, (size_t)tamBloqueCola);
-   cuentaCola++;
    llegaBloque.notify_all();
 }
 

@@ -13,6 +13,11 @@ void PrepararColaCaptura(int tamBloque);
 // Appends one block of the prepared size (from the capture thread).
 void MeterBloqueCaptura(const uint8_t *bloque);
 
+// Appends `n` consecutive blocks that come in together (a capture thread
+// that woke up late): the reader finds them queued all at once, so the
+// queue's bound drops the oldest of the lot whatever the reader is doing.
+void MeterBloquesCaptura(const uint8_t *bloques, int n);
+
 // Copies the oldest block into `destino` and removes it: its size in bytes,
 // or 0 when the queue is empty. Never blocks.
 int SacarBloqueCaptura(void *destino);

@@ -88,20 +88,26 @@ static void EscribirTiempos()
    fclose(f);
 }
 
-// Hands over every block of the run whose last sample has been on the air.
+// Hands over every block of the run whose last sample has been on the air,
+// all at once: after a stall those that came in meanwhile arrive together.
 static void EntregarBloquesListos(struct timespec ahora)
 {
    std::lock_guard<std::mutex> cerrojo(cerrojoCaptura);
    if (!capturando)
       return;
    long long transcurrido = DiferenciaNanos(inicioCaptura, ahora);
-   while (NanosDeFrames((bloquesEntregados + 1) * framesBloque, frecuenciaCaptura) <= transcurrido) {
-      long long primerFrame = frameInicioCaptura + bloquesEntregados * framesBloque;
+   size_t tam = (size_t)TamBloqueCaptura(frecuenciaCaptura, bitsCaptura, estereoCaptura);
+   int listos = 0;
+   while (NanosDeFrames((bloquesEntregados + listos + 1) * framesBloque, frecuenciaCaptura) <= transcurrido) {
+      long long primerFrame = frameInicioCaptura + (bloquesEntregados + listos) * framesBloque;
+      bloqueSimu.resize(tam * (listos + 1));
       ConvertirDesdeWav(&audioEntrada, primerFrame, framesBloque, frecuenciaCaptura, bitsCaptura, estereoCaptura,
-                        bloqueSimu.data());
-      MeterBloqueCaptura(bloqueSimu.data());
-      bloquesEntregados++;
+                        &bloqueSimu[tam * listos]);
+      listos++;
    }
+   if (listos > 0)
+      MeterBloquesCaptura(bloqueSimu.data(), listos);
+   bloquesEntregados += listos;
 }
 
 static void EscribirSalida(const void *datos, int bytes)

@@ -42,6 +42,30 @@ TEST(ColaCaptura, LlenaTiraLosMasViejosYLosCuenta)
    EXPECT_EQ(0, SacarBloqueCaptura(destino.data()));
 }
 
+// Blocks that come in together are queued under one hold: a lot larger than
+// the queue keeps its newest blocks, in order, and counts the rest as lost.
+TEST(ColaCaptura, UnLoteMayorQueLaColaGuardaLosUltimos)
+{
+   PrepararColaCaptura(7);
+   int capacidad = CapacidadColaCaptura();
+   std::vector<uint8_t> lote;
+   for (int n = 0; n < capacidad + 10; n++) {
+      std::vector<uint8_t> b = Bloque(n);
+      lote.insert(lote.end(), b.begin(), b.end());
+   }
+   long long antes = BloquesPerdidosCaptura();
+   testing::internal::CaptureStderr();
+   MeterBloquesCaptura(lote.data(), capacidad + 10);
+   EXPECT_EQ(10, BloquesPerdidosCaptura() - antes);
+   std::vector<uint8_t> destino(7);
+   for (int n = 10; n < capacidad + 10; n++) {
+      ASSERT_EQ(7, SacarBloqueCaptura(destino.data()));
+      EXPECT_EQ(Bloque(n), destino);
+   }
+   EXPECT_EQ(0, SacarBloqueCaptura(destino.data()));
+   testing::internal::GetCapturedStderr();
+}
+
 // Reads until the queue is empty; the blocks read.
 int Vaciar()
 {
