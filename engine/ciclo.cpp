@@ -11,6 +11,7 @@
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "platform/cola_captura.h"
+#include "platform/despertador.h"
 #include "shell/parametros.h"
 #include "shell/senales.h"
 
@@ -44,9 +45,12 @@ int grabarFicheroSonido = FALSE;
 int estadoRepe = REPE_INACTIVO;
 int numeroIncidencias = 0;
 
+// From the library's timer thread. The wake-up lets a pass that sleeps for
+// want of a block check the beacon's time as soon as the counter moves.
 void inc_segundos()
 {
    segundos = segundos + 1;
+   Despertar(despertadorCiclo);
 }
 
 void CopiarParametrosMotor()
@@ -193,10 +197,11 @@ static void PasoRepetidor()
    }
 }
 
-// No block ready yet: the pass sleeps on the capture queue until the next
-// block arrives (blocks come every 50 ms or so), or at most
-// MS_ESPERA_BLOQUE, so that the key, the end request and the beacon's time
-// are still checked when the device delivers nothing.
+// No block ready yet: the pass sleeps until the next block arrives (blocks
+// come every 50 ms or so), a key is pressed, an end is requested or the
+// seconds counter moves (each wakes despertadorCiclo), and the pass goes on
+// to the beacon check. A device that delivers nothing still has the key, the
+// end request and the beacon's time checked each time they can have changed.
 static void EsperarSinBloque()
 {
    EsperarBloqueCaptura(MS_ESPERA_BLOQUE);

@@ -1,19 +1,17 @@
 #include "platform/cola_captura.h"
 
+#include "platform/despertador.h"
 #include "platform/formato_captura.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 static const int BLOQUES_EN_COLA = 20;
 
 static std::mutex cerrojoCola;
-static std::condition_variable llegaBloque;
 static std::vector<uint8_t> almacenCola;
 static int tamBloqueCola = 0;
 static int primeroCola = 0;
@@ -65,7 +63,7 @@ void MeterBloquesCaptura(const uint8_t *bloques, int n)
              (size_t)tamBloqueCola);
       cuentaCola++;
    }
-   llegaBloque.notify_all();
+   Despertar(despertadorCiclo);
 }
 
 int SacarBloqueCaptura(void *destino)
@@ -83,9 +81,9 @@ int SacarBloqueCaptura(void *destino)
 
 int EsperarBloqueCaptura(int milisegundos)
 {
-   std::unique_lock<std::mutex> cerrojo(cerrojoCola);
-   llegaBloque.wait_for(cerrojo, std::chrono::milliseconds(milisegundos), [] { return cuentaCola > 0; });
-   return cuentaCola;
+   if (BloquesEnColaCaptura() == 0)
+      DormirHastaDespertar(despertadorCiclo, milisegundos);
+   return BloquesEnColaCaptura();
 }
 
 void VaciarColaCaptura()

@@ -22,9 +22,11 @@ void MeterBloquesCaptura(const uint8_t *bloques, int n);
 // or 0 when the queue is empty. Never blocks.
 int SacarBloqueCaptura(void *destino);
 
-// Sleeps until a block is queued or `milisegundos` have passed; returns at
-// once when one is already waiting. The blocks waiting when it returns (0
-// after a timeout with none).
+// The engine's sleep between two blocks: sleeps on despertadorCiclo until a
+// block is queued, something else wakes it (a key, an end request, the
+// seconds counter) or `milisegundos` have passed. Returns at once when a
+// block is already waiting or a wake-up came since the previous sleep. The
+// blocks waiting when it returns (0 after a timeout or another wake-up).
 int EsperarBloqueCaptura(int milisegundos);
 
 // Drops every queued block.

@@ -5,18 +5,34 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/despertador.h"
 #include "platform/reloj.h"
 
 volatile sig_atomic_t finPedido = 0;
 
-static void ManejadorFin(int)
+// Every end request also wakes the engine's sleep between two blocks.
+static void PedirFin()
 {
    finPedido = 1;
+   Despertar(despertadorCiclo);
+}
+
+static void ManejadorFin(int)
+{
+   PedirFin();
 }
 
 static void CierreVentana()
 {
-   finPedido = 1;
+   PedirFin();
+}
+
+// The library's keyboard handler calls it with every key it is about to put
+// in its buffer; the key goes in unchanged.
+static int TeclaRecibida(int tecla)
+{
+   Despertar(despertadorCiclo);
+   return tecla;
 }
 
 static void PonerManejadorFin(int flags)
@@ -38,6 +54,12 @@ void InstalarSenales()
    signal(SIGPIPE, SIG_IGN);
    if (system_driver != NULL)
       set_close_button_callback(CierreVentana);
+   DespertarConTeclas();
+}
+
+void DespertarConTeclas()
+{
+   keyboard_callback = TeclaRecibida;
 }
 
 void SenalesInterrumpenEsperas()
@@ -53,7 +75,7 @@ static void *VigilanteEntrada(void *)
       if (c == '\n' || c == '\r')
          break;
    }
-   finPedido = 1;
+   PedirFin();
    return NULL;
 }
 

@@ -8,8 +8,13 @@ extern volatile sig_atomic_t finPedido;
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP, and makes the
 // window's close button (where there is a window) ask for the end too.
-// SIGPIPE is ignored.
+// SIGPIPE is ignored. Every end request, and every key (DespertarConTeclas),
+// wakes the engine's sleep between two blocks (despertadorCiclo).
 void InstalarSenales();
+
+// From now on each key the library puts in its buffer wakes the engine's
+// sleep between two blocks (the library's keyboard_callback).
+void DespertarConTeclas();
 
 // From now on SIGINT, SIGTERM and SIGHUP ask for the end and also break the
 // system call they interrupt (EINTR) instead of letting it go on: for a

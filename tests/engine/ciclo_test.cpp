@@ -18,7 +18,7 @@ namespace {
 const int ALTO = 30;
 const int IGUAL = 20;   // at the threshold: counts as below
 const int BAJO = 5;
-const int NADA = -1;    // no block this pass: it sleeps on the capture queue ("cola18")
+const int NADA = -1;    // no block this pass: it sleeps until a block or a wake-up ("cola1000")
 const int TECLA = -2;   // a key is waiting at the head of the pass
 
 struct Paso {
@@ -102,11 +102,11 @@ const std::string E3 = Emision(3);
 const Caso casos[] = {
    {"NivelIgualAlUmbralNoAbre", nullptr, nullptr,
     {{0, IGUAL}, {1, BAJO}, {2, NADA}, {3, IGUAL}},
-    " |  | cola18 | ", 1, FALSE, FALSE, 3, 0, ""},
+    " |  | cola1000 | ", 1, FALSE, FALSE, 3, 0, ""},
 
    {"RecepcionYFinPorSilencio", nullptr, nullptr,
     {{10, ALTO}, {11, ALTO}, {12, BAJO}, {12, IGUAL}, {13, NADA}, {13, BAJO}},
-    "V0 |  |  |  | cola18 | V3 " + E3, 1, FALSE, TRUE, 3, 1, "ON 0:0:10 OFF 0:0:13 \n"},
+    "V0 |  |  |  | cola1000 | V3 " + E3, 1, FALSE, TRUE, 3, 1, "ON 0:0:10 OFF 0:0:13 \n"},
 
    {"SilencioCortoNoCortaYElTopeCuentaDesdeElPrincipio", nullptr, nullptr,
     {{0, ALTO}, {1, BAJO}, {2, ALTO}, {3, BAJO}, {4, ALTO}, {9, ALTO}, {10, ALTO}},
@@ -141,11 +141,11 @@ const Caso casos[] = {
 
    {"BalizaSinAudio", ConBaliza, nullptr,
     {{59, NADA}, {60, NADA}, {61, NADA}, {120, NADA}},
-    "cola18 | cola18 " + Baliza("voz:p0") + " | cola18 | cola18 " + Baliza("voz:p0"), 1, FALSE, FALSE, 3, 0, ""},
+    "cola1000 | cola1000 " + Baliza("voz:p0") + " | cola1000 | cola1000 " + Baliza("voz:p0"), 1, FALSE, FALSE, 3, 0, ""},
 
    {"BalizaPendienteDuranteUnaRecepcion", ConBaliza, nullptr,
     {{55, ALTO}, {60, ALTO}, {61, NADA}, {61, BAJO}, {62, NADA}, {62, BAJO}, {63, NADA}, {121, NADA}, {122, NADA}},
-    "V0 |  | cola18 |  | cola18 | V3 " + E3 + " " + Baliza("voz:p1") + " | cola18 | cola18 | cola18 " + Baliza("voz:p1"),
+    "V0 |  | cola1000 |  | cola1000 | V3 " + E3 + " " + Baliza("voz:p1") + " | cola1000 | cola1000 | cola1000 " + Baliza("voz:p1"),
     1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
 
    {"BalizaDuranteLaEsperaYLaSancion", ConBaliza, nullptr,
@@ -165,7 +165,7 @@ const Caso casos[] = {
 
    {"DirectoBalizaTrasLaRecepcion", ConBalizaDirecto, nullptr,
     {{55, ALTO}, {60, ALTO}, {61, NADA}, {62, BAJO}},
-    "V0 RTS+ |  | cola18 | V3 RTS- " + Baliza("voz:p1"), 1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
+    "V0 RTS+ |  | cola1000 | V3 RTS- " + Baliza("voz:p1"), 1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
 
    {"SinLogTxtSoloLaCabecera", SinLogTxt, nullptr,
     {{0, ALTO}, {2, BAJO}},

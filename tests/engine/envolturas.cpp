@@ -13,6 +13,7 @@
 #include "engine/espera.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"
+#include "platform/despertador.h"
 
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
@@ -118,15 +119,22 @@ void __wrap_rest(unsigned int ms)
 // The engine's sleeps and the other areas' routines, by their C++ symbol
 // names.
 
-// A pass without a block: the queue wait returns at once with a block
-// waiting, else after its timeout.
+// A pass without a block: the wait returns at once with a block waiting;
+// else the clock moves a millisecond at a time until the engine's
+// despertador has a wake-up (given by the program's own paths: inc_segundos,
+// the keyboard callback, the end request's handler) or the timeout has
+// passed, and the wake-ups are taken, as the real sleep does.
 int __wrap__Z20EsperarBloqueCapturai(int ms)
 {
    AnotarEvento("cola" + std::to_string(ms));
    if (!bloquesPendientes.empty())
       return (int)bloquesPendientes.size();
-   AvanzarReloj(ms);
-   return 0;
+   int dormido = 0;
+   while (!DormirHastaDespertar(despertadorCiclo, 0) && dormido < ms) {
+      AvanzarReloj(1);
+      dormido++;
+   }
+   return (int)bloquesPendientes.size();
 }
 
 void __wrap__Z17PausaEntreSondeosv()

@@ -9,6 +9,8 @@
 
 #include "engine/buffers.h"
 #include "engine/ciclo.h"
+#include "platform/despertador.h"
+#include "shell/senales.h"
 #include "tests/support/sistema_prueba.h"
 
 std::string eventos;
@@ -82,6 +84,7 @@ void ReiniciarEstacionPrueba()
    escriturasRaw.clear();
    llamadasPlugin = 0;
    clear_keybuf();
+   DormirHastaDespertar(despertadorCiclo, 0);
 }
 
 std::vector<unsigned char> BloqueNivel(int tam, int nivel, int marca)
@@ -259,5 +262,6 @@ void IniciarEstacionPrueba()
       fprintf(stderr, "estacion de prueba: %s\n", allegro_error);
       abort();
    }
+   DespertarConTeclas();
    posicionVoz = PosicionPorDefecto;
 }

@@ -12,14 +12,16 @@
 struct SAMPLE;
 
 // Brings the library up once per process (SYSTEM_NONE, timer, the test
-// sound driver as sound and sound input).
+// sound driver as sound and sound input); keys wake the engine's sleep as
+// in the program (DespertarConTeclas).
 void IniciarEstacionPrueba();
 
 // Timeline of events, separated by spaces:
 //   V<n>          status picture n
 //   RTS+ / RTS-   TIOCMBIS / TIOCMBIC on the serial line
 //   rest<ms>      PTT delay
-//   cola<ms>      a pass without a block sleeping on the capture queue
+//   cola<ms>      a pass without a block sleeping (at most ms) until a
+//                 block or a wake-up of despertadorCiclo
 //   espera<s>     TX-RX wait
 //   voz:<name>    a voice started on the sample registered under <name>
 //   capt- / capt+ capture stopped / started
@@ -29,9 +31,10 @@ void AnotarEvento(const std::string &evento);
 std::string TomarEventos();
 
 // A clock of milliseconds that only the engine's sleeps move: each sleep
-// between two checks of a wait adds its length, each wait on the capture
-// queue that finds no block its timeout. After every move `alAvanzarReloj`
-// (when set) runs: it scripts what happens at a given time (a key, an end
+// between two checks of a wait adds its length; a pass without a block
+// moves it a millisecond at a time until despertadorCiclo has a wake-up or
+// the pass's timeout has passed. After every move `alAvanzarReloj` (when
+// set) runs: it scripts what happens at a given time (a key, an end
 // request, the seconds counter).
 extern long long msPrueba;
 extern std::function<void()> alAvanzarReloj;
@@ -85,7 +88,8 @@ extern std::vector<size_t> escriturasRaw;   // size asked by each write call
 // MostrarPlugin calls: the block length it was given and its first bytes.
 extern int llamadasPlugin;
 
-// Puts every script and record back to empty.
+// Puts every script and record back to empty; wake-ups still pending are
+// taken.
 void ReiniciarEstacionPrueba();
 
 // A block of `tam` bytes whose level is `nivel` (0..127). `marca` varies

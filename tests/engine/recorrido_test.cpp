@@ -1,6 +1,7 @@
 // The road of one transmission in repeater mode, with its recording, raw
 // file and effect frames, and the ways the cycle ends.
 #include <allegro.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
+#include "engine/espera.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"
 #include "motor_prueba.h"
@@ -122,7 +124,7 @@ TEST_F(Recorrido, PasoSinBloqueNoTocaNada)
    EXPECT_EQ(media, 77);
    EXPECT_EQ(capturaBuffer[0], 9);
    EXPECT_EQ(llamadasPlugin, 0);
-   EXPECT_EQ(TomarEventos(), "cola18");
+   EXPECT_EQ(TomarEventos(), "cola1000");
 }
 
 TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
@@ -135,11 +137,11 @@ TEST_F(Recorrido, ElCicloAcabaConUnaTeclaQueSeQuedaEnElBuffer)
    EXPECT_TRUE(bloquesPendientes.empty());
    EXPECT_EQ(estado, 0);
    EXPECT_TRUE(keypressed());
-   EXPECT_EQ(TomarEventos(), "V0 cola18");
+   EXPECT_EQ(TomarEventos(), "V0 cola1000");
 }
 
-// A device that stops delivering: every pass finds no block and sleeps on
-// the capture queue. The seconds counter follows the clock those sleeps
+// A device that stops delivering: every pass finds no block and sleeps.
+// The seconds counter ticks (inc_segundos) with the clock those sleeps
 // move. The beacon still goes out as soon as it is due and a key still ends
 // the cycle, each within 20 ms.
 TEST_F(Recorrido, SinBloquesSeSigueMirandoLaBalizaYLaTecla)
@@ -150,7 +152,8 @@ TEST_F(Recorrido, SinBloquesSeSigueMirandoLaBalizaYLaTecla)
    Arrancar();
    const long long MS_TECLA = 61500;
    alAvanzarReloj = [&] {
-      segundos = (int)(msPrueba / 1000);
+      while (segundos < msPrueba / 1000)
+         inc_segundos();
       if (msPrueba >= MS_TECLA && !keypressed())
          simulate_keypress('q');
    };
@@ -164,6 +167,83 @@ TEST_F(Recorrido, SinBloquesSeSigueMirandoLaBalizaYLaTecla)
    EXPECT_GE(msPrueba, MS_TECLA);
    EXPECT_LE(msPrueba - MS_TECLA, 20);
    EXPECT_TRUE(keypressed());
+}
+
+// A pass without a block sleeps until something can have changed: a tick
+// of the seconds counter, a key or an end request, each through the
+// program's own path (inc_segundos, the keyboard callback, the signal
+// handler), ends the sleep at the millisecond it comes; with none of them
+// it lasts its whole timeout. A tick is followed by the beacon check of the
+// same pass, a key or an end request by the end of the cycle at the head of
+// the next one.
+struct Despertador {
+   const char *nombre;
+   void (*llega)();
+   int sigueElCiclo;   // what the pass after the sleep returns
+};
+
+void Tic()
+{
+   inc_segundos();
+}
+
+void Tecla()
+{
+   simulate_keypress('q');
+}
+
+void PeticionDeFin()
+{
+   raise(SIGTERM);
+}
+
+TEST_F(Recorrido, UnTicUnaTeclaOUnaPeticionDeFinDespiertanElPasoSinBloqueEnElActo)
+{
+   const Despertador casos[] = {
+      {"tic", Tic, TRUE},
+      {"tecla", Tecla, FALSE},
+      {"peticion de fin", PeticionDeFin, FALSE},
+   };
+   const long long MS_LLEGADA = 437;
+   struct sigaction antes[3];
+   const int senales[3] = {SIGINT, SIGTERM, SIGHUP};
+   for (int i = 0; i < 3; i++)
+      sigaction(senales[i], NULL, &antes[i]);
+   InstalarSenales();
+   balizaActiva = TRUE;
+   segundosBaliza = 60;
+   CargarVozDat(40);
+   Arrancar();
+   for (const Despertador &caso : casos) {
+      SCOPED_TRACE(caso.nombre);
+      ReiniciarEstacionPrueba();
+      finPedido = 0;
+      segundos = 59;
+      PrepararCiclo();
+      segBaliza = 0;
+      alAvanzarReloj = [&] {
+         if (msPrueba == MS_LLEGADA)
+            caso.llega();
+      };
+      EXPECT_EQ(PasoCiclo(), TRUE);
+      EXPECT_EQ(msPrueba, MS_LLEGADA);
+      std::string hecho = TomarEventos();
+      EXPECT_EQ(hecho.rfind("cola1000", 0), 0u) << hecho;
+      EXPECT_EQ(hecho.find("voz:p39") != std::string::npos, caso.sigueElCiclo == TRUE) << hecho;
+      EXPECT_EQ(PasoCiclo(), caso.sigueElCiclo);
+      clear_keybuf();
+   }
+   for (int i = 0; i < 3; i++)
+      sigaction(senales[i], &antes[i], NULL);
+   finPedido = 0;
+}
+
+TEST_F(Recorrido, SinNadaQueLoDespierteElPasoSinBloqueDuermeSuPlazo)
+{
+   Arrancar();
+   EXPECT_EQ(PasoCiclo(), TRUE);
+   EXPECT_EQ(msPrueba, MS_ESPERA_BLOQUE);
+   EXPECT_EQ(TomarEventos(), "cola1000");
 }
 
 TEST_F(Recorrido, PeticionDeFinComoUnaTecla)

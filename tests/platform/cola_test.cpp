@@ -2,7 +2,10 @@
 
 #include <thread>
 
+#include <allegro.h>
+
 #include "platform/cola_captura.h"
+#include "platform/despertador.h"
 #include "platform/reloj.h"
 
 namespace {
@@ -125,11 +128,19 @@ TEST(ColaCaptura, EsperarVuelveEnSeguidaConUnBloqueEnCola)
    EXPECT_LT(MsDesde(inicio), 1000);
 }
 
+// The wake-ups the blocks of the tests before gave are taken first: each
+// queued block wakes the engine's sleep once.
+void SinDespertaresPendientes()
+{
+   DormirHastaDespertar(despertadorCiclo, 0);
+}
+
 // The block comes from another thread a while after the wait began: the
 // wait ends with it, long before its timeout.
 TEST(ColaCaptura, EsperarVuelveAlLlegarUnBloque)
 {
    PrepararColaCaptura(7);
+   SinDespertaresPendientes();
    struct timespec inicio = AhoraMonotono();
    std::thread captura([] {
       DormirHasta(SumarNanos(AhoraMonotono(), 100000000));
@@ -146,10 +157,39 @@ TEST(ColaCaptura, EsperarVuelveAlLlegarUnBloque)
 TEST(ColaCaptura, EsperarSinBloqueVuelveTrasSuPlazo)
 {
    PrepararColaCaptura(7);
+   SinDespertaresPendientes();
    struct timespec inicio = AhoraMonotono();
    EXPECT_EQ(0, EsperarBloqueCaptura(30));
    EXPECT_GE(MsDesde(inicio), 30);
    EXPECT_LT(MsDesde(inicio), 10000);
+}
+
+// Whatever else wakes the engine's sleep (a key, an end request, the
+// seconds counter) ends the wait too, with no block; the next one sleeps
+// again.
+TEST(ColaCaptura, EsperarVuelveEnSeguidaConOtroDespertar)
+{
+   PrepararColaCaptura(7);
+   SinDespertaresPendientes();
+   Despertar(despertadorCiclo);
+   struct timespec inicio = AhoraMonotono();
+   EXPECT_EQ(0, EsperarBloqueCaptura(60000));
+   EXPECT_LT(MsDesde(inicio), 1000);
+   EXPECT_EQ(FALSE, DormirHastaDespertar(despertadorCiclo, 0));
+}
+
+// Each block queued wakes the engine's sleep, a batch of blocks once.
+TEST(ColaCaptura, CadaEntregaDespiertaAlCiclo)
+{
+   PrepararColaCaptura(7);
+   SinDespertaresPendientes();
+   MeterBloqueCaptura(Bloque(1).data());
+   EXPECT_EQ(TRUE, DormirHastaDespertar(despertadorCiclo, 0));
+   std::vector<uint8_t> lote(3 * 7, 4);
+   MeterBloquesCaptura(lote.data(), 3);
+   EXPECT_EQ(TRUE, DormirHastaDespertar(despertadorCiclo, 0));
+   EXPECT_EQ(FALSE, DormirHastaDespertar(despertadorCiclo, 0));
+   VaciarColaCaptura();
 }
 
 }  // namespace

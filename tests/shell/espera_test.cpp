@@ -15,6 +15,7 @@
 
 #include "engine/ciclo.h"
 #include "engine/espera.h"
+#include "platform/despertador.h"
 #include "shell/consola.h"
 #include "shell/errores.h"
 #include "shell/senales.h"
@@ -169,6 +170,31 @@ TEST_F(Espera, SigintSigtermYSighupPidenElFinSinMatar)
       EXPECT_EQ(finPedido, 1) << senal;
       EXPECT_TRUE(TeclaPulsada()) << senal;
    }
+}
+
+// Each end request wakes the engine's sleep between two blocks at once.
+TEST_F(Espera, CadaPeticionDeFinDespiertaElSuenoDelCiclo)
+{
+   InstalarSenales();
+   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
+      DormirHastaDespertar(despertadorCiclo, 0);
+      raise(senal);
+      EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << senal;
+   }
+}
+
+// Each key the library puts in its buffer wakes it too, and goes in as it
+// came.
+TEST_F(Espera, CadaTeclaDespiertaElSuenoDelCicloYEntraSinCambiar)
+{
+   DespertarConTeclas();
+   ASSERT_NE(keyboard_callback, nullptr);
+   for (int tecla : { (int)'q', KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27 }) {
+      DormirHastaDespertar(despertadorCiclo, 0);
+      EXPECT_EQ(keyboard_callback(tecla), tecla);
+      EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << tecla;
+   }
+   keyboard_callback = nullptr;
 }
 
 // The title screen's sleeps: a signal ends one at once, and none starts
