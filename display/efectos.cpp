@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "display/franja.h"
+#include "display/retrazado.h"
 #include "display/tablero.h"
 
 #define V_METER 1
@@ -113,6 +114,6 @@ void MostrarPlugin(int efecto, unsigned char *bloque, int longitud, BITMAP *bitm
    if (efecto == 0 || bitmap == NULL || capturaPantalla == NULL)
       return;
    ComponerPlugin(efecto, bloque, longitud, bitmap);
-   vsync();
+   EsperarRetrazado();
    blit(bitmap, screen, 0, 0, FranjaX(), FranjaY(), bitmap->w, bitmap->h);
 }

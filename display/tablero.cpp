@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "display/franja.h"
+#include "display/retrazado.h"
 #include "shell/consola.h"
 #include "shell/parametros.h"
 
@@ -136,6 +137,6 @@ void MostrarVideo(int n)
       return;
    imagenEnPantalla = n;
    imagen = BitmapDatos(objetoEstado[n]);
-   vsync();
+   EsperarRetrazado();
    blit(imagen, screen, 0, 0, 10, 1, imagen->w, imagen->h);
 }

@@ -135,6 +135,7 @@ void DestruirDatosPrueba(DATAFILE *datos)
 
 int PonerModo(int ancho, int alto)
 {
+   install_timer();
    set_color_depth(8);
    anchoX = ancho;
    altoY = alto;

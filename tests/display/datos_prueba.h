@@ -24,7 +24,9 @@ DATAFILE *CrearDatosPrueba();
 void DestruirDatosPrueba(DATAFILE *datos);
 
 // Sets an 8-bit windowed mode of ancho x alto and the matching anchoX,
-// altoY. Returns the library's result.
+// altoY, with the library's timer running (it moves the retrace counter the
+// retrace waits wait for), as the program has it. Returns the library's
+// result.
 int PonerModo(int ancho, int alto);
 
 // The palette entry as the tests compare it.

@@ -1,6 +1,7 @@
 // Dialog backdrops, dashboard, status pictures and working bitmaps on a real
 // 8-bit screen.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <allegro.h>
@@ -8,6 +9,7 @@
 
 #include "datos_prueba.h"
 #include "display/efectos.h"
+#include "display/franja.h"
 #include "display/tablero.h"
 #include "shell/consola.h"
 #include "shell/parametros.h"
@@ -33,6 +35,19 @@ extern "C" BITMAP *__wrap_create_system_bitmap(int ancho, int alto)
    if (llamadasBitmap == fallarEnLlamada)
       return NULL;
    return __real_create_system_bitmap(ancho, alto);
+}
+
+// Each retrace wait of the code under test runs `alEsperarRetrazado` (when
+// set) first, then waits as the program does.
+static std::function<void()> alEsperarRetrazado;
+
+extern "C" void __real_EsperarRetrazado();
+
+extern "C" void __wrap_EsperarRetrazado()
+{
+   if (alEsperarRetrazado)
+      alEsperarRetrazado();
+   __real_EsperarRetrazado();
 }
 
 struct Modo {
@@ -250,6 +265,31 @@ TEST_F(Tablero, LaMismaImagenNoSeVuelveADibujarHastaQueSeRedibujaLaPantalla)
    MuestraTablero();
    MostrarVideo(1);
    EXPECT_EQ(ColorEstado(1), getpixel(screen, 10, 1));
+}
+
+// A status picture and a meter frame reach the screen after their retrace
+// wait, one wait each: the wait still finds the screen as it was.
+TEST_F(Tablero, LaImagenYElCuadroLleganALaPantallaTrasSuEsperaDeRetrazado)
+{
+   ASSERT_EQ(0, PonerModo(640, 480));
+   parametroEfecto = 3;
+   CrearBitmapsTrabajo();
+   ASSERT_NE(videoTemporal, nullptr);
+   MuestraTablero();
+   clear_bitmap(screen);
+   const int abajoFranja = FranjaY() + ALTO_FRANJA - 1;
+   std::vector<int> enLaEspera;
+   alEsperarRetrazado = [&] {
+      enLaEspera.push_back(getpixel(screen, 10, 1));
+      enLaEspera.push_back(getpixel(screen, FranjaX(), abajoFranja));
+   };
+   MostrarVideo(0);
+   std::vector<unsigned char> silencio(551, 128);
+   MostrarPlugin(parametroEfecto, silencio.data(), silencio.size(), videoTemporal);
+   alEsperarRetrazado = nullptr;
+   EXPECT_EQ((std::vector<int>{ 0, 0, ColorEstado(0), 0 }), enLaEspera);
+   EXPECT_EQ(ColorEstado(0), getpixel(screen, 10, 1));
+   EXPECT_EQ(255, getpixel(screen, FranjaX(), abajoFranja));
 }
 
 TEST_F(Tablero, MostrarVideoFueraDeRangoNoDibuja)
