@@ -3,12 +3,14 @@
 // under X, a reception in direct keying, a reception, its playback, the
 // TX-RX pause and the beacon in repeater mode) it prints the processor share
 // of one core and the wake-ups per second of each thread of the program;
-// then the RTS latencies against the input's clock, and the library's
-// retrace wait under X for comparison. Runs under an X server of its own:
+// then the RTS latencies against the input's clock, and the retrace wait
+// under X (the library's vsync, and the program's own) for comparison. Runs
+// under an X server of its own:
 //   tests/support/con_xvfb.sh build/bench/programa/esperas_bench [run...]
 // with runs among consola, directo, repetidor, efecto (all by default).
 // See docs/benchmarks.md.
 #include "bench/programa/hilos_proc.h"
+#include "display/retrazado.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
@@ -404,8 +406,29 @@ void Efecto()
       InformarEstado(Reposo(c, 17), c.muestreo.Muestras(), c.brisalto->Pid(), true);
 }
 
-// The library's wait for a retrace under X (vsync), entered at random
-// moments as the program enters it: the seconds of the longest wait.
+// A retrace wait entered 60 times at random moments, as the program enters
+// it.
+Cifras Esperas(void (*esperar)())
+{
+   Cifras esperas;
+   srand(1);
+   for (int i = 0; i < 60; i++) {
+      Dormir((rand() % 40) / 1000.0);
+      double antes = Ahora();
+      esperar();
+      esperas.Anadir(Ahora() - antes);
+   }
+   return esperas;
+}
+
+void Vsync()
+{
+   vsync();
+}
+
+// The library's wait for a retrace under X (vsync), the yardstick of the
+// goals, and the program's own (EsperarRetrazado), which waits for the same
+// move of the retrace counter: the seconds of vsync's longest wait.
 double MedirRetrazo()
 {
    if (allegro_init() != 0)
@@ -415,19 +438,14 @@ double MedirRetrazo()
       allegro_exit();
       return 0;
    }
-   Cifras esperas;
-   srand(1);
-   for (int i = 0; i < 60; i++) {
-      Dormir((rand() % 40) / 1000.0);
-      double antes = Ahora();
-      vsync();
-      esperas.Anadir(Ahora() - antes);
-   }
+   Cifras biblioteca = Esperas(Vsync);
+   Cifras programa = Esperas(EsperarRetrazado);
    allegro_exit();
-   std::printf("  %-58s %6s   %6s   %6s\n", "Retrace wait under X (vsync at random moments), ms", "min",
+   std::printf("  %-58s %6s   %6s   %6s\n", "Retrace wait under X, entered at random moments, ms", "min",
                "median", "max");
-   Latencia("", esperas, "");
-   return *std::max_element(esperas.v.begin(), esperas.v.end());
+   Latencia("the library's vsync", biblioteca, "");
+   Latencia("the program's EsperarRetrazado", programa, "");
+   return *std::max_element(biblioteca.v.begin(), biblioteca.v.end());
 }
 
 }  // namespace
