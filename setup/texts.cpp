@@ -1,19 +1,25 @@
 #include "setup/texts.h"
 
-#include <cstdlib>
+#include <map>
+#include <string>
 
 char go_back_text[256] = "Go back to the previous menu";
 
+// One converted copy per distinct text, kept for the whole run: dialogs and
+// messages built again and again convert the same texts without growing.
+// Keyed by the current encoding too, since the library's can change.
 const char *to_current_encoding(const char *text)
 {
    if (text == nullptr || !need_uconvert(text, U_ASCII, U_CURRENT))
       return text;
-   int size = uconvert_size(text, U_ASCII, U_CURRENT);
-   char *copy = static_cast<char *>(malloc(size));
-   if (copy == nullptr)
-      return text;
-   do_uconvert(text, U_ASCII, copy, U_CURRENT, size);
-   return copy;
+   static std::map<std::pair<int, std::string>, std::string> converted_texts;
+   std::string &copy = converted_texts[{get_uformat(), text}];
+   if (copy.empty()) {
+      int size = uconvert_size(text, U_ASCII, U_CURRENT);
+      copy.resize(size);
+      do_uconvert(text, U_ASCII, &copy[0], U_CURRENT, size);
+   }
+   return copy.c_str();
 }
 
 void convert_go_back_text()

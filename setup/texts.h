@@ -3,8 +3,9 @@
 
 #include <allegro.h>
 
-// The text converted from ASCII to the library's current encoding: a new
-// copy when a conversion is needed, the text itself otherwise.
+// The text converted from ASCII to the library's current encoding: a copy
+// kept for the whole run (the same one for the same text) when a conversion
+// is needed, the text itself otherwise.
 const char *to_current_encoding(const char *text);
 
 // "Go back to the previous menu", the help text of every Cancel and Exit.

@@ -79,4 +79,24 @@ TEST(DialogTexts, EveryDialogIsConvertedOnceAtTheStart)
    set_uformat(U_UTF8);
 }
 
+// Messages converted each time they are shown (mouse detection, driver
+// lists): the same text gives the same copy, so a run converting them again
+// and again does not grow; another text gives its own, and under UTF-8 the
+// text itself is used.
+TEST(DialogTexts, ATextIsConvertedOnceForTheWholeRun)
+{
+   set_uformat(U_UNICODE);
+   const char *first = to_current_encoding("Move your mouse around");
+   char again[] = "Move your mouse around";
+   EXPECT_EQ(first, to_current_encoding(again));
+   EXPECT_EQ("Move your mouse around", as_ascii(first));
+   const char *other = to_current_encoding("Press any key to cancel");
+   EXPECT_NE(first, other);
+   EXPECT_EQ("Press any key to cancel", as_ascii(other));
+   EXPECT_EQ("", as_ascii(to_current_encoding("")));
+   set_uformat(U_UTF8);
+   EXPECT_STREQ("Move your mouse around", to_current_encoding(again));
+   EXPECT_EQ(again, to_current_encoding(again));
+}
+
 }  // namespace
