@@ -1,6 +1,6 @@
 #include "display/fundido.h"
 
-#include "shell/senales.h"
+#include "comun/senales.h"
 
 static const int PASOS_FUNDIDO = 64;
 

@@ -4,10 +4,10 @@
 
 #include "display/fundido.h"
 #include "display/tablero.h"
-#include "engine/puerto_serie.h"
-#include "shell/consola.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/puerto_serie.h"
+#include "display/consola.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 #define IMAGEN_PORTADA 2
 #define PALETA_PORTADA 11

@@ -4,8 +4,8 @@
 
 #include "display/franja.h"
 #include "display/retrazado.h"
-#include "shell/consola.h"
-#include "shell/parametros.h"
+#include "display/consola.h"
+#include "comun/parametros.h"
 
 DATAFILE *datos_graficos = NULL;
 BITMAP *videoTemporal = NULL;

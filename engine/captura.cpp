@@ -3,8 +3,8 @@
 #include <allegro.h>
 
 #include "engine/ciclo.h"
-#include "shell/errores.h"
-#include "shell/parametros.h"
+#include "comun/errores.h"
+#include "comun/parametros.h"
 
 int radioSample;
 int estereoSample = FALSE;

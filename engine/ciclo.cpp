@@ -7,13 +7,13 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/espera.h"
-#include "engine/puerto_serie.h"
+#include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 volatile int segundos = 0;
 

@@ -9,7 +9,7 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "platform/fichero_normal.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 FILE *ficheroLog = NULL;
 int fichero = -1;

@@ -7,10 +7,10 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "engine/espera.h"
-#include "engine/puerto_serie.h"
-#include "shell/errores.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/puerto_serie.h"
+#include "comun/errores.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 int vozRepe = -1;
 SAMPLE *sonidoAuxBaliza = NULL;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/controladores.h"
-#include "shell/errores.h"
+#include "comun/errores.h"
 
 static const char *const TITULO_VENTANA = "Brisalto v1.2.1B";
 

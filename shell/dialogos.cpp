@@ -1,6 +1,6 @@
 #include "shell/dialogos.h"
 
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 #define NUM_ENTRADAS(lista) ((int)(sizeof(lista) / sizeof((lista)[0])))
 

@@ -11,17 +11,17 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
-#include "engine/puerto_serie.h"
+#include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "setup/setup.h"
 #include "shell/arranque.h"
-#include "shell/consola.h"
+#include "display/consola.h"
 #include "shell/dialogos.h"
-#include "shell/errores.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
-#include "shell/test_sonido.h"
+#include "comun/errores.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
+#include "shell/capacidad_sonido.h"
 
 static const int PUERTO_VOX = 5;
 

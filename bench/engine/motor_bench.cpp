@@ -13,7 +13,7 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "engine/registro.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 #include "tests/support/sistema_prueba.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 const int coloresCuadrantes[4] = { 10, 11, 12, 13 };
 

@@ -11,7 +11,7 @@
 #include "datos_prueba.h"
 #include "display/efectos.h"
 #include "display/tablero.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 // Background under the strip: every palette index appears, the grey ramp
 // (240 to 255) included.

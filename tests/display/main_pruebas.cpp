@@ -4,7 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 int main(int argc, char **argv)
 {

@@ -10,10 +10,10 @@
 #include "datos_prueba.h"
 #include "display/portada.h"
 #include "display/tablero.h"
-#include "engine/puerto_serie.h"
-#include "shell/consola.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/puerto_serie.h"
+#include "display/consola.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 static std::vector<std::string> llamadas;
 

@@ -11,8 +11,8 @@
 #include "display/efectos.h"
 #include "display/franja.h"
 #include "display/tablero.h"
-#include "shell/consola.h"
-#include "shell/parametros.h"
+#include "display/consola.h"
+#include "comun/parametros.h"
 
 // Status lines of the start with arguments, as MostrarVideo hands them on.
 static std::vector<int> estadosConsola;

@@ -6,7 +6,7 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "estacion_prueba.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/captura.h"
 #include "estacion_prueba.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"
 #include "motor_prueba.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 namespace {
 

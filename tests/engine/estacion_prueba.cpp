@@ -10,7 +10,7 @@
 #include "engine/buffers.h"
 #include "engine/ciclo.h"
 #include "platform/despertador.h"
-#include "shell/senales.h"
+#include "comun/senales.h"
 #include "tests/support/sistema_prueba.h"
 
 std::string eventos;

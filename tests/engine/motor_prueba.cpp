@@ -6,12 +6,12 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
-#include "engine/puerto_serie.h"
+#include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 void MotorPrueba::SetUp()
 {

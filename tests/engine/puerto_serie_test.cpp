@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
-#include "engine/puerto_serie.h"
+#include "comun/puerto_serie.h"
 #include "estacion_prueba.h"
 
 namespace {

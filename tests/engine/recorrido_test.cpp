@@ -13,8 +13,8 @@
 #include "engine/registro.h"
 #include "estacion_prueba.h"
 #include "motor_prueba.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 namespace {
 

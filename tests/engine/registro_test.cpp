@@ -14,7 +14,7 @@
 #include "engine/ciclo.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"
 #include "motor_prueba.h"
-#include "shell/parametros.h"
-#include "shell/senales.h"
+#include "comun/parametros.h"
+#include "comun/senales.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/dialogos.h"
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "engine/ciclo.h"
 #include "engine/espera.h"
 #include "platform/despertador.h"
-#include "shell/consola.h"
-#include "shell/errores.h"
-#include "shell/senales.h"
+#include "display/consola.h"
+#include "comun/errores.h"
+#include "comun/senales.h"
 
 namespace {
 

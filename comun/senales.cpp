@@ -1,4 +1,4 @@
-#include "shell/senales.h"
+#include "comun/senales.h"
 
 #include <allegro.h>
 #include <pthread.h>

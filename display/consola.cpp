@@ -1,4 +1,4 @@
-#include "shell/consola.h"
+#include "display/consola.h"
 
 #include <allegro.h>
 #include <cstdio>

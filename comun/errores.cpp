@@ -1,4 +1,4 @@
-#include "shell/errores.h"
+#include "comun/errores.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 #include "engine/ciclo.h"
 #include "engine/espera.h"
-#include "shell/senales.h"
+#include "comun/senales.h"
 
 // The message, ending in a newline, then the reason when there is one.
 static void EscribirAviso(const char *mensaje, const char *motivo)

@@ -1,4 +1,4 @@
-#include "shell/parametros.h"
+#include "comun/parametros.h"
 
 #include <allegro.h>
 

@@ -1,4 +1,4 @@
-#include "shell/test_sonido.h"
+#include "shell/capacidad_sonido.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/captura.h"
-#include "shell/errores.h"
-#include "shell/parametros.h"
+#include "comun/errores.h"
+#include "comun/parametros.h"
 
 char cadenaSonidoTest[255];
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/captura.h"
-#include "shell/parametros.h"
-#include "shell/test_sonido.h"
+#include "comun/parametros.h"
+#include "shell/capacidad_sonido.h"
 #include "tests/support/sistema_prueba.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/puerto_serie.h"
+#include "comun/puerto_serie.h"
 
 #include <allegro.h>
 #include <cerrno>
