@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/ciclo.h"
-#include "engine/espera.h"
 #include "comun/senales.h"
 
 // The message, ending in a newline, then the reason when there is one.
@@ -105,16 +103,4 @@ void RutinaErrorControlador(const char *mensaje)
    char motivo[ALLEGRO_ERROR_SIZE];
    snprintf(motivo, sizeof motivo, "%s", allegro_error);
    Terminar(mensaje, motivo);
-}
-
-void EsperaActivaTeclado(int seg)
-{
-   if (seg <= 0)
-      return;
-   int inicio = segundos;
-   while (segundos - inicio < seg) {
-      if (TeclaPulsada())
-         return;
-      PausaEntreSondeos();
-   }
 }

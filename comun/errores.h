@@ -1,4 +1,4 @@
-// Fatal errors, operator messages and the wait shared by the engine.
+// Fatal errors and operator messages.
 #pragma once
 
 // Back to an 80x25 text screen, the message shown to the operator
@@ -16,8 +16,3 @@
 // the box waits close it and return; no box is shown once an end has been
 // requested. Call it in text mode.
 void AvisarOperador(const char *mensaje);
-
-// Waits for `segundos` seconds of the seconds counter or until a key (or an
-// end request) is waiting, sleeping between checks; the key stays in the
-// buffer.
-void EsperaActivaTeclado(int seg);

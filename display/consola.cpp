@@ -3,7 +3,7 @@
 #include <allegro.h>
 #include <cstdio>
 
-#include "engine/ciclo.h"
+#include "comun/segundos.h"
 
 int modoConsola = FALSE;
 

@@ -13,9 +13,8 @@
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
 #include "comun/parametros.h"
+#include "comun/segundos.h"
 #include "comun/senales.h"
-
-volatile int segundos = 0;
 
 int segTX;
 int segAntes;

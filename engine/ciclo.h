@@ -2,8 +2,6 @@
 // beacon check.
 #pragma once
 
-extern volatile int segundos;
-
 extern int segTX;
 extern int segAntes;
 extern int segDespues;

@@ -7,9 +7,9 @@
 
 #include "engine/buffers.h"
 #include "engine/captura.h"
-#include "engine/ciclo.h"
 #include "platform/fichero_normal.h"
 #include "comun/parametros.h"
+#include "comun/segundos.h"
 
 FILE *ficheroLog = NULL;
 int fichero = -1;

@@ -7,9 +7,10 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "engine/espera.h"
+#include "engine/espera_teclado.h"
 #include "comun/puerto_serie.h"
-#include "comun/errores.h"
 #include "comun/parametros.h"
+#include "comun/segundos.h"
 #include "comun/senales.h"
 
 int vozRepe = -1;

@@ -20,6 +20,7 @@
 #include "shell/dialogos.h"
 #include "comun/errores.h"
 #include "comun/parametros.h"
+#include "comun/segundos.h"
 #include "comun/senales.h"
 #include "shell/capacidad_sonido.h"
 

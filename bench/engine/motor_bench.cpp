@@ -11,6 +11,7 @@
 
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "comun/segundos.h"
 #include "engine/ciclo.h"
 #include "engine/registro.h"
 #include "comun/parametros.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/segundos.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"

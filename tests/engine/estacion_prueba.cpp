@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/buffers.h"
+#include "comun/segundos.h"
 #include "engine/ciclo.h"
 #include "platform/despertador.h"
 #include "comun/senales.h"

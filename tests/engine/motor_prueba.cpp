@@ -5,6 +5,7 @@
 
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "comun/segundos.h"
 #include "engine/ciclo.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"

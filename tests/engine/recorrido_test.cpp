@@ -8,6 +8,7 @@
 
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "comun/segundos.h"
 #include "engine/ciclo.h"
 #include "engine/espera.h"
 #include "engine/registro.h"

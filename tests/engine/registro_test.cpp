@@ -11,6 +11,7 @@
 #include "directorio_temporal.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "comun/segundos.h"
 #include "engine/ciclo.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"

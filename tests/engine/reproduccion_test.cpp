@@ -4,6 +4,7 @@
 
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "comun/segundos.h"
 #include "engine/ciclo.h"
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/ciclo.h"
+#include "comun/segundos.h"
 #include "engine/espera.h"
+#include "engine/espera_teclado.h"
 #include "platform/despertador.h"
 #include "display/consola.h"
-#include "comun/errores.h"
 #include "comun/senales.h"
 
 namespace {

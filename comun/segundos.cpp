@@ -1,0 +1,3 @@
+#include "comun/segundos.h"
+
+volatile int segundos = 0;

@@ -1,0 +1,17 @@
+#include "engine/espera_teclado.h"
+
+#include "comun/segundos.h"
+#include "comun/senales.h"
+#include "engine/espera.h"
+
+void EsperaActivaTeclado(int seg)
+{
+   if (seg <= 0)
+      return;
+   int inicio = segundos;
+   while (segundos - inicio < seg) {
+      if (TeclaPulsada())
+         return;
+      PausaEntreSondeos();
+   }
+}

@@ -1,0 +1,7 @@
+// The TX-RX pause: a wait on the seconds counter that a key ends.
+#pragma once
+
+// Waits for `seg` seconds of the seconds counter or until a key (or an end
+// request) is waiting, sleeping between checks; the key stays in the
+// buffer.
+void EsperaActivaTeclado(int seg);
