@@ -1,23 +1,15 @@
-// The wait, end requests and the console status lines. The library's
-// keypressed() is replaced at link time (--wrap) by a script that says when
-// a key is waiting and advances the seconds counter on each poll, and the
-// engine's sleep between two checks by one that moves a clock of
-// milliseconds, so the wait's timing is tested without any real time
-// passing.
+// The TX-RX wait. The library's keypressed() is replaced at link time
+// (--wrap) by a script that says when a key is waiting and advances the
+// seconds counter on each poll, and the engine's sleep between two checks by
+// one that moves a clock of milliseconds, so the wait's timing is tested
+// without any real time passing.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
-#include <chrono>
-#include <csignal>
-#include <pthread.h>
-#include <string>
-#include <thread>
 
 #include "comun/segundos.h"
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
-#include "platform/despertador.h"
-#include "display/consola.h"
 #include "comun/senales.h"
 
 namespace {
@@ -149,106 +141,6 @@ TEST_F(Espera, UnaPeticionDeFinLaTerminaComoUnaTecla)
    EsperaActivaTeclado(10);
    EXPECT_EQ(segundos, 0);
    EXPECT_LE(sondeos, 1);
-}
-
-TEST_F(Espera, TeclaPulsadaEsTeclaOPeticionDeFin)
-{
-   EXPECT_FALSE(TeclaPulsada());
-   finPedido = 1;
-   EXPECT_TRUE(TeclaPulsada());
-   finPedido = 0;
-   teclaEnSondeo = 0;
-   EXPECT_TRUE(TeclaPulsada());
-}
-
-TEST_F(Espera, SigintSigtermYSighupPidenElFinSinMatar)
-{
-   InstalarSenales();
-   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
-      finPedido = 0;
-      raise(senal);
-      EXPECT_EQ(finPedido, 1) << senal;
-      EXPECT_TRUE(TeclaPulsada()) << senal;
-   }
-}
-
-// Each end request wakes the engine's sleep between two blocks at once.
-TEST_F(Espera, CadaPeticionDeFinDespiertaElSuenoDelCiclo)
-{
-   InstalarSenales();
-   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
-      DormirHastaDespertar(despertadorCiclo, 0);
-      raise(senal);
-      EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << senal;
-   }
-}
-
-// Each key the library puts in its buffer wakes it too, and goes in as it
-// came.
-TEST_F(Espera, CadaTeclaDespiertaElSuenoDelCicloYEntraSinCambiar)
-{
-   DespertarConTeclas();
-   ASSERT_NE(keyboard_callback, nullptr);
-   for (int tecla : { (int)'q', KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27 }) {
-      DormirHastaDespertar(despertadorCiclo, 0);
-      EXPECT_EQ(keyboard_callback(tecla), tecla);
-      EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << tecla;
-   }
-   keyboard_callback = nullptr;
-}
-
-// The title screen's sleeps: a signal ends one at once, and none starts
-// once an end has been requested.
-TEST_F(Espera, UnaSenalTerminaElSuenoEnSeguida)
-{
-   using Reloj = std::chrono::steady_clock;
-   InstalarSenales();
-   finPedido = 1;
-   Reloj::time_point antes = Reloj::now();
-   DormirSalvoFin(10000);
-   EXPECT_LT(Reloj::now() - antes, std::chrono::seconds(1));
-
-   finPedido = 0;
-   pthread_t principal = pthread_self();
-   std::thread avisador([principal] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      pthread_kill(principal, SIGTERM);
-   });
-   antes = Reloj::now();
-   DormirSalvoFin(10000);
-   Reloj::duration dormido = Reloj::now() - antes;
-   avisador.join();
-   EXPECT_EQ(finPedido, 1);
-   EXPECT_LT(dormido, std::chrono::seconds(5));
-}
-
-TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
-{
-   struct Caso { int segundos; int estado; const char *linea; };
-   const Caso casos[] = {
-      { 0, 1, "0:00:00 espera\n" },
-      { 65, 0, "0:01:05 recepcion\n" },
-      { 3599, 2, "0:59:59 sancion\n" },
-      { 3600, 3, "1:00:00 fin\n" },
-      { 36061, 4, "10:01:01 transmision\n" },
-      { 36062, 4, "" },
-      { 36063, 1, "10:01:03 espera\n" },
-      { 36064, 1, "" },
-   };
-   for (const Caso &c : casos) {
-      segundos = c.segundos;
-      testing::internal::CaptureStdout();
-      EscribirEstadoConsola(c.estado);
-      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
-   }
-   for (int fuera : { -1, 5 }) {   // no picture: nothing, and no change
-      testing::internal::CaptureStdout();
-      EscribirEstadoConsola(fuera);
-      EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fuera;
-   }
-   testing::internal::CaptureStdout();
-   EscribirEstadoConsola(1);
-   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// End requests: SIGINT, SIGTERM and SIGHUP, what the waits check (a key or
+// an end request), the wake-ups of the engine's sleep between two blocks and
+// the title screen's sleeps. The library's keypressed() is replaced at link
+// time (--wrap) by a flag the tests set.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <chrono>
+#include <csignal>
+#include <pthread.h>
+#include <thread>
+
+#include "comun/senales.h"
+#include "platform/despertador.h"
+
+namespace {
+
+bool teclaEsperando = false;
+
+}  // namespace
+
+extern "C" int __wrap_keypressed()
+{
+   return teclaEsperando ? TRUE : FALSE;
+}
+
+namespace {
+
+class Senales : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      teclaEsperando = false;
+      finPedido = 0;
+   }
+   void TearDown() override { finPedido = 0; }
+};
+
+TEST_F(Senales, TeclaPulsadaEsTeclaOPeticionDeFin)
+{
+   EXPECT_FALSE(TeclaPulsada());
+   finPedido = 1;
+   EXPECT_TRUE(TeclaPulsada());
+   finPedido = 0;
+   teclaEsperando = true;
+   EXPECT_TRUE(TeclaPulsada());
+}
+
+TEST_F(Senales, SigintSigtermYSighupPidenElFinSinMatar)
+{
+   InstalarSenales();
+   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
+      finPedido = 0;
+      raise(senal);
+      EXPECT_EQ(finPedido, 1) << senal;
+      EXPECT_TRUE(TeclaPulsada()) << senal;
+   }
+}
+
+// Each end request wakes the engine's sleep between two blocks at once.
+TEST_F(Senales, CadaPeticionDeFinDespiertaElSuenoDelCiclo)
+{
+   InstalarSenales();
+   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
+      DormirHastaDespertar(despertadorCiclo, 0);
+      raise(senal);
+      EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << senal;
+   }
+}
+
+// Each key the library puts in its buffer wakes it too, and goes in as it
+// came.
+TEST_F(Senales, CadaTeclaDespiertaElSuenoDelCicloYEntraSinCambiar)
+{
+   DespertarConTeclas();
+   ASSERT_NE(keyboard_callback, nullptr);
+   for (int tecla : { (int)'q', KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27 }) {
+      DormirHastaDespertar(despertadorCiclo, 0);
+      EXPECT_EQ(keyboard_callback(tecla), tecla);
+      EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << tecla;
+   }
+   keyboard_callback = nullptr;
+}
+
+// The title screen's sleeps: a signal ends one at once, and none starts
+// once an end has been requested.
+TEST_F(Senales, UnaSenalTerminaElSuenoEnSeguida)
+{
+   using Reloj = std::chrono::steady_clock;
+   InstalarSenales();
+   finPedido = 1;
+   Reloj::time_point antes = Reloj::now();
+   DormirSalvoFin(10000);
+   EXPECT_LT(Reloj::now() - antes, std::chrono::seconds(1));
+
+   finPedido = 0;
+   pthread_t principal = pthread_self();
+   std::thread avisador([principal] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pthread_kill(principal, SIGTERM);
+   });
+   antes = Reloj::now();
+   DormirSalvoFin(10000);
+   Reloj::duration dormido = Reloj::now() - antes;
+   avisador.join();
+   EXPECT_EQ(finPedido, 1);
+   EXPECT_LT(dormido, std::chrono::seconds(5));
+}
+
+}  // namespace
