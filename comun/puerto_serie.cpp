@@ -10,8 +10,6 @@
 
 int ficheroSerie = -1;
 
-static const int PUERTO_VOX = 5;
-
 static const char *const dispositivosSerie[] = {
    "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"
 };

@@ -1,6 +1,10 @@
 // Transmitter keying on the RTS line of a serial port.
 #pragma once
 
+// PUERTO TX "VOX": the transmitter keys itself on the audio, and no port
+// is opened or keyed.
+constexpr int PUERTO_VOX = 5;
+
 extern int ficheroSerie;
 
 // Opens COM1..COM4 (1..4); anything else opens nothing. A device that

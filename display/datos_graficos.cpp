@@ -1,14 +1,12 @@
 // Loading datos.dat: the file must be whole and hold the objects the
 // program reaches by index, with their types and the backdrops' sizes.
-#include "display/tablero.h"
+#include "display/datos_graficos.h"
 
 #include <allegro.h>
 
 #include "display/datafile_entero.h"
 
-#define NUMERO_OBJETOS 14
-#define FONDO_VIDEO 0
-#define FONDO_REPETIDOR 1
+DATAFILE *datos_graficos = NULL;
 
 static const int tiposDatos[NUMERO_OBJETOS] = {
    DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,

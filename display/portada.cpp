@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "display/datos_graficos.h"
 #include "display/fundido.h"
 #include "display/tablero.h"
 #include "comun/puerto_serie.h"
@@ -9,10 +10,6 @@
 #include "comun/parametros.h"
 #include "comun/senales.h"
 
-#define IMAGEN_PORTADA 2
-#define PALETA_PORTADA 11
-#define SONIDO_PORTADA 13
-#define PUERTO_VOX 5
 #define ESPERA_PORTADA 3000
 
 // The title picture fades in, holds for three seconds and fades out; an end

@@ -2,25 +2,19 @@
 
 #include <allegro.h>
 
+#include "display/datos_graficos.h"
 #include "display/franja.h"
 #include "display/retrazado.h"
 #include "display/consola.h"
 #include "comun/parametros.h"
 
-DATAFILE *datos_graficos = NULL;
 BITMAP *videoTemporal = NULL;
 BITMAP *capturaPantalla = NULL;
 
-// Objects of datos.dat.
-#define FONDO_VIDEO 0
-#define FONDO_REPETIDOR 1
-#define IMAGEN_TABLERO 6
-#define PALETA_VIDEO 9
-#define PALETA_REPETIDOR 10
-#define PALETA_TABLERO 12
-
 // Status picture n (0 reception, 1 standby, 2 penalty, 3 end, 4 transmit).
-static const int objetoEstado[5] = { 7, 4, 5, 8, 3 };
+static const int objetoEstado[5] = {
+   IMAGEN_RECEPCION, IMAGEN_ESPERA, IMAGEN_SANCION, IMAGEN_FIN, IMAGEN_TRANSMISION
+};
 
 // The picture on the screen, -1 when none. The engine shows the standby
 // picture again on every quiet block once a hold-off or penalty has run out;

@@ -1,6 +1,7 @@
 #include "shell/dialogos.h"
 
 #include "comun/parametros.h"
+#include "comun/puerto_serie.h"
 
 #define NUM_ENTRADAS(lista) ((int)(sizeof(lista) / sizeof((lista)[0])))
 
@@ -159,7 +160,7 @@ static const int valoresGrabar[] = { SOUND_INPUT_LINE, SOUND_INPUT_MIC, SOUND_IN
 static const int valoresKhz[] = {
    4000, 5000, 6000, 7000, 8000, 11025, 16000, 22050, 32000, 44100
 };
-static const int valoresPuerto[] = { 5, 1, 2, 3, 4 };
+static const int valoresPuerto[] = { PUERTO_VOX, 1, 2, 3, 4 };
 static const int valoresBits[] = { 8, 16 };
 static const int valoresRefresco[] = { 0, 60, 70, 72, 75 };
 static const int valoresVolumen[] = { 255, 245, 225, 205, 155, 85, 55, 30, 20, 10 };

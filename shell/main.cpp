@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "display/datos_graficos.h"
 #include "display/portada.h"
 #include "display/tablero.h"
 #include "engine/buffers.h"
@@ -23,8 +24,6 @@
 #include "comun/segundos.h"
 #include "comun/senales.h"
 #include "shell/capacidad_sonido.h"
-
-static const int PUERTO_VOX = 5;
 
 // Steps 5 to 13: the dialog screen, datos.dat and the video dialog; the
 // capability test when TEST is ticked.

@@ -9,7 +9,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "display/tablero.h"
+#include "display/datos_graficos.h"
 
 // One object of a file to build: 'B' bitmap of ancho x alto, 'P' palette,
 // 'S' sample.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "datos_prueba.h"
+#include "display/datos_graficos.h"
 #include "display/portada.h"
 #include "display/tablero.h"
 #include "comun/puerto_serie.h"
