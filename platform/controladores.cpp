@@ -13,17 +13,6 @@
 // registration goes in front of the previous one.
 static const int PRIORIDAD_DELANTE = 1;
 
-int EntradaSigueSalida(DIGI_DRIVER *controlador)
-{
-   return digi_driver == controlador ? TRUE : FALSE;
-}
-
-int RechazarInstalacion(const std::string &motivo)
-{
-   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, motivo.c_str());
-   return -1;
-}
-
 static bool EstaRegistrado(DIGI_DRIVER *controlador)
 {
    for (_DRIVER_INFO *i = _unix_digi_driver_list; i != NULL && i->driver != NULL; i++)
@@ -80,7 +69,7 @@ static _DRIVER_INFO *SonidoSinPantalla()
    return sonidoSinPantalla;
 }
 
-int IniciarSistemaSinPantalla()
+int IniciarSistemaSinPantalla(_DRIVER_INFO *(*controladoresDigi)())
 {
    system_none.get_executable_name = _unix_get_executable_name;
    system_none.find_resource = _unix_find_resource;
@@ -89,6 +78,6 @@ int IniciarSistemaSinPantalla()
    system_none.lock_mutex = _unix_lock_mutex;
    system_none.unlock_mutex = _unix_unlock_mutex;
    system_none.timer_drivers = TemporizadoresSinPantalla;
-   system_none.digi_drivers = SonidoSinPantalla;
+   system_none.digi_drivers = controladoresDigi != NULL ? controladoresDigi : SonidoSinPantalla;
    return install_allegro(SYSTEM_NONE, &errno, atexit);
 }

@@ -13,6 +13,7 @@
 #include "platform/cola_captura.h"
 #include "platform/config_sonido.h"
 #include "platform/controladores_internos.h"
+#include "platform/digi_comun.h"
 #include "platform/digi_dispositivo.h"
 #include "platform/formato_captura.h"
 #include "platform/mezcla.h"

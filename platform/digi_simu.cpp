@@ -6,6 +6,7 @@
 #include "platform/cola_captura.h"
 #include "platform/config_sonido.h"
 #include "platform/controladores_internos.h"
+#include "platform/digi_comun.h"
 #include "platform/fichero_normal.h"
 #include "platform/formato_captura.h"
 #include "platform/hilo.h"

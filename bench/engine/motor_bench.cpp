@@ -134,7 +134,7 @@ void IniciarLibreria()
    controlador.rec_start = Empezar;
    controlador.rec_stop = Parar;
    controlador.rec_read = Leer;
-   if (InstalarSistemaPrueba(&controlador, true) != 0 || install_sound(ID_BANCO, MIDI_NONE, NULL) != 0
+   if (InstalarSistemaPrueba(&controlador) != 0 || install_sound(ID_BANCO, MIDI_NONE, NULL) != 0
        || install_sound_input(ID_BANCO, MIDI_NONE) != 0)
       abort();
 }

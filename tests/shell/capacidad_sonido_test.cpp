@@ -152,7 +152,7 @@ protected:
       driverSonido = DIGI_AUTODETECT;
       PrepararDriver();
       system_none.message = CapturarMensaje;
-      ASSERT_EQ(InstalarSistemaPrueba(&driverPrueba, false), 0);
+      ASSERT_EQ(InstalarSistemaPrueba(&driverPrueba), 0);
    }
    void TearDown() override { allegro_exit(); }
 

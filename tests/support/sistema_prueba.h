@@ -4,9 +4,8 @@
 
 #include <allegro.h>
 
-// Gives SYSTEM_NONE the Unix mutexes (the sound code locks them), `digi` as
-// its only digital driver, under digi->id, and, with `temporizador`, the
-// pthreads timer driver; then install_allegro(SYSTEM_NONE). Returns what
+// The program's start without a display (IniciarSistemaSinPantalla) with
+// `digi` as its only digital driver, under digi->id. Returns what
 // install_allegro returns. Anything else of system_none (a message hook) is
 // the caller's to set before.
-int InstalarSistemaPrueba(DIGI_DRIVER *digi, bool temporizador);
+int InstalarSistemaPrueba(DIGI_DRIVER *digi);
