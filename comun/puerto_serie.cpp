@@ -10,7 +10,7 @@
 
 int ficheroSerie = -1;
 
-static const char *const dispositivosSerie[] = {
+constexpr const char *dispositivosSerie[] = {
    "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"
 };
 

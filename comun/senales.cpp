@@ -91,7 +91,7 @@ void VigilarEntradaConsola()
 // A signal breaks the sleep at once (clock_nanosleep is never restarted
 // after a handler); the window's close button asks from another thread and
 // is seen within one slice.
-static const long long TRAMO_SUENO_NS = 20000000LL;
+constexpr long long TRAMO_SUENO_NS = 20000000LL;
 
 void DormirSalvoFin(int ms)
 {

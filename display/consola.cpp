@@ -7,7 +7,7 @@
 
 int modoConsola = FALSE;
 
-static const char *const nombresEstado[] = {
+constexpr const char *nombresEstado[] = {
    "recepcion", "espera", "sancion", "fin", "transmision"
 };
 

@@ -6,14 +6,14 @@
 #include "display/retrazado.h"
 #include "display/tablero.h"
 
-#define V_METER 1
-#define V_METER2 2
-#define V_METER3 3
-#define V_METER4 4
-#define TRANSPA1 5
-#define TRANSPA2 6
-#define DEGRADA1 7
-#define DEGRADA2 8
+constexpr int V_METER = 1;
+constexpr int V_METER2 = 2;
+constexpr int V_METER3 = 3;
+constexpr int V_METER4 = 4;
+constexpr int TRANSPA1 = 5;
+constexpr int TRANSPA2 = 6;
+constexpr int DEGRADA1 = 7;
+constexpr int DEGRADA2 = 8;
 
 // Row of a byte in the strip: 14 for 0, 46 for silence (128), 77 for 255.
 static int FilaNivel(int b)

@@ -2,8 +2,8 @@
 // whose corner depends on the screen width alone.
 #pragma once
 
-#define ANCHO_FRANJA 320
-#define ALTO_FRANJA 94
+constexpr int ANCHO_FRANJA = 320;
+constexpr int ALTO_FRANJA = 94;
 
 int FranjaX();
 int FranjaY();

@@ -2,7 +2,7 @@
 
 #include "comun/senales.h"
 
-static const int PASOS_FUNDIDO = 64;
+constexpr int PASOS_FUNDIDO = 64;
 
 void FundirSalvoFin(const RGB *destino)
 {

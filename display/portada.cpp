@@ -10,7 +10,7 @@
 #include "comun/parametros.h"
 #include "comun/senales.h"
 
-#define ESPERA_PORTADA 3000
+constexpr int ESPERA_PORTADA = 3000;
 
 // The title picture fades in, holds for three seconds and fades out; an end
 // request stops it where it stands.

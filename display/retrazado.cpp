@@ -8,13 +8,13 @@
 // Longest sleep between two looks at the counter. The library's timer moves
 // the counter whenever it wakes, at least every 27.5 ms or so (measured), so
 // a wait that the library never wakes still ends within about one retrace.
-static const int MS_MIRAR_RETRAZADO = 30;
+constexpr int MS_MIRAR_RETRAZADO = 30;
 
 // Looks after which a counter that has not moved is given up on: without
 // the library's timer nothing moves it (vsync then does not wait either),
 // and a picture must never wait for ever, the end picture before the
 // transmitter is released least of all.
-static const int MIRADAS_RETRAZADO = 4;
+constexpr int MIRADAS_RETRAZADO = 4;
 
 static int despertadorRetrazado = CrearDespertador();
 

@@ -12,7 +12,7 @@ BITMAP *videoTemporal = NULL;
 BITMAP *capturaPantalla = NULL;
 
 // Status picture n (0 reception, 1 standby, 2 penalty, 3 end, 4 transmit).
-static const int objetoEstado[5] = {
+constexpr int objetoEstado[5] = {
    IMAGEN_RECEPCION, IMAGEN_ESPERA, IMAGEN_SANCION, IMAGEN_FIN, IMAGEN_TRANSMISION
 };
 

@@ -8,7 +8,7 @@ extern int contBufferRepe;
 extern int mulBitsSample;
 
 // Blocks the chunk store holds before they are written out.
-const int BLOQUES_ARRAY_BUFFER = 10;
+constexpr int BLOQUES_ARRAY_BUFFER = 10;
 
 struct ArrayBuffer {
    unsigned char contador;   // blocks held, 0..10

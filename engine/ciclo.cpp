@@ -28,14 +28,14 @@ int segSilencio;
 int segFinTX;
 
 // Reception states.
-static const int RECIBIENDO = 0;
-static const int ESCUCHANDO = 1;
+constexpr int RECIBIENDO = 0;
+constexpr int ESCUCHANDO = 1;
 
 // States of the repeater step.
-static const int REPE_PEDIDA = 0;
-static const int REPE_GRABANDO = 1;
-static const int REPE_TERMINADA = 2;
-static const int REPE_INACTIVO = 3;
+constexpr int REPE_PEDIDA = 0;
+constexpr int REPE_GRABANDO = 1;
+constexpr int REPE_TERMINADA = 2;
+constexpr int REPE_INACTIVO = 3;
 
 int estado = ESCUCHANDO;
 int sancionTope = FALSE;

@@ -4,7 +4,7 @@
 
 #include "display/datafile_entero.h"
 
-static const int OBJETOS_VOZ = 40;
+constexpr int OBJETOS_VOZ = 40;
 
 // A short file ends in DAT_END, which is not a sample, so the loop never
 // reads past the end.

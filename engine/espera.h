@@ -6,12 +6,12 @@
 
 // Sleep between two checks of a wait. A key or an end request ends any wait
 // of the engine within this time (plus the check itself).
-static const int MS_ENTRE_SONDEOS = 5;
+constexpr int MS_ENTRE_SONDEOS = 5;
 
 // Longest a pass without a block sleeps. Each block, key, end request and
 // move of the seconds counter ends the sleep at once; this only bounds it
 // should a wake-up ever be missed.
-static const int MS_ESPERA_BLOQUE = 1000;
+constexpr int MS_ESPERA_BLOQUE = 1000;
 
 // Sleeps MS_ENTRE_SONDEOS milliseconds (less when a signal arrives).
 void PausaEntreSondeos();

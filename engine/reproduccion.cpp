@@ -18,15 +18,15 @@ SAMPLE *sonidoAuxBaliza = NULL;
 DATAFILE *datos_voz = NULL;
 
 // Objects of voz.dat.
-static const int VOZ_CERO = 0;
-static const int VOZ_UNO = 1;
-static const int VOZ_CIEN = 3;
-static const int VOZ_SEGUNDO_AVISO = 37;
-static const int VOZ_MAS_DE_CIEN = 38;
-static const int VOZ_PRIMER_AVISO = 39;
+constexpr int VOZ_CERO = 0;
+constexpr int VOZ_UNO = 1;
+constexpr int VOZ_CIEN = 3;
+constexpr int VOZ_SEGUNDO_AVISO = 37;
+constexpr int VOZ_MAS_DE_CIEN = 38;
+constexpr int VOZ_PRIMER_AVISO = 39;
 
 // 10 to 20, each a word of its own.
-static const int vozDiezAVeinte[] = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
+constexpr int vozDiezAVeinte[] = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
 
 // The unit k (2..9), the tens k*10 spoken alone and the prefix of k*10+1 to
 // k*10+9 come in groups of three from object 13 on.

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-static const int BLOQUES_EN_COLA = 20;
+constexpr int BLOQUES_EN_COLA = 20;
 
 static std::mutex cerrojoCola;
 static std::vector<uint8_t> almacenCola;

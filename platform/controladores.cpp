@@ -11,7 +11,7 @@
 // A positive priority puts a registered driver before the ones already in
 // the list (the library's own ALSA module, loaded by allegro_init); each such
 // registration goes in front of the previous one.
-static const int PRIORIDAD_DELANTE = 1;
+constexpr int PRIORIDAD_DELANTE = 1;
 
 static bool EstaRegistrado(DIGI_DRIVER *controlador)
 {

@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#define DIGI_SIMU AL_ID('S', 'I', 'M', 'U')
+constexpr int DIGI_SIMU = AL_ID('S', 'I', 'M', 'U');
 
 // Each returns its driver record, filled on the first call.
 DIGI_DRIVER *ControladorSimu();

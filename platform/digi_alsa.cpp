@@ -18,10 +18,10 @@
 #include "platform/formato_captura.h"
 #include "platform/mezcla.h"
 
-static const int PERIODOS_POR_SEGUNDO_ALSA = 100;
-static const int PERIODOS_EN_BUFFER_ALSA = 4;
-static const int ESPERA_MS_ALSA = 100;
-static const int ESPERAS_HASTA_PERDIDA_ALSA = 20;  // 2 s without the device moving
+constexpr int PERIODOS_POR_SEGUNDO_ALSA = 100;
+constexpr int PERIODOS_EN_BUFFER_ALSA = 4;
+constexpr int ESPERA_MS_ALSA = 100;
+constexpr int ESPERAS_HASTA_PERDIDA_ALSA = 20;  // 2 s without the device moving
 
 static DIGI_DRIVER digiAlsa;
 
@@ -185,7 +185,7 @@ static void CerrarSalidaAlsa()
    pcmSalida = NULL;
 }
 
-static const OperacionesSalida salidaAlsa = {"ALSA", AbrirSalidaAlsa, EscribirAlsa, CerrarSalidaAlsa};
+constexpr OperacionesSalida salidaAlsa = {"ALSA", AbrirSalidaAlsa, EscribirAlsa, CerrarSalidaAlsa};
 
 static int AbrirEntradaAlsa(int frecuencia, int bits, int estereo)
 {
@@ -228,7 +228,7 @@ static void CerrarEntradaAlsa()
    pcmEntrada = NULL;
 }
 
-static const OperacionesEntrada entradaAlsa = {"ALSA", AbrirEntradaAlsa, LeerAlsa, CerrarEntradaAlsa};
+constexpr OperacionesEntrada entradaAlsa = {"ALSA", AbrirEntradaAlsa, LeerAlsa, CerrarEntradaAlsa};
 
 static int DetectarAlsa(int entrada)
 {

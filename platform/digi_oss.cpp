@@ -21,10 +21,10 @@
 #include "platform/mezcla.h"
 #include "platform/reloj.h"
 
-static const int PERIODOS_POR_SEGUNDO_OSS = 100;
-static const int FRAGMENTOS_SALIDA_OSS = 4;
-static const int ESPERA_MS_OSS = 100;
-static const long long NANOS_HASTA_PERDIDA_OSS = 2000000000LL;  // without the device moving
+constexpr int PERIODOS_POR_SEGUNDO_OSS = 100;
+constexpr int FRAGMENTOS_SALIDA_OSS = 4;
+constexpr int ESPERA_MS_OSS = 100;
+constexpr long long NANOS_HASTA_PERDIDA_OSS = 2000000000LL;  // without the device moving
 
 static DIGI_DRIVER digiOss;
 
@@ -164,7 +164,7 @@ static void CerrarSalidaOss()
    CerrarFd(&fdSalida);
 }
 
-static const OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss};
+constexpr OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss};
 
 // Opens the capture in U8 for 8 bits when the device has it, else in S16_LE
 // (converted by us).
@@ -202,7 +202,7 @@ static void CerrarEntradaOss()
    CerrarFd(&fdEntrada);
 }
 
-static const OperacionesEntrada entradaOss = {"OSS", AbrirEntradaOss, LeerOss, CerrarEntradaOss};
+constexpr OperacionesEntrada entradaOss = {"OSS", AbrirEntradaOss, LeerOss, CerrarEntradaOss};
 
 static int DetectarOss(int entrada)
 {

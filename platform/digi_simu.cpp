@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-static const int PERIODOS_POR_SEGUNDO = 100;
-static const int PERIODOS_TOLERADOS = 5;  // lateness caught up by mixing faster
+constexpr int PERIODOS_POR_SEGUNDO = 100;
+constexpr int PERIODOS_TOLERADOS = 5;  // lateness caught up by mixing faster
 // Longest the thread sleeps through silence: the file keeps to the wall
 // clock within this while nothing sounds.
-static const long long NANOS_REPOSO = 50000000LL;
+constexpr long long NANOS_REPOSO = 50000000LL;
 // Silence is written in pieces of up to this many periods: one write covers
 // a whole rest.
-static const int PERIODOS_SILENCIO = 10;
+constexpr int PERIODOS_SILENCIO = 10;
 
 static DIGI_DRIVER digiSimu;
 

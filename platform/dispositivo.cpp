@@ -14,12 +14,12 @@
 // A device that never makes us wait (a sink with no clock) would be fed as
 // fast as the CPU allows; past these margins ahead of the wall clock since
 // the device last made us wait, the threads pace themselves by the clock.
-static const long long ADELANTO_SALIDA_NANOS = 1000000000LL;
-static const long long ADELANTO_ENTRADA_NANOS = 500000000LL;
-static const long long NANOS_REINTENTO = SEGUNDOS_REINTENTO * 1000000000LL;
+constexpr long long ADELANTO_SALIDA_NANOS = 1000000000LL;
+constexpr long long ADELANTO_ENTRADA_NANOS = 500000000LL;
+constexpr long long NANOS_REINTENTO = SEGUNDOS_REINTENTO * 1000000000LL;
 // Longest the output thread rests while its device is closed and nothing
 // sounds.
-static const long long NANOS_REPOSO_SALIDA = 100000000LL;
+constexpr long long NANOS_REPOSO_SALIDA = 100000000LL;
 
 static const OperacionesSalida *opsSalida = NULL;
 static int frecuenciaSalida = 0;

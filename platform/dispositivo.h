@@ -7,9 +7,9 @@
 #pragma once
 
 // Results of a device's write or read.
-static const int DISPOSITIVO_PERDIDO = -1;  // the device failed: close it
-static const int DISPOSITIVO_LIBRE = 0;     // done without waiting for the device
-static const int DISPOSITIVO_ESPERO = 1;    // done, the device made us wait
+constexpr int DISPOSITIVO_PERDIDO = -1;  // the device failed: close it
+constexpr int DISPOSITIVO_LIBRE = 0;     // done without waiting for the device
+constexpr int DISPOSITIVO_ESPERO = 1;    // done, the device made us wait
 
 struct OperacionesSalida {
    const char *nombre;                              // for the stderr lines
@@ -44,4 +44,4 @@ int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int
 void PararEntrada();
 
 // Seconds between attempts to reopen a lost device.
-static const int SEGUNDOS_REINTENTO = 3;
+constexpr int SEGUNDOS_REINTENTO = 3;

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char *const NO_ES_FICHERO_NORMAL = "no es un fichero normal";
+constexpr const char *NO_ES_FICHERO_NORMAL = "no es un fichero normal";
 
 // O_NONBLOCK makes the open itself return at once whatever the name is (a
 // FIFO with no reader gives ENXIO, a writer-less one opens); a regular file

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-static const int FRECUENCIA_MINIMA_CAPTURA = 1000;
+constexpr int FRECUENCIA_MINIMA_CAPTURA = 1000;
 
 int FramesBloqueCaptura(int frecuencia)
 {

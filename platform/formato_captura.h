@@ -7,10 +7,10 @@
 #include "platform/wav.h"
 
 // Capture blocks per second: a block is 1/20 s of audio.
-static const int BLOQUES_POR_SEGUNDO = 20;
+constexpr int BLOQUES_POR_SEGUNDO = 20;
 
 // Highest capture rate our back ends offer.
-static const int FRECUENCIA_MAXIMA_CAPTURA = 48000;
+constexpr int FRECUENCIA_MAXIMA_CAPTURA = 48000;
 
 // Bytes of one capture block (about 1/20 s) for this format; 0 when the
 // format is not one we record (bits other than 8 and 16, rate out of range).

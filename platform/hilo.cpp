@@ -5,7 +5,7 @@
 // Sound threads sleep to deadlines and work for well under a millisecond per
 // period; a real-time priority keeps their pace on a loaded machine. Where the
 // system refuses it they run at the normal priority.
-static const int PRIORIDAD_TIEMPO_REAL = 10;
+constexpr int PRIORIDAD_TIEMPO_REAL = 10;
 
 static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
 {

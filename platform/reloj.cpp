@@ -2,7 +2,7 @@
 
 #include <errno.h>
 
-static const long long NANOS_POR_SEGUNDO = 1000000000LL;
+constexpr long long NANOS_POR_SEGUNDO = 1000000000LL;
 
 struct timespec AhoraMonotono()
 {

@@ -9,10 +9,10 @@
 
 #include "platform/fichero_normal.h"
 
-static const int FORMATO_PCM = 1;
-static const int FORMATO_EXTENSIBLE = 0xFFFE;
-static const int TAM_CABECERA = 44;
-static const uint32_t MAX_DATOS_WAV = 0xFFFFFFFFu - (TAM_CABECERA - 8);
+constexpr int FORMATO_PCM = 1;
+constexpr int FORMATO_EXTENSIBLE = 0xFFFE;
+constexpr int TAM_CABECERA = 44;
+constexpr uint32_t MAX_DATOS_WAV = 0xFFFFFFFFu - (TAM_CABECERA - 8);
 
 static uint32_t Leer32(const uint8_t *p)
 {

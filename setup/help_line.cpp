@@ -7,7 +7,7 @@
 
 help_line_state help_line = {0, 256, help_line_empty, help_line_empty, 0, 0, {}};
 std::atomic<int> help_line_ticks{0};
-const char help_line_empty[] = "";
+constexpr char help_line_empty[] = "";
 
 void help_line_tick()
 {

@@ -7,7 +7,7 @@
 #include "setup/joystick_calibration.h"
 #include "setup/menu_layers.h"
 
-static const int joystick_list_object = 2;
+constexpr int joystick_list_object = 2;
 
 DIALOG joystick_dialog[] = {
    ok_button(132, "Use this joystick type"),

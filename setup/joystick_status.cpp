@@ -4,7 +4,7 @@
 
 #include "setup/texts.h"
 
-static const int row_step = 20;
+constexpr int row_step = 20;
 
 // The driver's name, with the joystick's number when there are several.
 static void draw_driver_row(BITMAP *bmp, int n, int x, int *y)

@@ -15,8 +15,8 @@ char *language_ids[256];
 char *language_names[256];
 int language_count = 0;
 
-static const int keyboard_list_object = 2;
-static const int language_list_object = 3;
+constexpr int keyboard_list_object = 2;
+constexpr int language_list_object = 3;
 
 DIALOG locale_dialog[] = {
    ok_button(132, "Use this keyboard layout and language"),

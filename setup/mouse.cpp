@@ -11,8 +11,8 @@
 #include "setup/mouse_range.h"
 #include "setup/texts.h"
 
-static const int mouse_list_object = 2;
-static const int detect_object = 3;
+constexpr int mouse_list_object = 2;
+constexpr int detect_object = 3;
 
 // The list box of either variant, at x and w by 84 pixels.
 static DIALOG mouse_list(int x, int w)

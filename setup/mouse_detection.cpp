@@ -17,8 +17,8 @@
 const char *mouse_device_files[mouse_device_file_count] = {"/dev/mouse", "/dev/input/mice",
                                                            "/dev/input/mouse", "/dev/input/mouse0"};
 
-static const int sample_size = 256;
-static const int read_size = 16;
+constexpr int sample_size = 256;
+constexpr int read_size = 16;
 
 struct mouse_device {
    int fd;

@@ -14,7 +14,7 @@
 DIALOG settings_dialog[SETTINGS_DIALOG_ROOM];
 int settings_ok_index = 0;
 
-static const int rates[4] = {11025, 22050, 44100, 48000};
+constexpr int rates[4] = {11025, 22050, 44100, 48000};
 static char *rate_texts[4];
 
 // ---- the rate list --------------------------------------------------------

@@ -10,7 +10,7 @@
 DATAFILE *setup_data = nullptr;
 BITMAP *setup_buffer = nullptr;
 
-static const int setup_kinds[] = {DAT_BITMAP, DAT_FONT, DAT_PALETTE, DAT_MIDI, DAT_SAMPLE};
+constexpr int setup_kinds[] = {DAT_BITMAP, DAT_FONT, DAT_PALETTE, DAT_MIDI, DAT_SAMPLE};
 
 // A big-endian 32-bit field of the datafile; false at the end of the file.
 static bool read_field(PACKFILE *f, int *value)

@@ -12,7 +12,7 @@
 #include "setup/texts.h"
 
 // 160 calls a second of the library's 1193181 Hz clock.
-static const int HELP_LINE_PERIOD = 7457;
+constexpr int HELP_LINE_PERIOD = 7457;
 
 static void report_missing_data()
 {

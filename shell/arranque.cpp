@@ -7,7 +7,7 @@
 #include "platform/controladores.h"
 #include "comun/errores.h"
 
-static const char *const TITULO_VENTANA = "Brisalto v1.2.1B";
+constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
 
 [[noreturn]] static void FalloBiblioteca()
 {
@@ -34,7 +34,7 @@ void IniciarBiblioteca(int conArgumentos)
 
 void PonerPantallaDialogo()
 {
-   static const int pantallas[] = {
+   static constexpr int pantallas[] = {
       GFX_AUTODETECT, GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN, GFX_SAFE
    };
    int puesta = FALSE;

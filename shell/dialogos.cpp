@@ -8,44 +8,44 @@
 // ---------------------------------------------------------------------------
 // List contents
 
-static const char *const textosDriver[] = {
+constexpr const char *textosDriver[] = {
    "AUTO", "XWINDOWS", "XDGA", "XDGA2", "FBCON", "VBEAF", "SVGALIB", "VGA", "MODX"
 };
-static const char *const textosResolucion[] = {
+constexpr const char *textosResolucion[] = {
    "640x480", "640x400", "320x240", "320x200"
 };
-static const char *const textosSonido[] = { "AUTO", "OSS", "ESD", "ARTS", "ALSA" };
-static const char *const textosGrabar[] = { "LINE", "MIC", "CD" };
-static const char *const textosKhz[] = {
+constexpr const char *textosSonido[] = { "AUTO", "OSS", "ESD", "ARTS", "ALSA" };
+constexpr const char *textosGrabar[] = { "LINE", "MIC", "CD" };
+constexpr const char *textosKhz[] = {
    "4000", "5000", "6000", "7000", "8000", "11025", "16000", "22050", "32000", "44100"
 };
-static const char *const textosPuerto[] = { "VOX", "COM1", "COM2", "COM3", "COM4" };
-static const char *const textosBits[] = { "8", "16" };
-static const char *const textosRefresco[] = { "0", "60", "70", "72", "75" };
-static const char *const textosVolumen[] = {
+constexpr const char *textosPuerto[] = { "VOX", "COM1", "COM2", "COM3", "COM4" };
+constexpr const char *textosBits[] = { "8", "16" };
+constexpr const char *textosRefresco[] = { "0", "60", "70", "72", "75" };
+constexpr const char *textosVolumen[] = {
    "10", "9", "8", "7", "6", "5", "4", "3", "2", "1"
 };
-static const char *const textosEfecto[] = {
+constexpr const char *textosEfecto[] = {
    "NULO", "V-METER", "V-METER2", "V-METER3", "V-METER4",
    "TRANSPA1", "TRANSPA2", "DEGRADA1", "DEGRADA2"
 };
-static const char *const textosPorcentajes[] = {
+constexpr const char *textosPorcentajes[] = {
    "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"
 };
-static const char *const textosTx[] = {
+constexpr const char *textosTx[] = {
    "10''", "20''", "30''", "40''", "50''", "60''", "70''", "80''", "90''"
 };
-static const char *const textosSegundos[] = {
+constexpr const char *textosSegundos[] = {
    "0''", "1''", "2''", "3''", "4''", "5''", "6''", "7''", "8''", "9''"
 };
-static const char *const textosMinisegundos[] = { "0''", "1''", "2''", "3''", "4''" };
-static const char *const textosMilisegundos[] = {
+constexpr const char *textosMinisegundos[] = { "0''", "1''", "2''", "3''", "4''" };
+constexpr const char *textosMilisegundos[] = {
    "0''", "0.1''", "0.2''", "0.3''", "0.4''", "0.5''", "0.6''", "0.7''",
    "0.8''", "0.9''", "1''", "1.1''", "1.2''", "1.3''", "1.4''", "1.5''",
    "1.6''", "1.7''", "1.8''", "1.9''", "2''"
 };
-static const char *const textosBaliza[] = { "NULA", "VOZ" };
-static const char *const textosTiempoBaliza[] = {
+constexpr const char *textosBaliza[] = { "NULA", "VOZ" };
+constexpr const char *textosTiempoBaliza[] = {
    "1 '", "2 '", "5 '", "10 '", "20 '", "30 '", "50 '", "60 '"
 };
 
@@ -149,22 +149,22 @@ DIALOG dialogo[] = {
 // ---------------------------------------------------------------------------
 // Selection to value
 
-static const int valoresVideo[] = {
+constexpr int valoresVideo[] = {
    GFX_AUTODETECT_FULLSCREEN, GFX_XWINDOWS, GFX_XDGA, GFX_XDGA2, GFX_FBCON,
    GFX_VBEAF, GFX_SVGALIB, GFX_VGA, GFX_MODEX
 };
-static const int anchos[] = { 640, 640, 320, 320 };
-static const int altos[] = { 480, 400, 240, 200 };
-static const int valoresSonido[] = { DIGI_AUTODETECT, DIGI_OSS, DIGI_ESD, DIGI_ARTS, DIGI_ALSA };
-static const int valoresGrabar[] = { SOUND_INPUT_LINE, SOUND_INPUT_MIC, SOUND_INPUT_CD };
-static const int valoresKhz[] = {
+constexpr int anchos[] = { 640, 640, 320, 320 };
+constexpr int altos[] = { 480, 400, 240, 200 };
+constexpr int valoresSonido[] = { DIGI_AUTODETECT, DIGI_OSS, DIGI_ESD, DIGI_ARTS, DIGI_ALSA };
+constexpr int valoresGrabar[] = { SOUND_INPUT_LINE, SOUND_INPUT_MIC, SOUND_INPUT_CD };
+constexpr int valoresKhz[] = {
    4000, 5000, 6000, 7000, 8000, 11025, 16000, 22050, 32000, 44100
 };
-static const int valoresPuerto[] = { PUERTO_VOX, 1, 2, 3, 4 };
-static const int valoresBits[] = { 8, 16 };
-static const int valoresRefresco[] = { 0, 60, 70, 72, 75 };
-static const int valoresVolumen[] = { 255, 245, 225, 205, 155, 85, 55, 30, 20, 10 };
-static const int valoresTiempoBaliza[] = { 60, 120, 300, 600, 1200, 1800, 3000, 3600 };
+constexpr int valoresPuerto[] = { PUERTO_VOX, 1, 2, 3, 4 };
+constexpr int valoresBits[] = { 8, 16 };
+constexpr int valoresRefresco[] = { 0, 60, 70, 72, 75 };
+constexpr int valoresVolumen[] = { 255, 245, 225, 205, 155, 85, 55, 30, 20, 10 };
+constexpr int valoresTiempoBaliza[] = { 60, 120, 300, 600, 1200, 1800, 3000, 3600 };
 
 // The list box keeps its index within the list; a stray index takes the
 // list's first value rather than reading outside the table.

@@ -19,7 +19,7 @@
 
 namespace {
 
-const double DURACION_BLOQUE = 1.0 / 20;
+constexpr double DURACION_BLOQUE = 1.0 / 20;
 
 // A block of captured noise of the given size.
 std::vector<unsigned char> BloqueRuido(int tam, unsigned semilla)
@@ -113,7 +113,7 @@ int Leer(void *destino)
    return 1;
 }
 
-const int ID_BANCO = AL_ID('B', 'A', 'N', 'C');
+constexpr int ID_BANCO = AL_ID('B', 'A', 'N', 'C');
 DIGI_DRIVER controlador;
 
 void IniciarLibreria()

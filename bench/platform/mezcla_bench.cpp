@@ -11,7 +11,7 @@
 
 namespace {
 
-const int PERIODOS_POR_SEGUNDO = 100;
+constexpr int PERIODOS_POR_SEGUNDO = 100;
 
 void MezclarUnSegundo(benchmark::State &estado)
 {

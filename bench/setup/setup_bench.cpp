@@ -38,7 +38,7 @@ static void BM_ComposeFrame(benchmark::State &state)
 {
    menu_layer layer = main_menu_layer(static_cast<int>(state.range(0)));
    int q = static_cast<int>(state.range(1));
-   static const char help[] = "Attempt to autodetect your soundcard (ie. guess :-)";
+   static constexpr char help[] = "Attempt to autodetect your soundcard (ie. guess :-)";
    help_line_start();
    help_line_want(help);
    for (auto _ : state) {

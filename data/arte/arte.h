@@ -75,8 +75,8 @@ enum { ESTADO_RECEPCION, ESTADO_ESPERA, ESTADO_SANCION, ESTADO_FIN,
        ESTADO_TRANSMISION };
 // Shown unscaled at (10, 1): inside the header of the squeezed 320 x 200
 // dashboard, whose lower edge lands on screen row 42.
-#define ANCHO_ESTADO 150
-#define ALTO_ESTADO 38
+constexpr int ANCHO_ESTADO = 150;
+constexpr int ALTO_ESTADO = 38;
 BITMAP *ImagenEstado(int estado);
 BITMAP *FondoSetup();
 // Glyph grid of the setup font for the characters primero..ultimo.

@@ -13,7 +13,7 @@ int Aleatorio(int maximo)
 
 int ColorRampa(int base, int cuantos, float t, int x, int y)
 {
-   static const int bayer[4][4] = {
+   static constexpr int bayer[4][4] = {
       {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
    if (t < 0.0f) t = 0.0f;
    if (t > 1.0f) t = 1.0f;

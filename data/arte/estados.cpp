@@ -9,7 +9,7 @@ struct Estado {
    int base, cuantos;
 };
 
-static const Estado estados[] = {
+constexpr Estado estados[] = {
    {"RECEPCION", "CANAL OCUPADO", VERDE_0, VERDE_N},
    {"EN ESPERA", "ESCUCHANDO", CIAN_0, 16},
    {"SANCION", "TOPE SUPERADO", ORO_0, ORO_N},

@@ -17,7 +17,7 @@ void Rampa(PALETTE pal, int desde, int cuantos, int r1, int g1, int b1,
 // on the light dialog backgrounds.
 static void ColoresBasicos(PALETTE pal)
 {
-   static const unsigned char basicos[16][3] = {
+   static constexpr unsigned char basicos[16][3] = {
       {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
       {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},

@@ -20,11 +20,11 @@
 // 320 x 240, above the strip.
 #include "data/arte/arte.h"
 
-static const int pantallaArriba = 104, pantallaAbajo = 355;
-static const int pasoX = 32, pasoY = 24;
+constexpr int pantallaArriba = 104, pantallaAbajo = 355;
+constexpr int pasoX = 32, pasoY = 24;
 
-static const int colorLinea = ACERO_0 + 7;    // minor graticule line
-static const int colorMayor = ACERO_0 + 16;   // major line and marks
+constexpr int colorLinea = ACERO_0 + 7;    // minor graticule line
+constexpr int colorMayor = ACERO_0 + 16;   // major line and marks
 
 static void Cabecera(BITMAP *b)
 {
@@ -88,7 +88,7 @@ static void Pantalla(BITMAP *b)
 // large enough to read when the dashboard is squeezed to 320 x 200.
 static void Leyenda(BITMAP *b, int y)
 {
-   static const struct { const char *texto; int base, cuantos; } estados[] = {
+   static constexpr struct { const char *texto; int base, cuantos; } estados[] = {
       {"RECEPCION", VERDE_0, VERDE_N}, {"EN ESPERA", CIAN_0, 16},
       {"SANCION", ORO_0, ORO_N}, {"FIN", ACERO_0, ACERO_N},
       {"TRANSMITIENDO", ROJO_0, ROJO_N},

@@ -35,12 +35,12 @@ int main(int argc, char **argv)
    }
    const int negra = 480;
    // Melody (channel 0) and bass (channel 1), in quarter notes.
-   static const int melodia[][2] = {
+   static constexpr int melodia[][2] = {
       {72, 2}, {76, 1}, {79, 1}, {77, 2}, {76, 1}, {74, 1},
       {72, 1}, {74, 1}, {76, 1}, {79, 1}, {81, 3}, {79, 1},
       {77, 2}, {81, 1}, {79, 1}, {76, 2}, {74, 1}, {72, 1},
       {71, 1}, {72, 1}, {74, 1}, {67, 1}, {72, 4}};
-   static const int bajos[] = {48, 53, 45, 43, 41, 48, 43, 48};
+   static constexpr int bajos[] = {48, 53, 45, 43, 41, 48, 43, 48};
    std::vector<Nota> notas;
    int t = 0;
    for (const auto &m : melodia) {

@@ -142,7 +142,7 @@ TEST_F(DatosDat, PaletaDelTableroTraeLaRampaGris)
 struct Modo {
    int w, h, franjaX, franjaY;
 };
-const Modo modos[] = {
+constexpr Modo modos[] = {
    {640, 480, 200, 152}, {640, 400, 200, 152}, {320, 240, 0, 52}, {320, 200, 0, 52}};
 
 // The dashboard as it reaches the screen: stretched from its own size, with

@@ -109,7 +109,7 @@ static void Dialogos(DATAFILE *dat)
    blit(Objeto(dat, 0), b, 0, 0, 0, 0, 320, 200);
    DibujarDialogo(b, video);
    Guardar(b, Paleta(dat, 9), "dialogo_video_320x200.bmp");
-   static const int modos[][2] = {{640, 480}, {320, 200}};
+   static constexpr int modos[][2] = {{640, 480}, {320, 200}};
    for (const auto &m : modos) {
       b = create_bitmap_ex(8, m[0], m[1]);
       stretch_blit(Objeto(dat, 1), b, 0, 0, 640, 480, 0, 0, m[0], m[1]);
@@ -163,9 +163,9 @@ static void Tableros(DATAFILE *dat)
       pal[i] = Paleta(dat, 12)[i];
    for (int k = 0; k < 16; k++)
       pal[240 + k].r = pal[240 + k].g = pal[240 + k].b = 4 * k;
-   static const int modos[][2] = {{640, 480}, {640, 400}, {320, 240}, {320, 200}};
+   static constexpr int modos[][2] = {{640, 480}, {640, 400}, {320, 240}, {320, 200}};
    // Effect shown with each status picture 0..4 (objects 7, 4, 5, 8, 3).
-   static const struct { int efecto, objeto; } muestras[] = {
+   static constexpr struct { int efecto, objeto; } muestras[] = {
       {3, 7}, {5, 4}, {6, 5}, {8, 8}, {4, 3}};
    for (const auto &m : modos) {
       BITMAP *t = Objeto(dat, 6);
@@ -195,7 +195,7 @@ static void Tableros(DATAFILE *dat)
 
 static void Estados(DATAFILE *dat)
 {
-   static const int orden[] = {7, 4, 5, 8, 3};   // status pictures 0..4
+   static constexpr int orden[] = {7, 4, 5, 8, 3};   // status pictures 0..4
    BITMAP *b = create_bitmap_ex(8, 2 * 180 + 10, 3 * 56 + 10);
    clear_to_color(b, 161 + 4);
    for (int n = 0; n < 5; n++) {
@@ -208,7 +208,7 @@ static void Estados(DATAFILE *dat)
 static void PortadaYSetup(DATAFILE *dat, DATAFILE *setup)
 {
    BITMAP *p = Objeto(dat, 2);
-   static const int modos[][2] = {{640, 480}, {320, 200}};
+   static constexpr int modos[][2] = {{640, 480}, {320, 200}};
    BITMAP *b;
    for (const auto &m : modos) {
       b = create_bitmap_ex(8, m[0], m[1]);

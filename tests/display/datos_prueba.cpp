@@ -4,7 +4,7 @@
 
 #include "comun/parametros.h"
 
-const int coloresCuadrantes[4] = { 10, 11, 12, 13 };
+constexpr int coloresCuadrantes[4] = { 10, 11, 12, 13 };
 
 // Status pictures of different sizes (object index, width, height, colour).
 struct ImagenEstado {
@@ -14,7 +14,7 @@ struct ImagenEstado {
    int color;
 };
 
-static const ImagenEstado imagenesEstado[5] = {
+constexpr ImagenEstado imagenesEstado[5] = {
    { 7, 44, 32, 37 },   // reception
    { 4, 36, 28, 34 },   // standby
    { 5, 30, 20, 35 },   // penalty

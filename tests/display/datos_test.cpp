@@ -27,7 +27,7 @@ static const char *TipoDat(char tipo)
 // 8-bit mono WAV of 100 silent samples at 11025 Hz.
 static void EscribirWav(const std::string &nombre)
 {
-   static const unsigned char cabecera[44] = {
+   static constexpr unsigned char cabecera[44] = {
       'R', 'I', 'F', 'F', 136, 0, 0, 0, 'W', 'A', 'V', 'E',
       'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
       0x11, 0x2b, 0, 0, 0x11, 0x2b, 0, 0, 1, 0, 8, 0,

@@ -58,7 +58,7 @@ struct Modo {
    int franjaY;
 };
 
-static const Modo modos[] = {
+constexpr Modo modos[] = {
    { 640, 480, 200, 152 },
    { 640, 400, 200, 152 },
    { 320, 240, 0, 52 },
@@ -219,7 +219,7 @@ TEST_F(Tablero, SinDatosMuestraTableroSoloBorraYMostrarVideoNoDibuja)
 
 TEST_F(Tablero, CadaImagenDeEstadoVaA10_1ASuPropioTamano)
 {
-   static const int objeto[5] = { 7, 4, 5, 8, 3 };
+   static constexpr int objeto[5] = { 7, 4, 5, 8, 3 };
    for (const Modo &m : { modos[0], modos[3] }) {
       ASSERT_EQ(0, PonerModo(m.ancho, m.alto));
       for (int n = 0; n < 5; n++) {

@@ -38,7 +38,7 @@ struct Llamada {
     int nivel;
     uint32_t semilla;
 };
-const Llamada kLlamadas[3] = {{2.3, 4.3, 40, 1}, {15.3, 16.8, 25, 2}, {27.3, 40.3, 35, 3}};
+constexpr Llamada kLlamadas[3] = {{2.3, 4.3, 40, 1}, {15.3, 16.8, 25, 2}, {27.3, 40.3, 35, 3}};
 
 // Everything the run left, shared by the checks below.
 struct Resultado : Sesion {

@@ -15,7 +15,7 @@ using namespace e2e;
 
 namespace {
 
-const int W = 320, H = 200;
+constexpr int W = 320, H = 200;
 
 // The lines of one section of a configuration text.
 std::vector<std::string> Section(const std::string &cfg, const std::string &name)

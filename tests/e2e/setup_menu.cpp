@@ -64,7 +64,7 @@ void CheckFadeIn(const SetupEntry &entry, Brisalto &b)
 }
 
 // Tab to "Just Exit", the ninth button, and press it.
-const char *const kJustExit = "Tab Tab Tab Tab Tab Tab Tab Tab Tab Return";
+constexpr const char *kJustExit = "Tab Tab Tab Tab Tab Tab Tab Tab Tab Return";
 
 struct MenuRun {
     const char *name;

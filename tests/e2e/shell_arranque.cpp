@@ -28,14 +28,14 @@ struct Etiqueta {
 };
 
 // d_text_proc draws at (x, y); d_check_proc one pixel lower in its 10-pixel box.
-const Etiqueta kEtiquetasVideo[] = {
+constexpr Etiqueta kEtiquetasVideo[] = {
     {"VENTANA", 2, 3, 12}, {"SETUP", 84, 3, 0},    {"VIDEO", 2, 15, 0},    {"PIXELS", 2, 28, 0},
     {"SONIDO", 2, 41, 0},  {"LINEA", 2, 54, 0},    {"FREC Hz", 2, 67, 0},  {"PUERTO TX", 2, 80, 0},
     {"BIT", 2, 93, 0},     {"HZ", 77, 93, 0},      {"DUPLEX", 2, 107, 0},  {"VOL", 67, 107, 0},
     {"TEST", 2, 118, 0},   {"PORTADA", 68, 118, 0},
 };
 // The UMBRAL RX list box (x 221) covers the end of its own label.
-const Etiqueta kEtiquetasRepetidor[] = {
+constexpr Etiqueta kEtiquetasRepetidor[] = {
     {"EFECTO", 3, 5, 0},      {"UMBRAL", 171, 5, 0},  {"TX TOPE", 3, 18, 0},
     {"SANCION TX", 131, 18, 0}, {"UMBRAL TX OFF", 3, 31, 0}, {"TX-RX", 176, 31, 0},
     {"LOG TXT", 3, 43, 0},    {"LOG RAW", 91, 43, 0},    {"REPETIDOR", 190, 43, 0},

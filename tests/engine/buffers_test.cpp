@@ -14,7 +14,7 @@ namespace {
 
 class Almacen : public ::testing::Test {
 protected:
-   static const int TAM = 7;
+   static constexpr int TAM = 7;
 
    void SetUp() override { InicializaArrayBuffer(TAM); }
    void TearDown() override { EliminaArrayBuffer(); }

@@ -16,11 +16,11 @@
 namespace {
 
 // Block levels against a threshold of 20.
-const int ALTO = 30;
-const int IGUAL = 20;   // at the threshold: counts as below
-const int BAJO = 5;
-const int NADA = -1;    // no block this pass: it sleeps until a block or a wake-up ("cola1000")
-const int TECLA = -2;   // a key is waiting at the head of the pass
+constexpr int ALTO = 30;
+constexpr int IGUAL = 20;   // at the threshold: counts as below
+constexpr int BAJO = 5;
+constexpr int NADA = -1;    // no block this pass: it sleeps until a block or a wake-up ("cola1000")
+constexpr int TECLA = -2;   // a key is waiting at the head of the pass
 
 struct Paso {
    int segundo;

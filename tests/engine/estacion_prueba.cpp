@@ -28,7 +28,7 @@ int segundosAlParar = -1;
 int volumenUltimaVoz = -1;
 std::vector<unsigned char> grabacionReproducida;
 
-static const int VOCES = 8;
+constexpr int VOCES = 8;
 static const SAMPLE *muestraDeVoz[VOCES];
 static int llamadasVoz[VOCES];
 static int vozSonando[VOCES];
@@ -218,7 +218,7 @@ static int LeerCaptura(void *destino)
    return 1;
 }
 
-static const int ID_PRUEBA = AL_ID('P', 'R', 'U', 'E');
+constexpr int ID_PRUEBA = AL_ID('P', 'R', 'U', 'E');
 static DIGI_DRIVER controladorPrueba;
 
 static void PrepararControlador()

@@ -14,7 +14,7 @@ struct DATAFILE;
 
 class MotorPrueba : public ::testing::Test {
 protected:
-   static const int TAM = 551;
+   static constexpr int TAM = 551;
 
    std::vector<unsigned char> capturaBuffer;
    DATAFILE *vozDat = nullptr;

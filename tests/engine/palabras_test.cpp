@@ -7,18 +7,18 @@
 namespace {
 
 // The words of voz.dat by their role.
-const int CERO = 0;
-const int DIEZ = 2;
-const int CIEN = 3;
-const int MAS_DE_CIEN = 38;
+constexpr int CERO = 0;
+constexpr int DIEZ = 2;
+constexpr int CIEN = 3;
+constexpr int MAS_DE_CIEN = 38;
 // units 1..9
-const int UNIDAD[10] = {-1, 1, 13, 16, 19, 22, 25, 28, 31, 34};
+constexpr int UNIDAD[10] = {-1, 1, 13, 16, 19, 22, 25, 28, 31, 34};
 // 11..19 ("once" .. "diecinueve")
-const int ONCE_A_DIECINUEVE[9] = {4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int ONCE_A_DIECINUEVE[9] = {4, 5, 6, 7, 8, 9, 10, 11, 12};
 // tens spoken alone, 20..90 ("veinte" .. "noventa")
-const int DECENA_SOLA[10] = {-1, -1, 14, 17, 20, 23, 26, 29, 32, 35};
+constexpr int DECENA_SOLA[10] = {-1, -1, 14, 17, 20, 23, 26, 29, 32, 35};
 // tens before a unit, "veinti-", "treinta y" .. "noventa y"
-const int DECENA_Y[10] = {-1, -1, 15, 18, 21, 24, 27, 30, 33, 36};
+constexpr int DECENA_Y[10] = {-1, -1, 15, 18, 21, 24, 27, 30, 33, 36};
 
 // How a Spanish speaker says n with these words: a first word (the tens
 // before a unit, or "cero") and a second word; -1 where there is none.

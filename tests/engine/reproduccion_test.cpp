@@ -14,7 +14,7 @@
 
 namespace {
 
-const char *const TRAS_EMITIR = "V3 RTS- espera1 V1 capt+";
+constexpr const char *TRAS_EMITIR = "V3 RTS- espera1 V1 capt+";
 
 class Reproduccion : public MotorPrueba {
 protected:

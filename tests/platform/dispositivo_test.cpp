@@ -33,7 +33,7 @@ int LeerFalso(void *bloque, int frames)
 
 void CerrarFalso() {}
 
-const OperacionesEntrada falso = {"FALSO", AbrirFalso, LeerFalso, CerrarFalso};
+constexpr OperacionesEntrada falso = {"FALSO", AbrirFalso, LeerFalso, CerrarFalso};
 
 TEST(HiloCaptura, DispositivoPerdidoDaSilencioAlRitmoYSeRecupera)
 {

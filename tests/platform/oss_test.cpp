@@ -285,7 +285,7 @@ CapturaInterrumpida Oss::Interrumpir(const std::string &fichero, double segundos
    return r;
 }
 
-const char *const AVISOS_CAPTURA =
+constexpr const char *AVISOS_CAPTURA =
    "OSS: captura de sonido perdida; se reintenta cada 3 s\nOSS: captura de sonido recuperada\n";
 
 // Unplugged for a second: the read fails at once; silent blocks at the

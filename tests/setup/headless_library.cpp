@@ -19,7 +19,7 @@ std::vector<std::string> status_boxes;
 
 // ---- screen ---------------------------------------------------------------
 
-static const int memory_screen_id = AL_ID('M', 'E', 'M', 'S');
+constexpr int memory_screen_id = AL_ID('M', 'E', 'M', 'S');
 
 static BITMAP *memory_screen_init(int w, int h, int, int, int depth);
 

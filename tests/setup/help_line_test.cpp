@@ -51,9 +51,9 @@ protected:
    BITMAP *target = nullptr;
 };
 
-const char text_a[] = "Attempt to autodetect";
-const char text_b[] = "Test the current settings";
-const char long_text[] =
+constexpr char text_a[] = "Attempt to autodetect";
+constexpr char text_b[] = "Test the current settings";
+constexpr char long_text[] =
    "Sample mixing frequency (higher values sound better but require more CPU processing time)";
 
 TEST_F(HelpLine, LineOfBlanksAsWideAsTheScreen)
@@ -124,7 +124,7 @@ TEST_F(HelpLine, FadesFromOneTextToTheNext)
 // another text.
 TEST_F(HelpLine, SameWordsElsewhereAreAnotherText)
 {
-   static const char copy_of_a[] = "Attempt to autodetect";
+   static constexpr char copy_of_a[] = "Attempt to autodetect";
    help_line_want(text_a);
    steps(10);
    help_line_want(copy_of_a);

@@ -19,17 +19,17 @@
 
 namespace {
 
-const int enter = KEY_ENTER << 8 | 13;
-const int escape = KEY_ESC << 8 | 27;
-const int left = KEY_LEFT << 8;
-const int right = KEY_RIGHT << 8;
-const int up = KEY_UP << 8;
-const int down = KEY_DOWN << 8;
-const int f1 = KEY_F1 << 8;
+constexpr int enter = KEY_ENTER << 8 | 13;
+constexpr int escape = KEY_ESC << 8 | 27;
+constexpr int left = KEY_LEFT << 8;
+constexpr int right = KEY_RIGHT << 8;
+constexpr int up = KEY_UP << 8;
+constexpr int down = KEY_DOWN << 8;
+constexpr int f1 = KEY_F1 << 8;
 
 // At 320 x 200 the rows start at (64, 40), 20 pixels apart.
-const int row_x = 64;
-const int first_row_y = 40;
+constexpr int row_x = 64;
+constexpr int first_row_y = 40;
 
 bool shows_accept_line()
 {
@@ -296,7 +296,7 @@ struct stick_case {
    const char *row;
 };
 
-const stick_case stick_cases[] = {
+constexpr stick_case stick_cases[] = {
     {"DigitalAtRest", JOYFLAG_DIGITAL, 2, 0, 0, 0, 0, 0, "Pad:"},
     {"DigitalUpLeft", JOYFLAG_DIGITAL, 2, 0, 1, 0, 1, 0, "Pad: up left"},
     {"DigitalDownRight", JOYFLAG_DIGITAL, 2, 0, 0, 1, 0, 1, "Pad: down right"},

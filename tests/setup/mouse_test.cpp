@@ -24,9 +24,9 @@
 
 namespace {
 
-const int escape = KEY_ESC << 8 | 27;
-const int yes = 1;
-const int no = 2;
+constexpr int escape = KEY_ESC << 8 | 27;
+constexpr int yes = 1;
+constexpr int no = 2;
 
 // Bytes a device sends: a pattern that differs from device to device.
 std::vector<char> pattern(int seed, int size)

@@ -14,7 +14,7 @@ struct screen_case {
    int left, top, right, bottom; // the frame around "Hello" / "World!"
 };
 
-const screen_case cases[] = {
+constexpr screen_case cases[] = {
     {320, 200, 65, 33, 120, 68, 200, 132},
     {640, 480, 78, 39, 280, 208, 360, 272},
 };

@@ -2,7 +2,7 @@
 
 #include <allegro/platform/aintunix.h>
 
-const char failing_driver_error[] = "Test driver: the sound device refuses to start, try another";
+constexpr char failing_driver_error[] = "Test driver: the sound device refuses to start, try another";
 
 static int detect_always(int)
 {

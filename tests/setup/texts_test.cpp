@@ -23,7 +23,7 @@ struct named_dialog {
 };
 
 // Every dialog the utility has before it runs.
-const named_dialog dialogs[] = {
+constexpr named_dialog dialogs[] = {
    {"main menu", main_menu},         {"test", test_dialog},       {"driver", driver_dialog},
    {"locale", locale_dialog},        {"joystick", joystick_dialog}, {"mouse", mouse_dialog},
    {"mouse with Detect", mouse_detect_dialog},

@@ -15,7 +15,7 @@
 
 namespace {
 
-const int DIGI_PRUEBA = AL_ID('P', 'R', 'U', 'E');
+constexpr int DIGI_PRUEBA = AL_ID('P', 'R', 'U', 'E');
 
 // What the driver answers, and what it was asked.
 struct Respuestas {
@@ -163,7 +163,7 @@ protected:
    }
 };
 
-const char *const CABECERA = "Test de grabacion:\n-------------------\nBits: ";
+constexpr const char *CABECERA = "Test de grabacion:\n-------------------\nBits: ";
 
 TEST_F(CapacidadSonido, InformeSegunBitsYFullDuplex)
 {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-const char *const kTitulo = "Brisalto v1.2.1B";
+constexpr const char *kTitulo = "Brisalto v1.2.1B";
 
 std::string LeerFichero(const std::string &ruta)
 {

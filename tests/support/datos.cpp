@@ -142,7 +142,7 @@ Paleta PaletaTablero(const DatosGraficos &datos)
 
 const Mapa8 &ImagenDeEstado(const DatosGraficos &datos, int n)
 {
-    static const int objeto[5] = {7, 4, 5, 8, 3};
+    static constexpr int objeto[5] = {7, 4, 5, 8, 3};
     return datos.mapas.at(objeto[n]);
 }
 
