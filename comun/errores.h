@@ -3,7 +3,8 @@
 
 // Back to an 80x25 text screen, the message shown to the operator
 // (AvisarOperador), library exit, status 255. Releases nothing else.
-[[noreturn]] void RutinaError(const char *mensaje);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" [[noreturn]] void RutinaError(const char *mensaje);
 
 // RutinaError for a driver the library could not set up: the reason the
 // driver left in allegro_error (when it left one) follows the message on

@@ -16,6 +16,7 @@ void InicializaPuertoSerie(int puerto);
 // device and the reason) and so is the next one that works again. A device
 // that has gone away (EIO, ENXIO, ENODEV) is closed and opened again before
 // the next request, and RTS is lowered as soon as it is back.
-void PuertoSerie(int puerto, int llave);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void PuertoSerie(int puerto, int llave);
 
 void EliminarPuertoSerie();

@@ -26,7 +26,8 @@ void VigilarEntradaConsola();
 
 // Sleeps `ms` milliseconds, or less once an end is requested (the sleep
 // ends at once on a signal).
-void DormirSalvoFin(int ms);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void DormirSalvoFin(int ms);
 
 // What the engine checks where it waits for a key: a key waiting in the
 // library's buffer or an end request.

@@ -6,4 +6,5 @@
 // Fades the screen's palette to `destino` at the library's slowest speed
 // (64 steps, each shown at a retrace, as fade_from at speed 1 does), and
 // stops at once, where it stands, when an end is requested.
-void FundirSalvoFin(const RGB *destino);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void FundirSalvoFin(const RGB *destino);

@@ -12,7 +12,8 @@ void CrearBitmapsTrabajo();
 void DestruirBitmapsTrabajo();
 void MuestraTablero();
 // Shows status picture n unless it is already on the screen.
-void MostrarVideo(int n);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void MostrarVideo(int n);
 // The screen was cleared or redrawn: the next status picture is drawn
 // whatever it is.
 void OlvidarImagenEstado();

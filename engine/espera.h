@@ -14,4 +14,5 @@ constexpr int MS_ENTRE_SONDEOS = 5;
 constexpr int MS_ESPERA_BLOQUE = 1000;
 
 // Sleeps MS_ENTRE_SONDEOS milliseconds (less when a signal arrives).
-void PausaEntreSondeos();
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void PausaEntreSondeos();

@@ -4,4 +4,5 @@
 // Waits for `seg` seconds of the seconds counter or until a key (or an end
 // request) is waiting, sleeping between checks; the key stays in the
 // buffer.
-void EsperaActivaTeclado(int seg);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void EsperaActivaTeclado(int seg);

@@ -27,7 +27,8 @@ int SacarBloqueCaptura(void *destino);
 // seconds counter) or `milisegundos` have passed. Returns at once when a
 // block is already waiting or a wake-up came since the previous sleep. The
 // blocks waiting when it returns (0 after a timeout or another wake-up).
-int EsperarBloqueCaptura(int milisegundos);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" int EsperarBloqueCaptura(int milisegundos);
 
 // Drops every queued block.
 void VaciarColaCaptura();

@@ -37,7 +37,8 @@ extern int menu_level;
 
 // Opens a dialog (ending with the help line and yield objects) as a new
 // layer, on top of the current one or, with replace, in its place.
-void open_menu_layer(DIALOG *dialog, layer_handler handler, bool replace);
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void open_menu_layer(DIALOG *dialog, layer_handler handler, bool replace);
 
 // One animation frame or one dialog update; false when no layer is left.
 bool update_menu_layers();

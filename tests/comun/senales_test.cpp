@@ -12,6 +12,9 @@
 
 #include "comun/senales.h"
 #include "platform/despertador.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(keypressed);
 
 namespace {
 

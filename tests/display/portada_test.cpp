@@ -15,6 +15,14 @@
 #include "display/consola.h"
 #include "comun/parametros.h"
 #include "comun/senales.h"
+#include "display/fundido.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(PuertoSerie);
+ENVOLTURA(DormirSalvoFin);
+ENVOLTURA(play_sample);
+ENVOLTURA(stop_sample);
+ENVOLTURA(FundirSalvoFin);
 
 static std::vector<std::string> llamadas;
 
@@ -43,12 +51,12 @@ static std::string QueEs(const void *p)
    return "otro";
 }
 
-extern "C" void __wrap__Z11PuertoSerieii(int puerto, int llave)
+extern "C" void __wrap_PuertoSerie(int puerto, int llave)
 {
    Anotar("PuertoSerie " + std::to_string(puerto) + " " + std::to_string(llave));
 }
 
-extern "C" void __wrap__Z14DormirSalvoFini(int ms)
+extern "C" void __wrap_DormirSalvoFin(int ms)
 {
    Anotar("espera " + std::to_string(ms));
 }
@@ -65,7 +73,7 @@ extern "C" void __wrap_stop_sample(const SAMPLE *s)
    Anotar("stop_sample " + QueEs(s));
 }
 
-extern "C" void __wrap__Z14FundirSalvoFinPK3RGB(const RGB *paleta)
+extern "C" void __wrap_FundirSalvoFin(const RGB *paleta)
 {
    Anotar("fundido " + QueEs(paleta));
    if (paleta == black_palette)

@@ -10,6 +10,9 @@
 
 #include "display/retrazado.h"
 #include "platform/despertador.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(DormirHastaDespertar);
 
 namespace {
 
@@ -35,8 +38,6 @@ void TimerMueveElContador()
 }
 
 }  // namespace
-
-extern "C" int __real_DormirHastaDespertar(int despertador, int milisegundos);
 
 extern "C" int __wrap_DormirHastaDespertar(int despertador, int milisegundos)
 {

@@ -11,14 +11,20 @@
 #include "display/datos_graficos.h"
 #include "display/efectos.h"
 #include "display/franja.h"
+#include "display/retrazado.h"
 #include "display/tablero.h"
 #include "display/consola.h"
 #include "comun/parametros.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(EscribirEstadoConsola);
+ENVOLTURA(create_system_bitmap);
+ENVOLTURA(EsperarRetrazado);
 
 // Status lines of the start with arguments, as MostrarVideo hands them on.
 static std::vector<int> estadosConsola;
 
-extern "C" void __wrap__Z21EscribirEstadoConsolai(int n)
+extern "C" void __wrap_EscribirEstadoConsola(int n)
 {
    estadosConsola.push_back(n);
 }
@@ -27,8 +33,6 @@ extern "C" void __wrap__Z21EscribirEstadoConsolai(int n)
 // first); 0 lets every call through.
 static int fallarEnLlamada = 0;
 static int llamadasBitmap = 0;
-
-extern "C" BITMAP *__real_create_system_bitmap(int ancho, int alto);
 
 extern "C" BITMAP *__wrap_create_system_bitmap(int ancho, int alto)
 {
@@ -41,8 +45,6 @@ extern "C" BITMAP *__wrap_create_system_bitmap(int ancho, int alto)
 // Each retrace wait of the code under test runs `alEsperarRetrazado` (when
 // set) first, then waits as the program does.
 static std::function<void()> alEsperarRetrazado;
-
-extern "C" void __real_EsperarRetrazado();
 
 extern "C" void __wrap_EsperarRetrazado()
 {

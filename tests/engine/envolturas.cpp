@@ -10,10 +10,30 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <allegro.h>
+
+#include "comun/errores.h"
+#include "display/efectos.h"
+#include "display/tablero.h"
 #include "engine/espera.h"
+#include "engine/espera_teclado.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"
+#include "platform/cola_captura.h"
 #include "platform/despertador.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(open);
+ENVOLTURA(ioctl);
+ENVOLTURA(close);
+ENVOLTURA(write);
+ENVOLTURA(rest);
+ENVOLTURA(EsperarBloqueCaptura);
+ENVOLTURA(PausaEntreSondeos);
+ENVOLTURA(MostrarVideo);
+ENVOLTURA(MostrarPlugin);
+ENVOLTURA(EsperaActivaTeclado);
+ENVOLTURA(RutinaError);
 
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
@@ -25,10 +45,6 @@ int llamadasPlugin = 0;
 static int ficheroSerieFalso = -1;
 
 extern "C" {
-
-int __real_open(const char *ruta, int flags, ...);
-int __real_close(int fd);
-ssize_t __real_write(int fd, const void *datos, size_t cuantos);
 
 int __wrap_open(const char *ruta, int flags, ...)
 {
@@ -51,7 +67,7 @@ int __wrap_open(const char *ruta, int flags, ...)
    return ficheroSerieFalso;
 }
 
-int __wrap_ioctl(int fd, unsigned long peticion, ...)
+int __wrap_ioctl(int fd, unsigned long peticion, ...) noexcept
 {
    va_list args;
    va_start(args, peticion);
@@ -116,15 +132,14 @@ void __wrap_rest(unsigned int ms)
    AnotarEvento("rest" + std::to_string(ms));
 }
 
-// The engine's sleeps and the other areas' routines, by their C++ symbol
-// names.
+// The engine's sleeps and the other floors' routines.
 
 // A pass without a block: the wait returns at once with a block waiting;
 // else the clock moves a millisecond at a time until the engine's
 // despertador has a wake-up (given by the program's own paths: inc_segundos,
 // the keyboard callback, the end request's handler) or the timeout has
 // passed, and the wake-ups are taken, as the real sleep does.
-int __wrap__Z20EsperarBloqueCapturai(int ms)
+int __wrap_EsperarBloqueCaptura(int ms)
 {
    AnotarEvento("cola" + std::to_string(ms));
    if (!bloquesPendientes.empty())
@@ -137,27 +152,27 @@ int __wrap__Z20EsperarBloqueCapturai(int ms)
    return (int)bloquesPendientes.size();
 }
 
-void __wrap__Z17PausaEntreSondeosv()
+void __wrap_PausaEntreSondeos()
 {
    AvanzarReloj(MS_ENTRE_SONDEOS);
 }
 
-void __wrap__Z12MostrarVideoi(int n)
+void __wrap_MostrarVideo(int n)
 {
    AnotarEvento("V" + std::to_string(n));
 }
 
-void __wrap__Z13MostrarPluginiPhiP6BITMAP(int, unsigned char *, int, void *)
+void __wrap_MostrarPlugin(int, unsigned char *, int, BITMAP *)
 {
    llamadasPlugin++;
 }
 
-void __wrap__Z19EsperaActivaTecladoi(int seg)
+void __wrap_EsperaActivaTeclado(int seg)
 {
    AnotarEvento("espera" + std::to_string(seg));
 }
 
-[[noreturn]] void __wrap__Z11RutinaErrorPKc(const char *mensaje)
+void __wrap_RutinaError(const char *mensaje)
 {
    throw ErrorFatal{mensaje};
 }

@@ -11,6 +11,12 @@
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
 #include "comun/senales.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(keypressed);
+ENVOLTURA(readkey);
+ENVOLTURA(clear_keybuf);
+ENVOLTURA(PausaEntreSondeos);
 
 namespace {
 
@@ -34,7 +40,7 @@ extern "C" int __wrap_keypressed()
    return (porSondeo || porHora) ? TRUE : FALSE;
 }
 
-extern "C" void __wrap__Z17PausaEntreSondeosv()
+extern "C" void __wrap_PausaEntreSondeos()
 {
    pausas++;
    ms += MS_ENTRE_SONDEOS;

@@ -1,5 +1,11 @@
 #include "tests/setup/alerts.h"
 
+#include <allegro.h>
+
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(alert);
+
 std::vector<shown_alert> shown_alerts;
 std::vector<int> alert_answers;
 

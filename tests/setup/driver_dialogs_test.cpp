@@ -15,6 +15,9 @@
 #include "tests/setup/alerts.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/setup/test_drivers.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(file_select_ex);
 
 // The library's file selector, replaced through --wrap: records how it was
 // opened and "chooses" chosen_file (or is cancelled when that is empty).

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <deque>
 
+#include "setup/menu_layers.h"
 #include "setup/status_box.h"
 #include "tests/setup/alerts.h"
+#include "tests/support/envoltura.h"
 
 int retrace_waits = 0;
 std::function<void()> on_retrace;
@@ -172,21 +174,19 @@ static std::string text_or(const char *text, const char *missing)
    return text ? text : missing;
 }
 
-// The C++ functions are wrapped under their mangled names:
-// open_menu_layer(DIALOG *, layer_handler, bool) and
-// status_box_show(const char *, const char *).
-extern "C" void __wrap__Z15open_menu_layerP6DIALOGPFiiEb(DIALOG *dialog, int (*)(int), bool)
+ENVOLTURA(open_menu_layer);
+ENVOLTURA(status_box_show);
+
+extern "C" void __wrap_open_menu_layer(DIALOG *dialog, layer_handler, bool)
 {
    opened_dialog = dialog;
    opened_layers++;
 }
 
-extern "C" void __real__Z15status_box_showPKcS0_(const char *line1, const char *line2);
-
-extern "C" void __wrap__Z15status_box_showPKcS0_(const char *line1, const char *line2)
+extern "C" void __wrap_status_box_show(const char *line1, const char *line2)
 {
    status_boxes.push_back(text_or(line1, "-") + "|" + text_or(line2, "-"));
-   __real__Z15status_box_showPKcS0_(line1, line2);
+   __real_status_box_show(line1, line2);
 }
 
 // ---- a test on it -----------------------------------------------------------

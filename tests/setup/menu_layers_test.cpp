@@ -7,11 +7,13 @@
 #include "setup/menu_layers.h"
 #include "setup/setup_data.h"
 #include "tests/setup/setup_fixture.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(init_dialog);
+ENVOLTURA(shutdown_dialog);
 
 // Players alive, counted through the library's own calls.
 static int live_players = 0;
-extern "C" DIALOG_PLAYER *__real_init_dialog(DIALOG *dialog, int focus);
-extern "C" int __real_shutdown_dialog(DIALOG_PLAYER *player);
 extern "C" DIALOG_PLAYER *__wrap_init_dialog(DIALOG *dialog, int focus)
 {
    live_players++;
