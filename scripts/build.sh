@@ -5,5 +5,12 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 shift || true
+# A build directory left by a run as root cannot be built into as a user.
+if [ "$(id -u)" -ne 0 ] && [ -e "$build" ] &&
+   [ -n "$(find "$build" ! -user "$(id -u)" -print -quit 2>/dev/null)" ]; then
+  echo "$build holds files of another user (an earlier run as root?); remove it:" >&2
+  echo "  sudo rm -rf $build" >&2
+  exit 1
+fi
 cmake -S "$top" -B "$build" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
