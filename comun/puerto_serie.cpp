@@ -10,9 +10,7 @@
 
 int ficheroSerie = -1;
 
-constexpr const char *dispositivosSerie[] = {
-   "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"
-};
+constexpr const char *dispositivosSerie[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
 
 // The device opened, kept to reopen it when it goes away.
 static const char *dispositivoAbierto = NULL;
@@ -60,8 +58,8 @@ static int DispositivoDesaparecido(int error)
 static void FalloLlave(int llave, int error)
 {
    if (!llaveFallando)
-      fprintf(stderr, "Fallo al %s RTS en %s: %s\n", (llave == TRUE) ? "subir" : "bajar",
-              dispositivoAbierto, strerror(error));
+      fprintf(stderr, "Fallo al %s RTS en %s: %s\n", (llave == TRUE) ? "subir" : "bajar", dispositivoAbierto,
+              strerror(error));
    llaveFallando = TRUE;
    if (DispositivoDesaparecido(error)) {
       close(ficheroSerie);

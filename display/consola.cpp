@@ -7,9 +7,7 @@
 
 int modoConsola = FALSE;
 
-constexpr const char *nombresEstado[] = {
-   "recepcion", "espera", "sancion", "fin", "transmision"
-};
+constexpr const char *nombresEstado[] = {"recepcion", "espera", "sancion", "fin", "transmision"};
 
 // The engine shows some pictures again on every block while nothing
 // changes (standby after a hold-off); the terminal gets one line per change.

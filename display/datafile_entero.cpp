@@ -41,8 +41,7 @@ static int SaltarObjeto(PACKFILE *f)
    if (!LeerLargo(f, &tipo))
       return FALSE;
    while (tipo == DAT_PROPERTY) {
-      if (!LeerLargo(f, &propiedad) || !LeerLargo(f, &tamano) || !Saltar(f, tamano)
-          || !LeerLargo(f, &tipo))
+      if (!LeerLargo(f, &propiedad) || !LeerLargo(f, &tamano) || !Saltar(f, tamano) || !LeerLargo(f, &tipo))
          return FALSE;
    }
    return tipo != DAT_END && LeerLargo(f, &tamano) && LeerLargo(f, &expandido) && Saltar(f, tamano);

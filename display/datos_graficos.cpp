@@ -8,12 +8,9 @@
 
 DATAFILE *datos_graficos = NULL;
 
-constexpr int tiposDatos[NUMERO_OBJETOS] = {
-   DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,
-   DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP,
-   DAT_PALETTE, DAT_PALETTE, DAT_PALETTE, DAT_PALETTE,
-   DAT_SAMPLE
-};
+constexpr int tiposDatos[NUMERO_OBJETOS] = {DAT_BITMAP,  DAT_BITMAP,  DAT_BITMAP,  DAT_BITMAP, DAT_BITMAP,
+                                            DAT_BITMAP,  DAT_BITMAP,  DAT_BITMAP,  DAT_BITMAP, DAT_PALETTE,
+                                            DAT_PALETTE, DAT_PALETTE, DAT_PALETTE, DAT_SAMPLE};
 
 static int BitmapMinimo(DATAFILE *datos, int indice, int ancho, int alto)
 {
@@ -31,8 +28,7 @@ static int DisposicionCorrecta(DATAFILE *datos)
       if (datos[i].type != tiposDatos[i])
          return FALSE;
    }
-   return BitmapMinimo(datos, FONDO_VIDEO, 320, 200)
-       && BitmapMinimo(datos, FONDO_REPETIDOR, 640, 480);
+   return BitmapMinimo(datos, FONDO_VIDEO, 320, 200) && BitmapMinimo(datos, FONDO_REPETIDOR, 640, 480);
 }
 
 DATAFILE *CargarDatosGraficos(const char *nombre)

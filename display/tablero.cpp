@@ -12,9 +12,7 @@ BITMAP *videoTemporal = NULL;
 BITMAP *capturaPantalla = NULL;
 
 // Status picture n (0 reception, 1 standby, 2 penalty, 3 end, 4 transmit).
-constexpr int objetoEstado[5] = {
-   IMAGEN_RECEPCION, IMAGEN_ESPERA, IMAGEN_SANCION, IMAGEN_FIN, IMAGEN_TRANSMISION
-};
+constexpr int objetoEstado[5] = {IMAGEN_RECEPCION, IMAGEN_ESPERA, IMAGEN_SANCION, IMAGEN_FIN, IMAGEN_TRANSMISION};
 
 // The picture on the screen, -1 when none. The engine shows the standby
 // picture again on every quiet block once a hold-off or penalty has run out;

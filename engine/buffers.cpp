@@ -21,8 +21,7 @@ static long BytesSonidoRepe()
 
 int CrearSonidoRepe()
 {
-   sonidoRepe = create_sample(bitsSample, FALSE, radioSample,
-                              radioSample * segTope + radioSample);
+   sonidoRepe = create_sample(bitsSample, FALSE, radioSample, radioSample * segTope + radioSample);
    if (sonidoRepe == NULL)
       return FALSE;
    RellenarSilencioRepe();
@@ -57,8 +56,7 @@ void AnadirBloqueRepe()
 {
    if (contBufferRepe >= LimiteGrabacionRepe())
       return;
-   memcpy((unsigned char *)sonidoRepe->data + contBufferRepe, bufferSonido,
-          tamBuffer);
+   memcpy((unsigned char *)sonidoRepe->data + contBufferRepe, bufferSonido, tamBuffer);
    contBufferRepe += tamBuffer;
 }
 

@@ -11,8 +11,8 @@ extern int mulBitsSample;
 constexpr int BLOQUES_ARRAY_BUFFER = 10;
 
 struct ArrayBuffer {
-   unsigned char contador;   // blocks held, 0..10
-   unsigned char *datos;     // room for 10 blocks, NULL if not allocated
+   unsigned char contador;  // blocks held, 0..10
+   unsigned char *datos;    // room for 10 blocks, NULL if not allocated
 };
 extern ArrayBuffer arrayBuffer;
 

@@ -210,8 +210,7 @@ static void EsperarSinBloque()
 // Listening.
 static void ComprobarBaliza()
 {
-   if (balizaActiva && estado == ESCUCHANDO
-       && segundos - segBaliza >= segundosBaliza) {
+   if (balizaActiva && estado == ESCUCHANDO && segundos - segBaliza >= segundosBaliza) {
       segBaliza = segundos;
       EnviarBaliza();
    }

@@ -14,11 +14,11 @@ extern int segSancion;
 extern int segSilencio;
 extern int segFinTX;
 
-extern int estado;              // 1 Listening, 0 Receiving
+extern int estado;  // 1 Listening, 0 Receiving
 extern int sancionTope;
 extern int finTX;
 extern int grabarFicheroSonido;
-extern int estadoRepe;          // 0 requested, 1 recording, 2 over, 3 idle
+extern int estadoRepe;  // 0 requested, 1 recording, 2 over, 3 idle
 extern int numeroIncidencias;
 
 void inc_segundos();

@@ -105,8 +105,7 @@ void ReproducirSonidoVoz(SAMPLE *sonido, int volumen)
    voice_start(voz);
    int inicio = segundos;
    int maximo = SegundosMaximosVoz((long)sonido->len, sonido->freq);
-   while (voice_get_position(voz) >= 0 && !TeclaPulsada()
-          && segundos - inicio < maximo)
+   while (voice_get_position(voz) >= 0 && !TeclaPulsada() && segundos - inicio < maximo)
       PausaEntreSondeos();
    voice_stop(voz);
    deallocate_voice(voz);
@@ -121,8 +120,7 @@ static void EsperarGrabacion()
    int maximo = SegundosMaximosVoz(longitud, radioSample);
    for (;;) {
       int posicion = voice_get_position(vozRepe);
-      if (posicion < 0 || posicion >= longitud || TeclaPulsada()
-          || segundos - inicio >= maximo)
+      if (posicion < 0 || posicion >= longitud || TeclaPulsada() || segundos - inicio >= maximo)
          return;
       PausaEntreSondeos();
    }

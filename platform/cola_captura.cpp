@@ -59,8 +59,7 @@ void MeterBloquesCaptura(const uint8_t *bloques, int n)
          perdidosSinAvisar++;
       }
       int hueco = (primeroCola + cuentaCola) % BLOQUES_EN_COLA;
-      memcpy(&almacenCola[(size_t)hueco * tamBloqueCola], bloques + (size_t)k * tamBloqueCola,
-             (size_t)tamBloqueCola);
+      memcpy(&almacenCola[(size_t)hueco * tamBloqueCola], bloques + (size_t)k * tamBloqueCola, (size_t)tamBloqueCola);
       cuentaCola++;
    }
    Despertar(despertadorCiclo);

@@ -19,7 +19,7 @@ void Despertar(int despertador)
    int errnoAntes = errno;
    uint64_t uno = 1;
    ssize_t escrito = write(despertador, &uno, sizeof uno);
-   (void)escrito;   // the counter cannot fill up: it holds 2^64 - 2
+   (void)escrito;  // the counter cannot fill up: it holds 2^64 - 2
    errno = errnoAntes;
 }
 

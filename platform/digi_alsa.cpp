@@ -45,7 +45,8 @@ static std::string NombreDispositivoAlsa()
    if (get_config_string("sound", "alsa_card", NULL) == NULL &&
        get_config_string("sound", "alsa_pcmdevice", NULL) == NULL)
       return "default";
-   return "hw:" + std::to_string(EnteroSonido("alsa_card", 0)) + "," + std::to_string(EnteroSonido("alsa_pcmdevice", 0));
+   return "hw:" + std::to_string(EnteroSonido("alsa_card", 0)) + "," +
+          std::to_string(EnteroSonido("alsa_pcmdevice", 0));
 }
 
 struct PeticionPcm {
@@ -63,8 +64,7 @@ static int Configurar(snd_pcm_t *pcm, PeticionPcm *p)
 {
    snd_pcm_hw_params_t *hw;
    snd_pcm_hw_params_alloca(&hw);
-   if (snd_pcm_hw_params_any(pcm, hw) < 0 ||
-       snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+   if (snd_pcm_hw_params_any(pcm, hw) < 0 || snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
        snd_pcm_hw_params_set_format(pcm, hw, p->formato) < 0 ||
        snd_pcm_hw_params_set_channels(pcm, hw, (unsigned)p->canales) < 0)
       return -1;
@@ -192,11 +192,11 @@ static int AbrirEntradaAlsa(int frecuencia, int bits, int estereo)
    bitsPedidosAlsa = bits;
    canalesEntradaAlsa = estereo ? 2 : 1;
    int framesBloque = FramesBloqueCaptura(frecuencia);
-   PeticionPcm p = {SND_PCM_STREAM_CAPTURE, SND_PCM_FORMAT_U8, canalesEntradaAlsa, (unsigned)frecuencia, true,
+   PeticionPcm p = {SND_PCM_STREAM_CAPTURE,         SND_PCM_FORMAT_U8, canalesEntradaAlsa, (unsigned)frecuencia, true,
                     (snd_pcm_uframes_t)framesBloque};
    entradaFirmadaAlsa = false;
    if (bits != 8 || AbrirPcm(&pcmEntrada, &p) != 0) {
-      p = {SND_PCM_STREAM_CAPTURE, SND_PCM_FORMAT_S16_LE, canalesEntradaAlsa, (unsigned)frecuencia, true,
+      p = {SND_PCM_STREAM_CAPTURE,         SND_PCM_FORMAT_S16_LE, canalesEntradaAlsa, (unsigned)frecuencia, true,
            (snd_pcm_uframes_t)framesBloque};
       if (AbrirPcm(&pcmEntrada, &p) != 0)
          return -1;
@@ -244,8 +244,12 @@ static int DetectarAlsa(int entrada)
 static int IniciarSalidaAlsa(int voces)
 {
    nombreAlsa = NombreDispositivoAlsa();
-   PeticionPcm p = {SND_PCM_STREAM_PLAYBACK, SND_PCM_FORMAT_S16_LE, EnteroSonido("sound_stereo", 1) ? 2 : 1,
-                    (unsigned)EnteroSonido("sound_freq", 44100), false, 0};
+   PeticionPcm p = {SND_PCM_STREAM_PLAYBACK,
+                    SND_PCM_FORMAT_S16_LE,
+                    EnteroSonido("sound_stereo", 1) ? 2 : 1,
+                    (unsigned)EnteroSonido("sound_freq", 44100),
+                    false,
+                    0};
    p.periodo = p.frecuencia / PERIODOS_POR_SEGUNDO_ALSA;
    if (AbrirPcm(&pcmSalida, &p) != 0) {
       p.canales = 3 - p.canales;
@@ -274,8 +278,7 @@ static int FrecuenciaMaximaCaptura(snd_pcm_t *pcm, snd_pcm_format_t formato, int
    snd_pcm_hw_params_t *hw;
    snd_pcm_hw_params_alloca(&hw);
    unsigned maxima = 0;
-   if (snd_pcm_hw_params_any(pcm, hw) < 0 ||
-       snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+   if (snd_pcm_hw_params_any(pcm, hw) < 0 || snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
        snd_pcm_hw_params_set_format(pcm, hw, formato) < 0 ||
        snd_pcm_hw_params_set_channels(pcm, hw, (unsigned)canales) < 0 ||
        snd_pcm_hw_params_get_rate_max(hw, &maxima, NULL) < 0)

@@ -183,8 +183,7 @@ static int AbrirEntradaOss(int frecuencia, int bits, int estereo)
       CerrarFd(&fdEntrada);
       return -1;
    }
-   crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canalesEntradaOss * (entradaFirmadaOss ? 2 : 1),
-                          0);
+   crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canalesEntradaOss * (entradaFirmadaOss ? 2 : 1), 0);
    return 0;
 }
 

@@ -230,8 +230,8 @@ static int AbrirEntrada()
 static bool EsLaEntrada(const std::string &ruta)
 {
    struct stat entrada, salida;
-   return audioEntrada.fd >= 0 && fstat(audioEntrada.fd, &entrada) == 0 && stat(ruta.c_str(), &salida) == 0
-       && entrada.st_dev == salida.st_dev && entrada.st_ino == salida.st_ino;
+   return audioEntrada.fd >= 0 && fstat(audioEntrada.fd, &entrada) == 0 && stat(ruta.c_str(), &salida) == 0 &&
+          entrada.st_dev == salida.st_dev && entrada.st_ino == salida.st_ino;
 }
 
 static int AbrirSalida()

@@ -21,7 +21,7 @@ struct OperacionesSalida {
 struct OperacionesEntrada {
    const char *nombre;
    int (*abrir)(int frecuencia, int bits, int estereo);  // 0 ok
-   int (*leer)(void *bloque, int frames);  // one whole block, unsigned samples
+   int (*leer)(void *bloque, int frames);                // one whole block, unsigned samples
    void (*cerrar)(void);
 };
 

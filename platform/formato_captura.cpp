@@ -70,8 +70,8 @@ static int MuestraInterpolada(const AudioWav &wav, long long frame, long long fr
 
 // The file's value for output channel `canal` (0 left, 1 right; for a mono
 // output both channels of a stereo file are averaged).
-static int MuestraCanal(const AudioWav &wav, long long frame, long long fraccion, long long denominador,
-                        int canal, int estereo)
+static int MuestraCanal(const AudioWav &wav, long long frame, long long fraccion, long long denominador, int canal,
+                        int estereo)
 {
    if (wav.canales == 1)
       return MuestraInterpolada(wav, frame, fraccion, denominador, 0);

@@ -155,8 +155,8 @@ bool VocesSonando()
 
 void DormirMezclaHasta(struct timespec hasta)
 {
-   std::chrono::steady_clock::time_point limite(std::chrono::seconds(hasta.tv_sec)
-                                                + std::chrono::nanoseconds(hasta.tv_nsec));
+   std::chrono::steady_clock::time_point limite(std::chrono::seconds(hasta.tv_sec) +
+                                                std::chrono::nanoseconds(hasta.tv_nsec));
    std::unique_lock<std::mutex> cerrojo(cerrojoVoces);
    vozEmpezada.wait_until(cerrojo, limite, [] { return despertarPedido || AlgunaVozMarcada(); });
    despertarPedido = false;

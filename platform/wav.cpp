@@ -257,8 +257,7 @@ static int ActualizarTamanos(EscritorWav *w)
    return EscribirEn(w->fd, tam, 4, 40);
 }
 
-int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits,
-                   std::string *error)
+int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits, std::string *error)
 {
    const char *causa;
    w->fd = AbrirEscrituraNormal(ruta.c_str(), 0644, &causa);

@@ -15,8 +15,8 @@ struct AudioWav {
    long long frames = 0;        // frames of the whole file
    std::vector<uint8_t> datos;  // the frames held, from primerFrame on
    long long primerFrame = 0;
-   int fd = -1;                 // the file while it is read as needed
-   long long inicioDatos = 0;   // offset of frame 0 in the file
+   int fd = -1;                // the file while it is read as needed
+   long long inicioDatos = 0;  // offset of frame 0 in the file
 };
 
 // Opens a PCM WAV (8 or 16 bits, mono or stereo, any rate) and checks its
@@ -51,8 +51,7 @@ struct EscritorWav {
 // Creates (truncates) `ruta` with a header for PCM of this format; a name
 // that is not a regular file is refused without waiting on it. 0 on
 // success; otherwise -1 with the reason in `error`.
-int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits,
-                   std::string *error);
+int AbrirWavSalida(EscritorWav *w, const std::string &ruta, int frecuencia, int canales, int bits, std::string *error);
 
 // Appends `bytes` bytes and rewrites the header's sizes. 0 on success.
 int EscribirWav(EscritorWav *w, const void *datos, int bytes);

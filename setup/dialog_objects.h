@@ -10,7 +10,7 @@
 // A button that closes its dialog: foreground -1, background 16, no key.
 constexpr DIALOG exit_button(int x, int y, int w, int h, const char *label, const char *help)
 {
-   return {d_button_proc, x, y, w, h, -1, 16, 0, D_EXIT, 0, 0, const_cast<char *>(label), nullptr,
+   return {d_button_proc,           x, y, w, h, -1, 16, 0, D_EXIT, 0, 0, const_cast<char *>(label), nullptr,
            const_cast<char *>(help)};
 }
 

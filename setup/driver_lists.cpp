@@ -17,15 +17,13 @@ static int count_entries(const _DRIVER_INFO *list)
 
 void get_joystick_driver_list(_DRIVER_INFO **list, int *count)
 {
-   *list = system_or_library(system_driver ? system_driver->joystick_drivers : nullptr,
-                             _joystick_driver_list);
+   *list = system_or_library(system_driver ? system_driver->joystick_drivers : nullptr, _joystick_driver_list);
    *count = count_entries(*list);
 }
 
 void get_mouse_driver_list(_DRIVER_INFO **list, int *count)
 {
-   *list = system_or_library(system_driver ? system_driver->mouse_drivers : nullptr,
-                             _mouse_driver_list);
+   *list = system_or_library(system_driver ? system_driver->mouse_drivers : nullptr, _mouse_driver_list);
    *count = count_entries(*list);
 }
 

@@ -12,12 +12,12 @@ constexpr int HELP_LINE_ROOM = 256;
 
 // What the line shows and where its texts stand.
 struct help_line_state {
-   int offset;            // 0 down to -7: the scroll within a character
-   int fade;              // 0 (dark) to 256 (full)
-   const char *current;   // the text scrolling in, compared by identity
-   const char *wanted;    // the text asked for
-   int position;          // the next character of `current` to scroll in
-   int length;            // SCREEN_W/8 + 2, at most HELP_LINE_ROOM
+   int offset;                // 0 down to -7: the scroll within a character
+   int fade;                  // 0 (dark) to 256 (full)
+   const char *current;       // the text scrolling in, compared by identity
+   const char *wanted;        // the text asked for
+   int position;              // the next character of `current` to scroll in
+   int length;                // SCREEN_W/8 + 2, at most HELP_LINE_ROOM
    int line[HELP_LINE_ROOM];  // the characters on the line
 };
 

@@ -12,8 +12,7 @@ constexpr int joystick_list_object = 2;
 DIALOG joystick_dialog[] = {
    ok_button(132, "Use this joystick type"),
    cancel_button(132),
-   exit_list(d_list_proc, 60, 36, 201, 84, reinterpret_cast<void *>(joystick_list_getter),
-             "Select a type of joystick"),
+   exit_list(d_list_proc, 60, 36, 201, 84, reinterpret_cast<void *>(joystick_list_getter), "Select a type of joystick"),
    help_line_object(),
    yield_object(),
    end_object(),
@@ -38,8 +37,7 @@ static int current_joystick_type()
 
 int joystick_action()
 {
-   joystick_dialog[joystick_list_object].d1 =
-       find_driver_entry(get_joystick_driver_list, current_joystick_type());
+   joystick_dialog[joystick_list_object].d1 = find_driver_entry(get_joystick_driver_list, current_joystick_type());
    open_menu_layer(joystick_dialog, joystick_dialog_handler, false);
    return ACTION_NONE;
 }

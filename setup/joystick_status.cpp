@@ -11,8 +11,7 @@ static void draw_driver_row(BITMAP *bmp, int n, int x, int *y)
 {
    static const char *numbered = to_current_encoding("%s (%d/%d)");
    if (num_joysticks > 1)
-      textprintf_ex(bmp, font, x, *y, -1, -1, numbered, joystick_driver->name, n + 1,
-                    num_joysticks);
+      textprintf_ex(bmp, font, x, *y, -1, -1, numbered, joystick_driver->name, n + 1, num_joysticks);
    else
       textout_ex(bmp, font, joystick_driver->name, x, *y, -1, -1);
    *y += row_step;
@@ -59,8 +58,7 @@ static void draw_other_stick(BITMAP *bmp, const JOYSTICK_STICK_INFO &s, int x, i
    static const char *to_right = to_current_encoding("->");
    static const char *none = to_current_encoding("  ");
    const JOYSTICK_AXIS_INFO &a = s.axis[0];
-   textprintf_ex(bmp, font, x, *y, -1, -1, format, s.name, a.d1 ? to_left : none, a.pos,
-                 a.d2 ? to_right : none);
+   textprintf_ex(bmp, font, x, *y, -1, -1, format, s.name, a.d1 ? to_left : none, a.pos, a.d2 ? to_right : none);
    *y += row_step;
 }
 
@@ -82,8 +80,7 @@ static void draw_buttons(BITMAP *bmp, const JOYSTICK_INFO &j, int x, int *y)
    static const char *released = to_current_encoding("");
    for (int b = 0; b < j.num_buttons; b++) {
       int bx = (b % 2) ? x + 128 : x;
-      textprintf_ex(bmp, font, bx, *y, -1, -1, format, j.button[b].name,
-                    j.button[b].b ? pressed : released);
+      textprintf_ex(bmp, font, bx, *y, -1, -1, format, j.button[b].name, j.button[b].b ? pressed : released);
       if (b % 2)
          *y += row_step;
    }

@@ -21,8 +21,7 @@ constexpr int language_list_object = 3;
 DIALOG locale_dialog[] = {
    ok_button(132, "Use this keyboard layout and language"),
    cancel_button(132),
-   exit_list(d_list_proc, 8, 50, 147, 68, reinterpret_cast<void *>(keyboard_list_getter),
-             "Select a keyboard layout"),
+   exit_list(d_list_proc, 8, 50, 147, 68, reinterpret_cast<void *>(keyboard_list_getter), "Select a keyboard layout"),
    exit_list(d_list_proc, 166, 50, 147, 68, reinterpret_cast<void *>(language_list_getter),
              "Select language for system messages"),
    {d_ctext_proc, 81, 30, 0, 0, 16, -1, 0, 0, 0, 0, (void *)"Keyboard", nullptr, nullptr},

@@ -24,8 +24,7 @@ static char *entry_id(const char *object_name, const char *suffix)
 }
 
 // The display name in the object's global section, or the id itself.
-static char *entry_name(const char *datafile_path, const char *object_name, const char *key,
-                        const char *id)
+static char *entry_name(const char *datafile_path, const char *object_name, const char *key, const char *id)
 {
    char config_path[512];
    ustrzcpy(config_path, sizeof config_path, datafile_path);
@@ -58,8 +57,7 @@ static void load_list(const locale_list &list)
 {
    char path[256];
    DATAFILE *dat = nullptr;
-   if (find_allegro_resource(path, list.file, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             sizeof path) == 0)
+   if (find_allegro_resource(path, list.file, nullptr, nullptr, nullptr, nullptr, nullptr, sizeof path) == 0)
       dat = load_datafile(path);
    if (!dat) {
       help_line_reset();

@@ -203,8 +203,7 @@ void compose_frame(const menu_layer &layer, int q)
    help_line_advance(setup_buffer);
    layer_rect r = layer_geometry(layer.state, q, SCREEN_W, SCREEN_H);
    if (r.w > 0 && r.h > 0)
-      masked_stretch_blit(layer.snapshot, setup_buffer, 0, 0, layer.snapshot->w, layer.snapshot->h, r.x, r.y, r.w,
-                          r.h);
+      masked_stretch_blit(layer.snapshot, setup_buffer, 0, 0, layer.snapshot->w, layer.snapshot->h, r.x, r.y, r.w, r.h);
 }
 
 static void animate(menu_layer &layer)

@@ -22,10 +22,10 @@ using layer_handler = int (*)(int object);
 // One open dialog of the stack.
 struct menu_layer {
    int state;
-   int start_time;          // retrace_count when the state's animation began
+   int start_time;  // retrace_count when the state's animation began
    DIALOG *dialog;
    DIALOG_PLAYER *player;
-   BITMAP *snapshot;        // the dialog without focus or mouse highlight
+   BITMAP *snapshot;  // the dialog without focus or mouse highlight
    layer_handler handler;
 };
 

@@ -17,8 +17,7 @@ constexpr int detect_object = 3;
 // The list box of either variant, at x and w by 84 pixels.
 static DIALOG mouse_list(int x, int w)
 {
-   return exit_list(d_list_proc, x, 36, w, 84, reinterpret_cast<void *>(mouse_list_getter),
-                    "Select a type of mouse");
+   return exit_list(d_list_proc, x, 36, w, 84, reinterpret_cast<void *>(mouse_list_getter), "Select a type of mouse");
 }
 
 DIALOG mouse_dialog[] = {

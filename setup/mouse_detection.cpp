@@ -14,8 +14,8 @@
 #include "setup/status_box.h"
 #include "setup/texts.h"
 
-const char *mouse_device_files[mouse_device_file_count] = {"/dev/mouse", "/dev/input/mice",
-                                                           "/dev/input/mouse", "/dev/input/mouse0"};
+const char *mouse_device_files[mouse_device_file_count] = {"/dev/mouse", "/dev/input/mice", "/dev/input/mouse",
+                                                           "/dev/input/mouse0"};
 
 constexpr int sample_size = 256;
 constexpr int read_size = 16;
@@ -124,8 +124,7 @@ static int bar_y()
 
 static void draw_progress_frame()
 {
-   rect(status_box_work, bar_x() - 1, bar_y() - 1, bar_x() + sample_size, bar_y() + 17,
-        gui_fg_color);
+   rect(status_box_work, bar_x() - 1, bar_y() - 1, bar_x() + sample_size, bar_y() + 17, gui_fg_color);
    blit(status_box_work, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
 
@@ -194,8 +193,7 @@ static bool operator_takes(const MOUSE_DRIVER *driver)
    static const char *select_it = to_current_encoding("Select it?");
    static const char *yes = to_current_encoding("Yes");
    static const char *no = to_current_encoding("No");
-   return alert(understands, get_config_text(driver->ascii_name), select_it, yes, no, 'y', 'n') ==
-          1;
+   return alert(understands, get_config_text(driver->ascii_name), select_it, yes, no, 'y', 'n') == 1;
 }
 
 // The first driver of the list that understands the data and that the
@@ -210,16 +208,14 @@ static int choose_driver(const char *data, int size)
       if (driver->analyse_data && driver->analyse_data(data, size) && operator_takes(driver))
          return i;
    }
-   alert_ok(to_current_encoding("No driver understands your mouse"),
-            to_current_encoding("Try using the GPM repeater"),
+   alert_ok(to_current_encoding("No driver understands your mouse"), to_current_encoding("Try using the GPM repeater"),
             to_current_encoding("or set the device filename by hand"));
    return -1;
 }
 
 static int detect_on(mouse_device *dev)
 {
-   status_box_show(to_current_encoding("Move your mouse around"),
-                   to_current_encoding("Press any key to cancel"));
+   status_box_show(to_current_encoding("Move your mouse around"), to_current_encoding("Press any key to cancel"));
    if (!flush_devices(dev)) {
       int error = errno;
       alert_ok(to_current_encoding("Couldn't flush device files:"), ustrerror(error), nullptr);

@@ -140,8 +140,7 @@ static void add(const DIALOG &object)
    settings_dialog[object_count++] = object;
 }
 
-static DIALOG input(DIALOG_PROC proc, int x, int y, int w, int h, int flags, int d1, void *dp,
-                    sound_setting *setting)
+static DIALOG input(DIALOG_PROC proc, int x, int y, int w, int h, int flags, int d1, void *dp, sound_setting *setting)
 {
    return {proc, x, y, w, h, 255, 16, 0, flags, d1, 0, dp, setting, const_cast<char *>(setting->description)};
 }
@@ -166,8 +165,7 @@ static DIALOG input_for(sound_setting *s, int x, int y)
       return input(d_check_proc, x + 54, y + 3, 32, 16, ustrtol(s->value, nullptr, 0) != 0 ? D_SELECTED : 0, 0,
                    const_cast<char *>(blank), s);
    case SETTING_FILE:
-      return input(file_toggle_proc, x + 62, y + 3, 32, 16, D_EXIT | (empty(s->value) ? 0 : D_SELECTED), 0,
-                   nothing, s);
+      return input(file_toggle_proc, x + 62, y + 3, 32, 16, D_EXIT | (empty(s->value) ? 0 : D_SELECTED), 0, nothing, s);
    case SETTING_INT:
       return input(d_edit_proc, x + 40, y + 3, 46, 16, 0, 6, s->value, s);
    case SETTING_TEXT:

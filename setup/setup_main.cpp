@@ -17,8 +17,7 @@ constexpr int HELP_LINE_PERIOD = 7457;
 static void report_missing_data()
 {
    set_palette(default_palette);
-   alert(to_current_encoding("Error loading setup.dat"), nullptr, nullptr, to_current_encoding("OK"), nullptr, 13,
-         0);
+   alert(to_current_encoding("Error loading setup.dat"), nullptr, nullptr, to_current_encoding("OK"), nullptr, 13, 0);
 }
 
 static void release_everything(FONT *previous_font)

@@ -8,8 +8,10 @@
 
 #include "setup/texts.h"
 
-#define SETTING(name, kind, default_value, label, extensions, description) \
-   {name, kind, "", default_value, nullptr, label, extensions, nullptr, description}
+#define SETTING(name, kind, default_value, label, extensions, description)            \
+   {                                                                                  \
+      name, kind, "", default_value, nullptr, label, extensions, nullptr, description \
+   }
 
 sound_setting sound_settings[SOUND_SETTING_COUNT] = {
    SETTING("digi_card", SETTING_DRIVER_ID, "-1", "", nullptr, ""),
@@ -63,17 +65,17 @@ struct known_driver {
 };
 
 static const char *digital_autodetect_settings[] = {"11", "digi_volume", nullptr};
-static const char *oss_settings[] = {"flip_pan",     "sound_bits", "sound_stereo", "oss_numfrags",
-                                     "oss_fragsize", "sound_freq", "oss_driver",   "digi_volume", nullptr};
-static const char *esd_settings[] = {"flip_pan",   "sound_bits", "sound_stereo",
-                                     "sound_freq", "esd_server", "digi_volume", nullptr};
+static const char *oss_settings[] = {"flip_pan",   "sound_bits", "sound_stereo", "oss_numfrags", "oss_fragsize",
+                                     "sound_freq", "oss_driver", "digi_volume",  nullptr};
+static const char *esd_settings[] = {"flip_pan",   "sound_bits",  "sound_stereo", "sound_freq",
+                                     "esd_server", "digi_volume", nullptr};
 static const char *arts_settings[] = {"flip_pan", "sound_bits", "sound_stereo", "sound_freq", "digi_volume", nullptr};
-static const char *alsa_settings[] = {"flip_pan",  "sound_bits",     "sound_stereo", "alsa_numfrags",
-                                      "alsa_card", "alsa_pcmdevice", "sound_freq",   "digi_volume", nullptr};
+static const char *alsa_settings[] = {"flip_pan",       "sound_bits", "sound_stereo", "alsa_numfrags", "alsa_card",
+                                      "alsa_pcmdevice", "sound_freq", "digi_volume",  nullptr};
 static const char *midi_autodetect_settings[] = {"11", "midi_volume", nullptr};
 static const char *digmid_settings[] = {"22", "midi_voices", "midi_volume", "", "patches", nullptr};
-static const char *alsa_midi_settings[] = {"22", "alsa_rawmidi_card", "alsa_rawmidi_device", "", "midi_volume",
-                                           nullptr};
+static const char *alsa_midi_settings[] = {"22", "alsa_rawmidi_card", "alsa_rawmidi_device",
+                                           "",   "midi_volume",       nullptr};
 static const char *oss_midi_settings[] = {"21", "oss_midi_driver", "midi_volume", nullptr};
 
 static known_driver digital_autodetect = {DIGI_AUTODETECT, digital_autodetect_settings,

@@ -17,15 +17,15 @@ constexpr int SETTING_TEXT = 8;
 constexpr int SETTING_VALUE_SIZE = 512;
 
 struct sound_setting {
-   const char *name;                // key in section "sound"
+   const char *name;  // key in section "sound"
    int kind;
    char value[SETTING_VALUE_SIZE];  // the value as text
    const char *default_value;       // when allegro.cfg has none
    int *detected_source;            // library integer set by autodetection
    const char *label;
-   const char *extensions;          // file kind: offered by the file selector
-   char *remembered_path;           // file kind, while a settings dialog shows it
-   const char *description;         // help text of its input field
+   const char *extensions;   // file kind: offered by the file selector
+   char *remembered_path;    // file kind, while a settings dialog shows it
+   const char *description;  // help text of its input field
 };
 
 constexpr int SOUND_SETTING_COUNT = 25;
@@ -33,11 +33,11 @@ extern sound_setting sound_settings[SOUND_SETTING_COUNT];
 
 // One entry of a driver list.
 struct driver_choice {
-   int id;                      // -1 autodetection, 0 no sound
+   int id;  // -1 autodetection, 0 no sound
    const char *name;
-   const char *const *settings; // names edited for this driver, or none
+   const char *const *settings;  // names edited for this driver, or none
    const char *description;
-   int present;                 // TRUE when the library detects the driver
+   int present;  // TRUE when the library detects the driver
 };
 
 constexpr int DRIVER_LIST_ROOM = 64;

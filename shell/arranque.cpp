@@ -12,8 +12,8 @@ constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
 [[noreturn]] static void FalloBiblioteca()
 {
    const char *causa = allegro_error[0] != '\0'
-      ? allegro_error
-      : "no hay pantalla grafica (DISPLAY); sin pantalla, arranque con un argumento";
+                          ? allegro_error
+                          : "no hay pantalla grafica (DISPLAY); sin pantalla, arranque con un argumento";
    fprintf(stderr, "No se puede iniciar Allegro: %s\n", causa);
    exit(255);
 }
@@ -34,9 +34,7 @@ void IniciarBiblioteca(int conArgumentos)
 
 void PonerPantallaDialogo()
 {
-   static constexpr int pantallas[] = {
-      GFX_AUTODETECT, GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN, GFX_SAFE
-   };
+   static constexpr int pantallas[] = {GFX_AUTODETECT, GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN, GFX_SAFE};
    int puesta = FALSE;
 
    set_color_depth(8);

@@ -57,8 +57,8 @@ void InformeCapacidadSonido()
    AnadirTexto("Frecuencia para los bits anteriores: ");
    tamBuffer = start_sound_input(radioSample, bitsSample, FALSE);
    stop_sound_input();
-   snprintf(informe, sizeof(informe), "%s%d\nBytes para buffer grabacion: %d",
-            cadenaSonidoTest, radioSample, tamBuffer);
+   snprintf(informe, sizeof(informe), "%s%d\nBytes para buffer grabacion: %d", cadenaSonidoTest, radioSample,
+            tamBuffer);
    AvisarOperador(informe);
 }
 

@@ -11,19 +11,41 @@ extern DIALOG dialogo[];
 
 // Objects of the video dialog.
 enum {
-   VID_MARCO = 0, VID_ACEPTAR = 1, VID_VENTANA = 2, VID_SETUP = 3,
-   VID_VIDEO = 5, VID_PIXELS = 7, VID_SONIDO = 9, VID_LINEA = 11,
-   VID_KHZ = 13, VID_PUERTO = 15, VID_BITS = 17, VID_HZ = 19,
-   VID_DUPLEX = 20, VID_VOL = 22, VID_TEST = 23, VID_PORTADA = 24,
+   VID_MARCO = 0,
+   VID_ACEPTAR = 1,
+   VID_VENTANA = 2,
+   VID_SETUP = 3,
+   VID_VIDEO = 5,
+   VID_PIXELS = 7,
+   VID_SONIDO = 9,
+   VID_LINEA = 11,
+   VID_KHZ = 13,
+   VID_PUERTO = 15,
+   VID_BITS = 17,
+   VID_HZ = 19,
+   VID_DUPLEX = 20,
+   VID_VOL = 22,
+   VID_TEST = 23,
+   VID_PORTADA = 24,
    VID_OBJETOS = 25
 };
 
 // Objects of the repeater dialog.
 enum {
-   REP_MARCO = 0, REP_ACEPTAR = 1, REP_EFECTO = 3, REP_UMBRAL_RX = 5,
-   REP_TX_TOPE = 7, REP_SANCION = 9, REP_TX_OFF = 11, REP_TXRX = 13,
-   REP_LOG_TXT = 14, REP_LOG_RAW = 15, REP_REPETIDOR = 16,
-   REP_ESPERA_PTT = 18, REP_BALIZA = 20, REP_TIEMPO_BALIZA = 22,
+   REP_MARCO = 0,
+   REP_ACEPTAR = 1,
+   REP_EFECTO = 3,
+   REP_UMBRAL_RX = 5,
+   REP_TX_TOPE = 7,
+   REP_SANCION = 9,
+   REP_TX_OFF = 11,
+   REP_TXRX = 13,
+   REP_LOG_TXT = 14,
+   REP_LOG_RAW = 15,
+   REP_REPETIDOR = 16,
+   REP_ESPERA_PTT = 18,
+   REP_BALIZA = 20,
+   REP_TIEMPO_BALIZA = 22,
    REP_OBJETOS = 23
 };
 
@@ -60,7 +82,7 @@ int EntradaGrabacionElegida(int indice);
 int FrecuenciaElegida(int indice);
 int PuertoElegido(int indice);
 int BitsElegidos(int indice);
-int RefrescoElegido(int indice);      // 0: no request
+int RefrescoElegido(int indice);  // 0: no request
 int VolumenElegido(int indice);
 int UmbralRxElegido(int indice);
 int TxTopeElegido(int indice);

@@ -49,8 +49,8 @@ static void BM_ComponerPlugin(benchmark::State &state)
    }
 
    const double duracionBloque = 0.050;
-   state.counters["parte_del_bloque"] = benchmark::Counter(
-      state.iterations() * duracionBloque, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+   state.counters["parte_del_bloque"] = benchmark::Counter(state.iterations() * duracionBloque,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
    destroy_bitmap(capturaPantalla);
    capturaPantalla = NULL;
    destroy_bitmap(cuadro);
@@ -59,10 +59,10 @@ static void BM_ComponerPlugin(benchmark::State &state)
 static void Argumentos(benchmark::internal::Benchmark *b)
 {
    for (int efecto = 1; efecto <= 8; efecto++) {
-      b->Args({ efecto, 11025, 8 });
-      b->Args({ efecto, 44100, 16 });
+      b->Args({efecto, 11025, 8});
+      b->Args({efecto, 44100, 16});
    }
-   b->ArgNames({ "efecto", "hz", "bits" });
+   b->ArgNames({"efecto", "hz", "bits"});
 }
 
 BENCHMARK(BM_ComponerPlugin)->Apply(Argumentos);

@@ -134,8 +134,8 @@ void IniciarLibreria()
    controlador.rec_start = Empezar;
    controlador.rec_stop = Parar;
    controlador.rec_read = Leer;
-   if (InstalarSistemaPrueba(&controlador) != 0 || install_sound(ID_BANCO, MIDI_NONE, NULL) != 0
-       || install_sound_input(ID_BANCO, MIDI_NONE) != 0)
+   if (InstalarSistemaPrueba(&controlador) != 0 || install_sound(ID_BANCO, MIDI_NONE, NULL) != 0 ||
+       install_sound_input(ID_BANCO, MIDI_NONE) != 0)
       abort();
 }
 

@@ -57,11 +57,11 @@ void MezclarUnSegundo(benchmark::State &estado)
 
 // {output rate, voices playing, output channels}
 BENCHMARK(MezclarUnSegundo)
-    ->Args({22050, 1, 1})
-    ->Args({22050, 4, 1})
-    ->Args({44100, 1, 2})
-    ->Args({44100, 4, 2})
-    ->Unit(benchmark::kMicrosecond);
+   ->Args({22050, 1, 1})
+   ->Args({22050, 4, 1})
+   ->Args({44100, 1, 2})
+   ->Args({44100, 4, 2})
+   ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -32,13 +32,13 @@ using namespace e2e;
 namespace {
 
 constexpr int kRadio = 11025;
-constexpr long kBloque = 551;          // frames of one capture block at 11025 Hz
-constexpr double kEsperaPtt = 0.5;     // ESPERA PTT "0.5''"
-constexpr int kFondo = 2;              // the quiet parts: below the threshold, no two blocks alike
-constexpr int kFuerte = 60;            // a station
-constexpr long kGolpe = 220;           // a 20 ms burst, inside one block
-constexpr double kMuestreo = 0.1;      // seconds between two samples of /proc
-constexpr float kSonido = 0.008f;      // onset on the air: above the quiet parts' first samples
+constexpr long kBloque = 551;       // frames of one capture block at 11025 Hz
+constexpr double kEsperaPtt = 0.5;  // ESPERA PTT "0.5''"
+constexpr int kFondo = 2;           // the quiet parts: below the threshold, no two blocks alike
+constexpr int kFuerte = 60;         // a station
+constexpr long kGolpe = 220;        // a 20 ms burst, inside one block
+constexpr double kMuestreo = 0.1;   // seconds between two samples of /proc
+constexpr float kSonido = 0.008f;   // onset on the air: above the quiet parts' first samples
 
 double Segundos(long frames)
 {
@@ -85,8 +85,8 @@ struct Cifras {
       std::sort(o.begin(), o.end());
       double mediana = o.size() % 2 ? o[o.size() / 2] : (o[o.size() / 2 - 1] + o[o.size() / 2]) / 2;
       char t[96];
-      std::snprintf(t, sizeof t, "%6.1f   %6.1f   %6.1f   (n=%zu)", o.front() * 1000, mediana * 1000,
-                    o.back() * 1000, o.size());
+      std::snprintf(t, sizeof t, "%6.1f   %6.1f   %6.1f   (n=%zu)", o.front() * 1000, mediana * 1000, o.back() * 1000,
+                    o.size());
       return t;
    }
 };
@@ -111,8 +111,8 @@ std::string Carga()
 std::map<int, std::string> Papeles(pid_t pid, const std::map<int, UsoHilo> &uso, bool bajoX)
 {
    std::map<int, std::string> papeles;
-   std::vector<std::string> biblioteca = bajoX ? std::vector<std::string>{"library: X", "library: timer"}
-                                               : std::vector<std::string>{"library: timer"};
+   std::vector<std::string> biblioteca =
+      bajoX ? std::vector<std::string>{"library: X", "library: timer"} : std::vector<std::string>{"library: timer"};
    size_t siguiente = 0;
    std::string programa = uso.count(pid) ? uso.at(pid).nombre : "brisalto";
    for (const auto &[tid, u] : uso) {
@@ -285,8 +285,8 @@ void Consola()
 Eleccion EleccionComun()
 {
    Eleccion e;
-   e.marcarVideo = {video::kPortada};        // no title screen
-   e.listasVideo = {{video::kPuerto, 1}};    // COM1
+   e.marcarVideo = {video::kPortada};      // no title screen
+   e.listasVideo = {{video::kPuerto, 1}};  // COM1
    return e;
 }
 
@@ -441,8 +441,8 @@ double MedirRetrazo()
    Cifras biblioteca = Esperas(Vsync);
    Cifras programa = Esperas(EsperarRetrazado);
    allegro_exit();
-   std::printf("  %-58s %6s   %6s   %6s\n", "Retrace wait under X, entered at random moments, ms", "min",
-               "median", "max");
+   std::printf("  %-58s %6s   %6s   %6s\n", "Retrace wait under X, entered at random moments, ms", "min", "median",
+               "max");
    Latencia("the library's vsync", biblioteca, "");
    Latencia("the program's EsperarRetrazado", programa, "");
    return *std::max_element(biblioteca.v.begin(), biblioteca.v.end());

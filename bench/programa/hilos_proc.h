@@ -14,10 +14,10 @@
 #include <vector>
 
 struct ContadoresHilo {
-   std::string nombre;             // the thread's name (comm)
-   long long cpuNs = 0;            // processor time so far
-   long long voluntarios = 0;      // times it went to sleep (each ends in a wake-up)
-   long long involuntarios = 0;    // times it was preempted
+   std::string nombre;           // the thread's name (comm)
+   long long cpuNs = 0;          // processor time so far
+   long long voluntarios = 0;    // times it went to sleep (each ends in a wake-up)
+   long long involuntarios = 0;  // times it was preempted
 };
 
 // Thread id -> counters of every thread of `pid` now; empty once it ended.
@@ -45,7 +45,7 @@ private:
 // What one thread did over a stretch of time.
 struct UsoHilo {
    std::string nombre;
-   double segundos = 0;       // length of the stretch(es) measured
+   double segundos = 0;  // length of the stretch(es) measured
    double cpuNs = 0;
    double voluntarios = 0;
    double involuntarios = 0;

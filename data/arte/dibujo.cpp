@@ -3,7 +3,10 @@
 
 static unsigned semillaActual = 1;
 
-void SemillaAleatoria(unsigned semilla) { semillaActual = semilla ? semilla : 1; }
+void SemillaAleatoria(unsigned semilla)
+{
+   semillaActual = semilla ? semilla : 1;
+}
 
 int Aleatorio(int maximo)
 {
@@ -13,10 +16,11 @@ int Aleatorio(int maximo)
 
 int ColorRampa(int base, int cuantos, float t, int x, int y)
 {
-   static constexpr int bayer[4][4] = {
-      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-   if (t < 0.0f) t = 0.0f;
-   if (t > 1.0f) t = 1.0f;
+   static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+   if (t < 0.0f)
+      t = 0.0f;
+   if (t > 1.0f)
+      t = 1.0f;
    float pos = t * (cuantos - 1);
    int i = (int)pos;
    float resto = pos - i;
@@ -25,8 +29,7 @@ int ColorRampa(int base, int cuantos, float t, int x, int y)
    return base + i;
 }
 
-void GradienteVertical(BITMAP *b, int x1, int y1, int x2, int y2, int base,
-                       int cuantos, float t1, float t2)
+void GradienteVertical(BITMAP *b, int x1, int y1, int x2, int y2, int base, int cuantos, float t1, float t2)
 {
    for (int y = y1; y <= y2; y++) {
       float t = y2 > y1 ? t1 + (t2 - t1) * (y - y1) / (y2 - y1) : t1;
@@ -35,8 +38,7 @@ void GradienteVertical(BITMAP *b, int x1, int y1, int x2, int y2, int base,
    }
 }
 
-void GradienteHorizontal(BITMAP *b, int x1, int y1, int x2, int y2, int base,
-                         int cuantos, float t1, float t2)
+void GradienteHorizontal(BITMAP *b, int x1, int y1, int x2, int y2, int base, int cuantos, float t1, float t2)
 {
    for (int x = x1; x <= x2; x++) {
       float t = x2 > x1 ? t1 + (t2 - t1) * (x - x1) / (x2 - x1) : t1;
@@ -45,8 +47,7 @@ void GradienteHorizontal(BITMAP *b, int x1, int y1, int x2, int y2, int base,
    }
 }
 
-void Bisel(BITMAP *b, int x1, int y1, int x2, int y2, int grosor, int claro,
-           int oscuro, int hundido)
+void Bisel(BITMAP *b, int x1, int y1, int x2, int y2, int grosor, int claro, int oscuro, int hundido)
 {
    int arriba = hundido ? oscuro : claro;
    int abajo = hundido ? claro : oscuro;

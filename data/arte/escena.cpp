@@ -23,8 +23,7 @@ void CieloNocturno(BITMAP *b, int horizonte, unsigned semilla)
 }
 
 // A ridge line by midpoint displacement, filled down to the bottom edge.
-void Montanas(BITMAP *b, int alturaMedia, int rugosidad, float tono,
-              unsigned semilla)
+void Montanas(BITMAP *b, int alturaMedia, int rugosidad, float tono, unsigned semilla)
 {
    SemillaAleatoria(semilla);
    int n = 1;
@@ -93,8 +92,7 @@ void Torre(BITMAP *b, int x, int yBase, int alto, int ancho)
    LuzRoja(b, x, cima - alto / 6 - 2, alto > 100 ? 4 : 2);
 }
 
-void Ondas(BITMAP *b, int cx, int cy, int radio1, int separacion, int cuantas,
-           int base, int cuantos)
+void Ondas(BITMAP *b, int cx, int cy, int radio1, int separacion, int cuantas, int base, int cuantos)
 {
    for (int i = 0; i < cuantas; i++) {
       int r = radio1 + i * separacion;

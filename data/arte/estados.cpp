@@ -10,10 +10,8 @@ struct Estado {
 };
 
 constexpr Estado estados[] = {
-   {"RECEPCION", "CANAL OCUPADO", VERDE_0, VERDE_N},
-   {"EN ESPERA", "ESCUCHANDO", CIAN_0, 16},
-   {"SANCION", "TOPE SUPERADO", ORO_0, ORO_N},
-   {"FIN", "FIN DE TURNO", ACERO_0, ACERO_N},
+   {"RECEPCION", "CANAL OCUPADO", VERDE_0, VERDE_N},  {"EN ESPERA", "ESCUCHANDO", CIAN_0, 16},
+   {"SANCION", "TOPE SUPERADO", ORO_0, ORO_N},        {"FIN", "FIN DE TURNO", ACERO_0, ACERO_N},
    {"TRANSMITIENDO", "PTT ACTIVADO", ROJO_0, ROJO_N},
 };
 
@@ -81,11 +79,21 @@ static void IconoTransmision(BITMAP *b, int cx, int cy, int c)
 static void Icono(BITMAP *b, int estado, int cx, int cy, int c, int fondo)
 {
    switch (estado) {
-      case ESTADO_RECEPCION: IconoRecepcion(b, cx, cy, c); break;
-      case ESTADO_ESPERA: IconoEspera(b, cx, cy, c); break;
-      case ESTADO_SANCION: IconoSancion(b, cx, cy, c, fondo); break;
-      case ESTADO_FIN: IconoFin(b, cx, cy, c, fondo); break;
-      default: IconoTransmision(b, cx, cy, c); break;
+   case ESTADO_RECEPCION:
+      IconoRecepcion(b, cx, cy, c);
+      break;
+   case ESTADO_ESPERA:
+      IconoEspera(b, cx, cy, c);
+      break;
+   case ESTADO_SANCION:
+      IconoSancion(b, cx, cy, c, fondo);
+      break;
+   case ESTADO_FIN:
+      IconoFin(b, cx, cy, c, fondo);
+      break;
+   default:
+      IconoTransmision(b, cx, cy, c);
+      break;
    }
 }
 

@@ -46,7 +46,7 @@ BITMAP *FondoDialogoRepetidor()
    Torre(b, 520, 440, 250, 70);
    Ondas(b, 520, 146, 24, 18, 5, CIAN_0 + 8, 22);
    Montanas(b, 410, 40, 0.35f, 23);
-   PanelDelDialogo(b, 340, 96);   // the dialog's corner at 640 x 480
+   PanelDelDialogo(b, 340, 96);  // the dialog's corner at 640 x 480
    TextoGrande(b, "Brisalto", 40, 262, 2, ORO_0, ORO_N, COL_NEGRO, COL_NEGRO);
    TextoGrande(b, "OPCIONES DEL REPETIDOR", 44, 306, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
    TextoGrande(b, "v1.2.1B", 44, 440, 1, GRIS_0 + 9, 7, -1, COL_NEGRO);

@@ -1,8 +1,7 @@
 // Palettes of the datafiles.
 #include "data/arte/arte.h"
 
-void Rampa(PALETTE pal, int desde, int cuantos, int r1, int g1, int b1,
-           int r2, int g2, int b2)
+void Rampa(PALETTE pal, int desde, int cuantos, int r1, int g1, int b1, int r2, int g2, int b2)
 {
    for (int i = 0; i < cuantos; i++) {
       float t = cuantos > 1 ? (float)i / (cuantos - 1) : 0.0f;
@@ -18,10 +17,8 @@ void Rampa(PALETTE pal, int desde, int cuantos, int r1, int g1, int b1,
 static void ColoresBasicos(PALETTE pal)
 {
    static constexpr unsigned char basicos[16][3] = {
-      {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
-      {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {44, 0, 0}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0}, {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {44, 0, 0}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
    };
    for (int i = 0; i < 16; i++) {
       pal[i].r = basicos[i][0];
@@ -47,9 +44,15 @@ void PaletaBase(PALETTE pal)
    Rampa(pal, ROJO_0 + 16, 13, 63, 16, 8, 63, 54, 40);
    Rampa(pal, VERDE_0, VERDE_N, 0, 7, 2, 30, 63, 34);
    // Dialog colours: list boxes navy, buttons steel, boxes pale.
-   pal[COL_LISTA].r = 4; pal[COL_LISTA].g = 10; pal[COL_LISTA].b = 30;
-   pal[COL_BOTON].r = 44; pal[COL_BOTON].g = 49; pal[COL_BOTON].b = 56;
-   pal[COL_CAJA].r = 56; pal[COL_CAJA].g = 57; pal[COL_CAJA].b = 58;
+   pal[COL_LISTA].r = 4;
+   pal[COL_LISTA].g = 10;
+   pal[COL_LISTA].b = 30;
+   pal[COL_BOTON].r = 44;
+   pal[COL_BOTON].g = 49;
+   pal[COL_BOTON].b = 56;
+   pal[COL_CAJA].r = 56;
+   pal[COL_CAJA].g = 57;
+   pal[COL_CAJA].b = 58;
    // Grey ramp (4k, 4k, 4k): the dashboard's meter colours; 255 is the
    // repeater dialog's white.
    for (int k = 0; k < GRIS_N; k++)
@@ -62,7 +65,11 @@ void PaletaSetup(PALETTE pal)
 {
    PaletaBase(pal);
    Rampa(pal, 16, 16, 5, 7, 12, 60, 63, 63);
-   pal[32].r = 63; pal[32].g = 63; pal[32].b = 63;
-   pal[33].r = 44; pal[33].g = 52; pal[33].b = 62;
+   pal[32].r = 63;
+   pal[32].g = 63;
+   pal[32].b = 63;
+   pal[33].r = 44;
+   pal[33].g = 52;
+   pal[33].b = 62;
    Rampa(pal, 34, 46, 22, 28, 40, 54, 57, 61);
 }

@@ -11,15 +11,13 @@ BITMAP *Portada()
    Ondas(b, 500, 174, 22, 16, 6, CIAN_0 + 6, 26);
    Montanas(b, 400, 50, 0.35f, 33);
    int ancho = AnchoTextoGrande("Brisalto", 3);
-   TextoGrande(b, "Brisalto", (640 - ancho) / 2, 40, 3, ORO_0, ORO_N, COL_NEGRO,
-               COL_NEGRO);
+   TextoGrande(b, "Brisalto", (640 - ancho) / 2, 40, 3, ORO_0, ORO_N, COL_NEGRO, COL_NEGRO);
    TextoGrande(b, "v1.2.1B", 64, 124, 2, GRIS_0 + 6, 10, COL_NEGRO, COL_NEGRO);
    // Texts in 16 x 16 glyphs, still readable with every other column
    // dropped on a 320-wide screen.
    TextoGrande(b, "CONTROLADOR DE", 64, 172, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
    TextoGrande(b, "REPETIDOR DE VOZ", 64, 194, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
    const char *pie = "Estacion de radioaficionado";
-   TextoGrande(b, pie, (640 - AnchoTextoGrande(pie, 1)) / 2, 446, 1, GRIS_0 + 8, 7,
-               -1, COL_NEGRO);
+   TextoGrande(b, pie, (640 - AnchoTextoGrande(pie, 1)) / 2, 446, 1, GRIS_0 + 8, 7, -1, COL_NEGRO);
    return b;
 }

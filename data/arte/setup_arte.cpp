@@ -43,8 +43,7 @@ BITMAP *RejillaFuente(int primero, int ultimo)
       int x0 = 1 + (i % 16) * 9, y0 = 1 + (i / 16) * 9;
       for (int y = 0; y < 8; y++)
          for (int x = 0; x < 8; x++)
-            putpixel(b, x0 + x, y0 + y,
-                     _getpixel(celda, x, y) ? (y < 4 ? 32 : 33) : 0);
+            putpixel(b, x0 + x, y0 + y, _getpixel(celda, x, y) ? (y < 4 ? 32 : 33) : 0);
    }
    destroy_bitmap(celda);
    return b;

@@ -23,8 +23,8 @@
 constexpr int pantallaArriba = 104, pantallaAbajo = 355;
 constexpr int pasoX = 32, pasoY = 24;
 
-constexpr int colorLinea = ACERO_0 + 7;    // minor graticule line
-constexpr int colorMayor = ACERO_0 + 16;   // major line and marks
+constexpr int colorLinea = ACERO_0 + 7;   // minor graticule line
+constexpr int colorMayor = ACERO_0 + 16;  // major line and marks
 
 static void Cabecera(BITMAP *b)
 {
@@ -37,24 +37,38 @@ static void Cabecera(BITMAP *b)
    // 320 wide).
    int ancho = AnchoTextoGrande("Brisalto", 2);
    TextoGrande(b, "Brisalto", 620 - ancho, 12, 2, ORO_0, ORO_N, COL_NEGRO, COL_NEGRO);
-   TextoGrande(b, "v1.2.1B", 620 - AnchoTextoGrande("v1.2.1B", 1), 54, 1, GRIS_0 + 9,
-               7, -1, COL_NEGRO);
-   TextoGrande(b, "REPETIDOR DE VOZ", 620 - AnchoTextoGrande("REPETIDOR DE VOZ", 1), 74,
-               1, CIAN_0 + 18, 14, -1, COL_NEGRO);
+   TextoGrande(b, "v1.2.1B", 620 - AnchoTextoGrande("v1.2.1B", 1), 54, 1, GRIS_0 + 9, 7, -1, COL_NEGRO);
+   TextoGrande(b, "REPETIDOR DE VOZ", 620 - AnchoTextoGrande("REPETIDOR DE VOZ", 1), 74, 1, CIAN_0 + 18, 14, -1,
+               COL_NEGRO);
 }
 
 // Lines start at column 8 and row 150, so at 640 x 480 the strip
 // (200, 152)-(519, 245) lies between major lines on all four sides; every
 // fifth column line and every fourth row line is major.
-static int Resto(int a, int paso) { return ((a % paso) + paso) % paso; }
+static int Resto(int a, int paso)
+{
+   return ((a % paso) + paso) % paso;
+}
 static int Celda(int a, int origen, int paso)
 {
    return (a - origen - Resto(a - origen, paso)) / paso;
 }
-static int EnLineaVertical(int x) { return Resto(x - 8, pasoX) < 2; }
-static int EnLineaHorizontal(int y) { return Resto(y - 150, pasoY) < 3; }
-static int MayorVertical(int x) { return Resto(Celda(x, 8, pasoX), 5) == 0; }
-static int MayorHorizontal(int y) { return Resto(Celda(y, 150, pasoY), 4) == 0; }
+static int EnLineaVertical(int x)
+{
+   return Resto(x - 8, pasoX) < 2;
+}
+static int EnLineaHorizontal(int y)
+{
+   return Resto(y - 150, pasoY) < 3;
+}
+static int MayorVertical(int x)
+{
+   return Resto(Celda(x, 8, pasoX), 5) == 0;
+}
+static int MayorHorizontal(int y)
+{
+   return Resto(Celda(y, 150, pasoY), 4) == 0;
+}
 
 // Display screen: dark teal, a little brighter towards its middle rows, the
 // graticule over it and short marks across the major lines.
@@ -88,10 +102,12 @@ static void Pantalla(BITMAP *b)
 // large enough to read when the dashboard is squeezed to 320 x 200.
 static void Leyenda(BITMAP *b, int y)
 {
-   static constexpr struct { const char *texto; int base, cuantos; } estados[] = {
-      {"RECEPCION", VERDE_0, VERDE_N}, {"EN ESPERA", CIAN_0, 16},
-      {"SANCION", ORO_0, ORO_N}, {"FIN", ACERO_0, ACERO_N},
-      {"TRANSMITIENDO", ROJO_0, ROJO_N},
+   static constexpr struct {
+      const char *texto;
+      int base, cuantos;
+   } estados[] = {
+      {"RECEPCION", VERDE_0, VERDE_N}, {"EN ESPERA", CIAN_0, 16},         {"SANCION", ORO_0, ORO_N},
+      {"FIN", ACERO_0, ACERO_N},       {"TRANSMITIENDO", ROJO_0, ROJO_N},
    };
    int x = 24, fila = y;
    for (int i = 0; i < 5; i++) {
@@ -100,10 +116,8 @@ static void Leyenda(BITMAP *b, int y)
          fila += 26;
       }
       rectfill(b, x - 2, fila - 2, x + 17, fila + 17, COL_NEGRO);
-      GradienteVertical(b, x, fila, x + 15, fila + 15, estados[i].base,
-                        estados[i].cuantos, 0.95f, 0.55f);
-      x += 24 + TextoGrande(b, estados[i].texto, x + 24, fila, 1, GRIS_0 + 9, 7,
-                            -1, COL_NEGRO) + 28;
+      GradienteVertical(b, x, fila, x + 15, fila + 15, estados[i].base, estados[i].cuantos, 0.95f, 0.55f);
+      x += 24 + TextoGrande(b, estados[i].texto, x + 24, fila, 1, GRIS_0 + 9, 7, -1, COL_NEGRO) + 28;
    }
 }
 
@@ -115,8 +129,7 @@ static void Pie(BITMAP *b)
    Leyenda(b, 372);
    rectfill(b, 16, 425, 623, 426, ACERO_0 + 4);
    rectfill(b, 16, 427, 623, 428, ACERO_0 + 18);
-   TextoGrande(b, "Una tecla detiene el repetidor", 24, 444, 1, CIAN_0 + 18, 14,
-               -1, COL_NEGRO);
+   TextoGrande(b, "Una tecla detiene el repetidor", 24, 444, 1, CIAN_0 + 18, 14, -1, COL_NEGRO);
 }
 
 BITMAP *Tablero()

@@ -59,8 +59,7 @@ static int CercaDeMascara(BITMAP *m, int x, int y, int radio)
    return 0;
 }
 
-int TextoGrande(BITMAP *b, const char *texto, int x, int y, int pasos,
-                int base, int cuantos, int borde, int sombra)
+int TextoGrande(BITMAP *b, const char *texto, int x, int y, int pasos, int base, int cuantos, int borde, int sombra)
 {
    BITMAP *m = MascaraTexto(texto);
    for (int i = 0; i < pasos; i++)
@@ -92,8 +91,7 @@ int TextoGrande(BITMAP *b, const char *texto, int x, int y, int pasos,
    return ancho;
 }
 
-void TextoAlto(BITMAP *b, const char *texto, int x, int y, int color,
-               int sombra)
+void TextoAlto(BITMAP *b, const char *texto, int x, int y, int color, int sombra)
 {
    BITMAP *m = MascaraTexto(texto);
    for (int j = 0; j < m->h * 2; j++)
@@ -109,16 +107,14 @@ void TextoAlto(BITMAP *b, const char *texto, int x, int y, int color,
    destroy_bitmap(m);
 }
 
-void TextoPequeno(BITMAP *b, const char *texto, int x, int y, int color,
-                  int sombra)
+void TextoPequeno(BITMAP *b, const char *texto, int x, int y, int color, int sombra)
 {
    if (sombra >= 0)
       textout_ex(b, font, texto, x + 1, y + 1, sombra, -1);
    textout_ex(b, font, texto, x, y, color, -1);
 }
 
-void TextoPequenoCentrado(BITMAP *b, const char *texto, int cx, int y,
-                          int color, int sombra)
+void TextoPequenoCentrado(BITMAP *b, const char *texto, int cx, int y, int color, int sombra)
 {
    TextoPequeno(b, texto, cx - text_length(font, texto) / 2, y, color, sombra);
 }

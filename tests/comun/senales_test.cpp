@@ -52,7 +52,7 @@ TEST_F(Senales, TeclaPulsadaEsTeclaOPeticionDeFin)
 TEST_F(Senales, SigintSigtermYSighupPidenElFinSinMatar)
 {
    InstalarSenales();
-   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
+   for (int senal : {SIGINT, SIGTERM, SIGHUP}) {
       finPedido = 0;
       raise(senal);
       EXPECT_EQ(finPedido, 1) << senal;
@@ -64,7 +64,7 @@ TEST_F(Senales, SigintSigtermYSighupPidenElFinSinMatar)
 TEST_F(Senales, CadaPeticionDeFinDespiertaElSuenoDelCiclo)
 {
    InstalarSenales();
-   for (int senal : { SIGINT, SIGTERM, SIGHUP }) {
+   for (int senal : {SIGINT, SIGTERM, SIGHUP}) {
       DormirHastaDespertar(despertadorCiclo, 0);
       raise(senal);
       EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << senal;
@@ -77,7 +77,7 @@ TEST_F(Senales, CadaTeclaDespiertaElSuenoDelCicloYEntraSinCambiar)
 {
    DespertarConTeclas();
    ASSERT_NE(keyboard_callback, nullptr);
-   for (int tecla : { (int)'q', KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27 }) {
+   for (int tecla : {(int)'q', KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27}) {
       DormirHastaDespertar(despertadorCiclo, 0);
       EXPECT_EQ(keyboard_callback(tecla), tecla);
       EXPECT_EQ(DormirHastaDespertar(despertadorCiclo, 0), TRUE) << tecla;

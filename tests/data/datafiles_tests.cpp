@@ -34,7 +34,10 @@ int Objetos(DATAFILE *d)
 }
 
 // Perceived brightness of a palette entry, 0..63.
-double Luz(const RGB &c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+double Luz(const RGB &c)
+{
+   return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
 
 class Datafile : public ::testing::Test {
 protected:
@@ -65,12 +68,12 @@ DATAFILE *DatosDat::datos = NULL;
 
 TEST_F(DatosDat, CatorceObjetosDelTipoYTamanoDeCadaIndice)
 {
-   struct { int tipo, w, h; } tabla[] = {
-      {DAT_BITMAP, 320, 200}, {DAT_BITMAP, 640, 480}, {DAT_BITMAP, 0, 0},
-      {DAT_BITMAP, 0, 0}, {DAT_BITMAP, 0, 0}, {DAT_BITMAP, 0, 0},
-      {DAT_BITMAP, 0, 0}, {DAT_BITMAP, 0, 0}, {DAT_BITMAP, 0, 0},
-      {DAT_PALETTE, 0, 0}, {DAT_PALETTE, 0, 0}, {DAT_PALETTE, 0, 0},
-      {DAT_PALETTE, 0, 0}, {DAT_SAMPLE, 0, 0},
+   struct {
+      int tipo, w, h;
+   } tabla[] = {
+      {DAT_BITMAP, 320, 200}, {DAT_BITMAP, 640, 480}, {DAT_BITMAP, 0, 0},  {DAT_BITMAP, 0, 0}, {DAT_BITMAP, 0, 0},
+      {DAT_BITMAP, 0, 0},     {DAT_BITMAP, 0, 0},     {DAT_BITMAP, 0, 0},  {DAT_BITMAP, 0, 0}, {DAT_PALETTE, 0, 0},
+      {DAT_PALETTE, 0, 0},    {DAT_PALETTE, 0, 0},    {DAT_PALETTE, 0, 0}, {DAT_SAMPLE, 0, 0},
    };
    ASSERT_EQ(14, Objetos(datos));
    for (int i = 0; i < 14; i++) {
@@ -119,9 +122,10 @@ TEST_F(DatosDat, ImagenesDeEstadoDistintasEntreSi)
 
 TEST_F(DatosDat, ColoresDeLosDialogosSeLeen)
 {
-   struct { int paleta, fg, bg; } pares[] = {
-      {9, 0, 223}, {9, 12, 223}, {9, 128, 223}, {9, 0, 222}, {9, 12, 222},
-      {10, 0, 255},
+   struct {
+      int paleta, fg, bg;
+   } pares[] = {
+      {9, 0, 223}, {9, 12, 223}, {9, 128, 223}, {9, 0, 222}, {9, 12, 222}, {10, 0, 255},
    };
    for (const auto &p : pares) {
       SCOPED_TRACE(testing::Message() << "paleta " << p.paleta << " " << p.fg << "/" << p.bg);
@@ -142,8 +146,7 @@ TEST_F(DatosDat, PaletaDelTableroTraeLaRampaGris)
 struct Modo {
    int w, h, franjaX, franjaY;
 };
-constexpr Modo modos[] = {
-   {640, 480, 200, 152}, {640, 400, 200, 152}, {320, 240, 0, 52}, {320, 200, 0, 52}};
+constexpr Modo modos[] = {{640, 480, 200, 152}, {640, 400, 200, 152}, {320, 240, 0, 52}, {320, 200, 0, 52}};
 
 // The dashboard as it reaches the screen: stretched from its own size, with
 // the palette MuestraTablero sets (the grey ramp over 240..255).
@@ -252,7 +255,10 @@ double Pico(SAMPLE *s, unsigned long desde, unsigned long hasta)
    return pico;
 }
 
-double Segundos(SAMPLE *s) { return (double)s->len / s->freq; }
+double Segundos(SAMPLE *s)
+{
+   return (double)s->len / s->freq;
+}
 
 TEST_F(DatosDat, SonidoDeLaPortadaSeOye)
 {
@@ -366,8 +372,7 @@ TEST(Locale, TecladosConNombre)
 TEST(Locale, IdiomasConNombre)
 {
    IniciarBiblioteca();
-   EXPECT_EQ("EN=English;ES=Español;FR=Français;DE=Deutsch;",
-             Nombres("language.dat", "TEXT_CFG", "language_name"));
+   EXPECT_EQ("EN=English;ES=Español;FR=Français;DE=Deutsch;", Nombres("language.dat", "TEXT_CFG", "language_name"));
 }
 
 // The library finds language.dat beside the program and translates its own
@@ -375,8 +380,9 @@ TEST(Locale, IdiomasConNombre)
 TEST(Locale, LaBibliotecaTraduceConLanguageDat)
 {
    IniciarBiblioteca();
-   struct { const char *idioma, *traduccion; } casos[] = {
-      {"es", "Sin ratón"}, {"fr", "Pas de souris"}, {"de", "Keine Maus"}, {"en", "No mouse"}};
+   struct {
+      const char *idioma, *traduccion;
+   } casos[] = {{"es", "Sin ratón"}, {"fr", "Pas de souris"}, {"de", "Keine Maus"}, {"en", "No mouse"}};
    for (const auto &c : casos) {
       std::string cfg = std::string("[system]\nlanguage = ") + c.idioma + "\n";
       push_config_state();
@@ -387,4 +393,4 @@ TEST(Locale, LaBibliotecaTraduceConLanguageDat)
    }
 }
 
-} // namespace
+}  // namespace

@@ -4,7 +4,7 @@
 
 #include "comun/parametros.h"
 
-constexpr int coloresCuadrantes[4] = { 10, 11, 12, 13 };
+constexpr int coloresCuadrantes[4] = {10, 11, 12, 13};
 
 // Status pictures of different sizes (object index, width, height, colour).
 struct ImagenEstado {
@@ -15,11 +15,11 @@ struct ImagenEstado {
 };
 
 constexpr ImagenEstado imagenesEstado[5] = {
-   { 7, 44, 32, 37 },   // reception
-   { 4, 36, 28, 34 },   // standby
-   { 5, 30, 20, 35 },   // penalty
-   { 8, 20, 16, 38 },   // end
-   { 3, 40, 30, 33 },   // transmit
+   {7, 44, 32, 37},  // reception
+   {4, 36, 28, 34},  // standby
+   {5, 30, 20, 35},  // penalty
+   {8, 20, 16, 38},  // end
+   {3, 40, 30, 33},  // transmit
 };
 
 int ColorFondoVideo(int x, int y)

@@ -5,8 +5,8 @@
 #include <allegro.h>
 
 // Colours of the fixture pictures.
-constexpr int COLOR_FUERA_FONDO = 99;    // object 1 outside its 640 x 480 area
-constexpr int COLOR_PORTADA = 20;        // title picture quadrants: 20 to 23
+constexpr int COLOR_FUERA_FONDO = 99;  // object 1 outside its 640 x 480 area
+constexpr int COLOR_PORTADA = 20;      // title picture quadrants: 20 to 23
 
 // Quadrant colours of the repeater dialog backdrop (object 1).
 extern const int coloresCuadrantes[4];

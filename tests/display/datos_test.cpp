@@ -28,11 +28,8 @@ static const char *TipoDat(char tipo)
 static void EscribirWav(const std::string &nombre)
 {
    static constexpr unsigned char cabecera[44] = {
-      'R', 'I', 'F', 'F', 136, 0, 0, 0, 'W', 'A', 'V', 'E',
-      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-      0x11, 0x2b, 0, 0, 0x11, 0x2b, 0, 0, 1, 0, 8, 0,
-      'd', 'a', 't', 'a', 100, 0, 0, 0
-   };
+      'R', 'I', 'F',  'F',  136, 0, 0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0,   0, 1, 0,
+      1,   0,   0x11, 0x2b, 0,   0, 0x11, 0x2b, 0,   0,   1,   0,   8,   0,   'd', 'a', 't', 'a', 100, 0, 0, 0};
    FILE *f = fopen(nombre.c_str(), "wb");
    fwrite(cabecera, 1, sizeof cabecera, f);
    for (int i = 0; i < 100; i++)
@@ -51,10 +48,7 @@ protected:
       dir = plantilla;
    }
 
-   static void TearDownTestSuite()
-   {
-      ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
-   }
+   static void TearDownTestSuite() { ASSERT_EQ(0, system(("rm -rf " + dir).c_str())); }
 
    void SetUp() override { set_color_depth(8); }
 
@@ -84,8 +78,8 @@ protected:
       std::string fichero = dir + "/" + nombre;
       remove(fichero.c_str());
       for (size_t i = 0; i < objetos.size(); i++) {
-         std::string orden = "dat -n0 -s1 " + fichero + " -a " + TipoDat(objetos[i].tipo) + " "
-                           + Fuente(i, objetos[i]) + " >/dev/null 2>&1";
+         std::string orden = "dat -n0 -s1 " + fichero + " -a " + TipoDat(objetos[i].tipo) + " " +
+                             Fuente(i, objetos[i]) + " >/dev/null 2>&1";
          EXPECT_EQ(0, system(orden.c_str())) << orden;
       }
       return fichero;
@@ -96,20 +90,20 @@ std::string CargaDatos::dir;
 
 static std::vector<Objeto> Completo()
 {
-   std::vector<Objeto> o = { { 'B', 320, 200 }, { 'B', 640, 480 } };
+   std::vector<Objeto> o = {{'B', 320, 200}, {'B', 640, 480}};
    for (int i = 2; i <= 8; i++)
-      o.push_back({ 'B', 16, 12 });
+      o.push_back({'B', 16, 12});
    for (int i = 9; i <= 12; i++)
-      o.push_back({ 'P', 0, 0 });
-   o.push_back({ 'S', 0, 0 });
+      o.push_back({'P', 0, 0});
+   o.push_back({'S', 0, 0});
    return o;
 }
 
 TEST_F(CargaDatos, AceptaLaDisposicionCompletaYObjetosDeMas)
 {
    std::vector<Objeto> conExtra = Completo();
-   conExtra.push_back({ 'B', 8, 8 });
-   for (const auto &objetos : { Completo(), conExtra }) {
+   conExtra.push_back({'B', 8, 8});
+   for (const auto &objetos : {Completo(), conExtra}) {
       DATAFILE *datos = CargarDatosGraficos(Construir("bueno.dat", objetos).c_str());
       ASSERT_NE(nullptr, datos);
       EXPECT_EQ(640, ((BITMAP *)datos[1].dat)->w);
@@ -126,13 +120,28 @@ TEST_F(CargaDatos, RechazaFicherosQueNoTienenLaDisposicion)
       void (*cambio)(std::vector<Objeto> &o);
    };
    const Caso casos[] = {
-      { "sin sonido (13 objetos)", [](std::vector<Objeto> &o) { o.pop_back(); } },
-      { "solo los fondos", [](std::vector<Objeto> &o) { o.resize(2); } },
-      { "bitmap en lugar de la paleta 9", [](std::vector<Objeto> &o) { o[9] = { 'B', 16, 12 }; } },
-      { "paleta en lugar de la imagen 8", [](std::vector<Objeto> &o) { o[8] = { 'P', 0, 0 }; } },
-      { "paleta en lugar del sonido", [](std::vector<Objeto> &o) { o[13] = { 'P', 0, 0 }; } },
-      { "fondo de video estrecho", [](std::vector<Objeto> &o) { o[0] = { 'B', 300, 200 }; } },
-      { "fondo del repetidor bajo", [](std::vector<Objeto> &o) { o[1] = { 'B', 640, 400 }; } },
+      {"sin sonido (13 objetos)", [](std::vector<Objeto> &o) { o.pop_back(); }},
+      {"solo los fondos", [](std::vector<Objeto> &o) { o.resize(2); }},
+      {"bitmap en lugar de la paleta 9",
+       [](std::vector<Objeto> &o) {
+          o[9] = {'B', 16, 12};
+       }},
+      {"paleta en lugar de la imagen 8",
+       [](std::vector<Objeto> &o) {
+          o[8] = {'P', 0, 0};
+       }},
+      {"paleta en lugar del sonido",
+       [](std::vector<Objeto> &o) {
+          o[13] = {'P', 0, 0};
+       }},
+      {"fondo de video estrecho",
+       [](std::vector<Objeto> &o) {
+          o[0] = {'B', 300, 200};
+       }},
+      {"fondo del repetidor bajo",
+       [](std::vector<Objeto> &o) {
+          o[1] = {'B', 640, 400};
+       }},
    };
    for (const Caso &c : casos) {
       std::vector<Objeto> objetos = Completo();
@@ -166,16 +175,16 @@ TEST_F(CargaDatos, RechazaUnFicheroCortadoOAusente)
 {
    std::string bueno = Construir("bueno.dat", Completo());
    std::string comprimido = dir + "/comprimido.dat";
-   ASSERT_EQ(0, system(("cp " + bueno + " " + comprimido + " && dat -n0 -c2 " + comprimido
-                        + " >/dev/null 2>&1").c_str()));
+   ASSERT_EQ(0,
+             system(("cp " + bueno + " " + comprimido + " && dat -n0 -c2 " + comprimido + " >/dev/null 2>&1").c_str()));
    DATAFILE *datos = CargarDatosGraficos(comprimido.c_str());
    ASSERT_NE(nullptr, datos) << "a compressed file of the right layout loads";
    unload_datafile(datos);
 
    std::string cortado = dir + "/cortado.dat";
-   for (const std::string &origen : { bueno, comprimido }) {
+   for (const std::string &origen : {bueno, comprimido}) {
       long n = Tamano(origen);
-      for (long bytes : { 4L, 12L, n / 2, n - 100, n - 1 }) {
+      for (long bytes : {4L, 12L, n / 2, n - 100, n - 1}) {
          Cortar(origen, cortado, bytes);
          EXPECT_EQ(nullptr, CargarDatosGraficos(cortado.c_str())) << origen << " cut at " << bytes;
       }

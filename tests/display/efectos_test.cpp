@@ -28,14 +28,22 @@ static int Esperado(int e, int b, int y, int c)
    int grisFondo = 240 + (c >> 4);
    int degradado = 240 + ((y >> 3) % 16);
    switch (e) {
-   case 1: return y == r ? 255 : c;
-   case 2: return y == r ? gris : c;
-   case 3: return y >= r ? 255 : c;
-   case 4: return y >= r ? gris : c;
-   case 5: return y < r ? grisFondo : c;
-   case 6: return y >= r ? grisFondo : c;
-   case 7: return y < r ? degradado : c;
-   case 8: return y >= r ? degradado : c;
+   case 1:
+      return y == r ? 255 : c;
+   case 2:
+      return y == r ? gris : c;
+   case 3:
+      return y >= r ? 255 : c;
+   case 4:
+      return y >= r ? gris : c;
+   case 5:
+      return y < r ? grisFondo : c;
+   case 6:
+      return y >= r ? grisFondo : c;
+   case 7:
+      return y < r ? degradado : c;
+   case 8:
+      return y >= r ? degradado : c;
    }
    return -1;
 }
@@ -48,9 +56,18 @@ static Bloque Lleno(int longitud, int valor)
 }
 
 // 50 ms at 11025 Hz, 8 bits: the usual block.
-static Bloque Silencio() { return Lleno(551, 128); }
-static Bloque Ceros() { return Lleno(551, 0); }
-static Bloque Maximos() { return Lleno(551, 255); }
+static Bloque Silencio()
+{
+   return Lleno(551, 128);
+}
+static Bloque Ceros()
+{
+   return Lleno(551, 0);
+}
+static Bloque Maximos()
+{
+   return Lleno(551, 255);
+}
 
 // Column x gets byte x * 4 / 5 (0 to 255): every level row appears.
 static Bloque Rampa()
@@ -87,8 +104,8 @@ static Bloque Plegado16()
    Bloque b(1280);
    for (int i = 0; i < 640; i++) {
       unsigned int muestra = 0x2000 + i * 0x40;
-      b[2 * i] = muestra >> 8;       // low byte, folded
-      b[2 * i + 1] = muestra >> 8;   // high byte
+      b[2 * i] = muestra >> 8;      // low byte, folded
+      b[2 * i + 1] = muestra >> 8;  // high byte
    }
    return b;
 }
@@ -111,27 +128,27 @@ struct Caso {
 // Fondo(240,0) = 240, Fondo(250,2) = 0, Fondo(240,13) = 23, Fondo(240,14) = 26,
 // Fondo(0,80) = 240, Fondo(15,80) = 255, Fondo(16,80) = 0.
 static const std::vector<Caso> casos = {
-   { "VMeterSilencio", 1, Silencio, { { 0, 46, 255 }, { 319, 46, 255 }, { 0, 45, 135 } } },
-   { "VMeter2Silencio", 2, Silencio, { { 5, 46, 248 } } },
-   { "VMeter2Ceros", 2, Ceros, { { 5, 14, 240 } } },
-   { "VMeter2Maximos", 2, Maximos, { { 5, 77, 255 } } },
-   { "VMeter3Silencio", 3, Silencio, { { 7, 45, 142 }, { 7, 46, 255 }, { 7, 93, 255 } } },
-   { "VMeter4Silencio", 4, Silencio, { { 7, 45, 142 }, { 7, 46, 248 }, { 7, 93, 248 } } },
-   { "VMeter4Ceros", 4, Ceros, { { 7, 14, 240 }, { 7, 93, 240 } } },
-   { "Transpa1Silencio", 5, Silencio, { { 10, 0, 240 }, { 10, 45, 249 }, { 10, 46, 148 } } },
-   { "Transpa1SobreLaRampa", 5, Silencio, { { 240, 0, 255 }, { 250, 2, 240 } } },
-   { "Transpa1Ceros", 5, Ceros, { { 240, 13, 241 }, { 240, 14, 26 } } },
-   { "Transpa2Silencio", 6, Silencio, { { 10, 45, 145 }, { 10, 46, 249 }, { 10, 93, 242 } } },
-   { "Transpa2SobreLaRampa", 6, Silencio, { { 0, 80, 255 }, { 15, 80, 255 }, { 16, 80, 240 }, { 240, 0, 240 } } },
-   { "Degrada1Silencio", 7, Silencio, { { 3, 0, 240 }, { 3, 45, 245 }, { 3, 46, 3 + 138 } } },
-   { "Degrada1Ceros", 7, Ceros, { { 3, 13, 241 }, { 3, 14, 3 + 42 } } },
-   { "Degrada2Maximos", 8, Maximos,
-     { { 9, 76, 9 + 228 }, { 9, 77, 249 }, { 9, 79, 249 }, { 9, 80, 250 }, { 9, 87, 250 },
-       { 9, 88, 251 }, { 9, 93, 251 } } },
-   { "VMeterCorto", 1, Corto, { { 319, 14, 255 }, { 319, 77, (319 + 231) & 255 } } },
-   { "VMeterLargo", 1, Largo, { { 0, 14, 255 }, { 319, 14, 255 }, { 319, 77, (319 + 231) & 255 } } },
-   { "VMeter2Plegado16", 2, Plegado16,
-     { { 0, 22, 242 }, { 319, 61, 251 } } },
+   {"VMeterSilencio", 1, Silencio, {{0, 46, 255}, {319, 46, 255}, {0, 45, 135}}},
+   {"VMeter2Silencio", 2, Silencio, {{5, 46, 248}}},
+   {"VMeter2Ceros", 2, Ceros, {{5, 14, 240}}},
+   {"VMeter2Maximos", 2, Maximos, {{5, 77, 255}}},
+   {"VMeter3Silencio", 3, Silencio, {{7, 45, 142}, {7, 46, 255}, {7, 93, 255}}},
+   {"VMeter4Silencio", 4, Silencio, {{7, 45, 142}, {7, 46, 248}, {7, 93, 248}}},
+   {"VMeter4Ceros", 4, Ceros, {{7, 14, 240}, {7, 93, 240}}},
+   {"Transpa1Silencio", 5, Silencio, {{10, 0, 240}, {10, 45, 249}, {10, 46, 148}}},
+   {"Transpa1SobreLaRampa", 5, Silencio, {{240, 0, 255}, {250, 2, 240}}},
+   {"Transpa1Ceros", 5, Ceros, {{240, 13, 241}, {240, 14, 26}}},
+   {"Transpa2Silencio", 6, Silencio, {{10, 45, 145}, {10, 46, 249}, {10, 93, 242}}},
+   {"Transpa2SobreLaRampa", 6, Silencio, {{0, 80, 255}, {15, 80, 255}, {16, 80, 240}, {240, 0, 240}}},
+   {"Degrada1Silencio", 7, Silencio, {{3, 0, 240}, {3, 45, 245}, {3, 46, 3 + 138}}},
+   {"Degrada1Ceros", 7, Ceros, {{3, 13, 241}, {3, 14, 3 + 42}}},
+   {"Degrada2Maximos",
+    8,
+    Maximos,
+    {{9, 76, 9 + 228}, {9, 77, 249}, {9, 79, 249}, {9, 80, 250}, {9, 87, 250}, {9, 88, 251}, {9, 93, 251}}},
+   {"VMeterCorto", 1, Corto, {{319, 14, 255}, {319, 77, (319 + 231) & 255}}},
+   {"VMeterLargo", 1, Largo, {{0, 14, 255}, {319, 14, 255}, {319, 77, (319 + 231) & 255}}},
+   {"VMeter2Plegado16", 2, Plegado16, {{0, 22, 242}, {319, 61, 251}}},
 };
 
 class Efectos : public testing::Test {
@@ -183,7 +200,7 @@ TEST_F(Efectos, CasosDeColumna)
 // background, so nothing of the previous block survives.
 TEST_F(Efectos, CadaEfectoConCadaBloqueSigueLaTabla)
 {
-   const std::function<Bloque()> bloques[] = { Silencio, Ceros, Maximos, Rampa, Corto, Largo, Plegado16 };
+   const std::function<Bloque()> bloques[] = {Silencio, Ceros, Maximos, Rampa, Corto, Largo, Plegado16};
    for (int efecto = 1; efecto <= 8; efecto++) {
       for (const auto &hacer : bloques) {
          Bloque bloque = hacer();

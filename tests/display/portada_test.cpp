@@ -63,8 +63,8 @@ extern "C" void __wrap_DormirSalvoFin(int ms)
 
 extern "C" int __wrap_play_sample(const SAMPLE *s, int vol, int pan, int freq, int loop)
 {
-   Anotar("play_sample " + QueEs(s) + " " + std::to_string(vol) + " " + std::to_string(pan) + " "
-          + std::to_string(freq) + " " + std::to_string(loop));
+   Anotar("play_sample " + QueEs(s) + " " + std::to_string(vol) + " " + std::to_string(pan) + " " +
+          std::to_string(freq) + " " + std::to_string(loop));
    return 0;
 }
 
@@ -115,8 +115,8 @@ static std::vector<std::string> Secuencia(const std::string &llave, const std::s
    std::vector<std::string> s;
    if (!llave.empty())
       s.push_back(llave);
-   s.insert(s.end(), { "espera " + std::to_string(ptt), "play_sample titulo 255 127 1000 0", "fundido negro",
-                       "fundido paleta11", "espera 3000", "fundido negro", "stop_sample titulo" });
+   s.insert(s.end(), {"espera " + std::to_string(ptt), "play_sample titulo 255 127 1000 0", "fundido negro",
+                      "fundido paleta11", "espera 3000", "fundido negro", "stop_sample titulo"});
    if (!suelta.empty())
       s.push_back(suelta);
    return s;
@@ -132,10 +132,10 @@ TEST_F(Portada, LlaveaSuenaFundeYSueltaEnOrden)
       std::vector<std::string> esperado;
    };
    const Caso casos[] = {
-      { "COM2 abierto", 2, 7, 500, Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500) },
-      { "COM1 sin retardo", 1, 7, 0, Secuencia("PuertoSerie 1 -1", "PuertoSerie 1 0", 0) },
-      { "VOX", 5, 7, 500, Secuencia("", "", 500) },
-      { "puerto que no se abrio", 3, -1, 250, Secuencia("", "", 250) },
+      {"COM2 abierto", 2, 7, 500, Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500)},
+      {"COM1 sin retardo", 1, 7, 0, Secuencia("PuertoSerie 1 -1", "PuertoSerie 1 0", 0)},
+      {"VOX", 5, 7, 500, Secuencia("", "", 500)},
+      {"puerto que no se abrio", 3, -1, 250, Secuencia("", "", 250)},
    };
    ASSERT_EQ(0, PonerModo(640, 480));
    for (const Caso &c : casos) {
@@ -151,7 +151,7 @@ TEST_F(Portada, LlaveaSuenaFundeYSueltaEnOrden)
 
 TEST_F(Portada, LaImagenLlenaLaPantallaEnNegroAntesDeFundir)
 {
-   for (int ancho : { 640, 320 }) {
+   for (int ancho : {640, 320}) {
       int alto = ancho == 640 ? 480 : 200;
       SCOPED_TRACE(ancho);
       ASSERT_EQ(0, PonerModo(ancho, alto));
@@ -182,17 +182,17 @@ TEST_F(Portada, UnFinPedidoLaCortaYSueltaElTransmisor)
       std::vector<std::string> esperado;
    };
    const Caso casos[] = {
-      { "espera 500", { "PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0" } },
-      { "fundido negro",
-        { "PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro",
-          "stop_sample titulo", "PuertoSerie 2 0" } },
-      { "fundido paleta11",
-        { "PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro",
-          "fundido paleta11", "stop_sample titulo", "PuertoSerie 2 0" } },
-      { "espera 3000",
-        { "PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro",
-          "fundido paleta11", "espera 3000", "stop_sample titulo", "PuertoSerie 2 0" } },
-      { "antes de empezar", { "PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0" } },
+      {"espera 500", {"PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0"}},
+      {"fundido negro",
+       {"PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "stop_sample titulo",
+        "PuertoSerie 2 0"}},
+      {"fundido paleta11",
+       {"PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "fundido paleta11",
+        "stop_sample titulo", "PuertoSerie 2 0"}},
+      {"espera 3000",
+       {"PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "fundido paleta11",
+        "espera 3000", "stop_sample titulo", "PuertoSerie 2 0"}},
+      {"antes de empezar", {"PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0"}},
    };
    ASSERT_EQ(0, PonerModo(640, 480));
    puerto_com = 2;
@@ -212,4 +212,3 @@ TEST_F(Portada, UnFinPedidoLaCortaYSueltaElTransmisor)
    MostrarPortada();
    EXPECT_EQ(completa, llamadas);
 }
-

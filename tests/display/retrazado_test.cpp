@@ -18,7 +18,7 @@ namespace {
 
 struct Sueno {
    int milisegundos;
-   int despertado;   // a wake-up was waiting when it began
+   int despertado;  // a wake-up was waiting when it began
 };
 
 std::vector<Sueno> suenos;
@@ -66,7 +66,7 @@ protected:
 // and the move itself (retrace_proc) is what wakes it.
 TEST_F(Retrazado, DuermeHastaQueElContadorSeMueve)
 {
-   for (int movidoEn : { 1, 3 }) {
+   for (int movidoEn : {1, 3}) {
       SetUp();
       duranteElSueno = [movidoEn](int k) {
          if (k == movidoEn)

@@ -61,10 +61,10 @@ struct Modo {
 };
 
 constexpr Modo modos[] = {
-   { 640, 480, 200, 152 },
-   { 640, 400, 200, 152 },
-   { 320, 240, 0, 52 },
-   { 320, 200, 0, 52 },
+   {640, 480, 200, 152},
+   {640, 400, 200, 152},
+   {320, 240, 0, 52},
+   {320, 200, 0, 52},
 };
 
 class Tablero : public testing::Test {
@@ -153,14 +153,13 @@ TEST_F(Tablero, MuestraTableroLlenaLaPantallaPoneRampaGrisYCapturaLaFranja)
 
       PALETTE rampa;
       for (int k = 0; k < 16; k++)
-         rampa[240 + k] = RGB{ (unsigned char)(4 * k), (unsigned char)(4 * k), (unsigned char)(4 * k), 0 };
+         rampa[240 + k] = RGB{(unsigned char)(4 * k), (unsigned char)(4 * k), (unsigned char)(4 * k), 0};
       EsperarPaleta(Paleta(12), 0, 239);
       EsperarPaleta(rampa, 240, 255);
 
       for (int y = 0; y < 94; y++)
          for (int x = 0; x < 320; x++)
-            ASSERT_EQ(getpixel(screen, m.franjaX + x, m.franjaY + y), getpixel(capturaPantalla, x, y))
-               << x << "," << y;
+            ASSERT_EQ(getpixel(screen, m.franjaX + x, m.franjaY + y), getpixel(capturaPantalla, x, y)) << x << "," << y;
 
       // A silent block puts the trace on row 46 of the strip, at the strip's place.
       MostrarPlugin(1, silencio, sizeof silencio, videoTemporal);
@@ -192,7 +191,7 @@ TEST_F(Tablero, UnBitmapDeTrabajoQueNoSeCreaDejaAmbosNulosYSinFranja)
    memset(silencio, 128, sizeof silencio);
    ASSERT_EQ(0, PonerModo(640, 480));
    parametroEfecto = 3;
-   for (int fallo : { 1, 2 }) {
+   for (int fallo : {1, 2}) {
       SCOPED_TRACE(testing::Message() << "failing call " << fallo);
       fallarEnLlamada = fallo;
       llamadasBitmap = 0;
@@ -221,8 +220,8 @@ TEST_F(Tablero, SinDatosMuestraTableroSoloBorraYMostrarVideoNoDibuja)
 
 TEST_F(Tablero, CadaImagenDeEstadoVaA10_1ASuPropioTamano)
 {
-   static constexpr int objeto[5] = { 7, 4, 5, 8, 3 };
-   for (const Modo &m : { modos[0], modos[3] }) {
+   static constexpr int objeto[5] = {7, 4, 5, 8, 3};
+   for (const Modo &m : {modos[0], modos[3]}) {
       ASSERT_EQ(0, PonerModo(m.ancho, m.alto));
       for (int n = 0; n < 5; n++) {
          SCOPED_TRACE(testing::Message() << m.ancho << "x" << m.alto << " picture " << n);
@@ -242,8 +241,8 @@ TEST_F(Tablero, UnaImagenMenorDejaVerLaAnteriorAlrededor)
 {
    ASSERT_EQ(0, PonerModo(640, 480));
    clear_bitmap(screen);
-   MostrarVideo(0);   // 44 x 32
-   MostrarVideo(3);   // 20 x 16
+   MostrarVideo(0);  // 44 x 32
+   MostrarVideo(3);  // 20 x 16
    EXPECT_EQ(ColorEstado(3), getpixel(screen, 10, 1));
    EXPECT_EQ(ColorEstado(0), getpixel(screen, 40, 20));
 }
@@ -290,7 +289,7 @@ TEST_F(Tablero, LaImagenYElCuadroLleganALaPantallaTrasSuEsperaDeRetrazado)
    std::vector<unsigned char> silencio(551, 128);
    MostrarPlugin(parametroEfecto, silencio.data(), silencio.size(), videoTemporal);
    alEsperarRetrazado = nullptr;
-   EXPECT_EQ((std::vector<int>{ 0, 0, ColorEstado(0), 0 }), enLaEspera);
+   EXPECT_EQ((std::vector<int>{0, 0, ColorEstado(0), 0}), enLaEspera);
    EXPECT_EQ(ColorEstado(0), getpixel(screen, 10, 1));
    EXPECT_EQ(255, getpixel(screen, FranjaX(), abajoFranja));
 }
@@ -298,7 +297,7 @@ TEST_F(Tablero, LaImagenYElCuadroLleganALaPantallaTrasSuEsperaDeRetrazado)
 TEST_F(Tablero, MostrarVideoFueraDeRangoNoDibuja)
 {
    ASSERT_EQ(0, PonerModo(320, 200));
-   for (int n : { -1, 5, 100 }) {
+   for (int n : {-1, 5, 100}) {
       clear_bitmap(screen);
       MostrarVideo(n);
       EXPECT_EQ(320 * 200, Cuenta(0)) << n;
@@ -310,9 +309,9 @@ TEST_F(Tablero, EnModoConsolaMostrarVideoEscribeElEstadoSinDibujar)
    ASSERT_EQ(0, PonerModo(320, 200));
    clear_to_color(screen, 77);
    modoConsola = TRUE;
-   for (int n : { 1, 0, 3, 4, 2, 7, -1 })
+   for (int n : {1, 0, 3, 4, 2, 7, -1})
       MostrarVideo(n);
    MuestraTablero();
-   EXPECT_EQ((std::vector<int>{ 1, 0, 3, 4, 2 }), estadosConsola);
+   EXPECT_EQ((std::vector<int>{1, 0, 3, 4, 2}), estadosConsola);
    EXPECT_EQ(320 * 200, Cuenta(77));
 }

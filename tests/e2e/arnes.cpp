@@ -19,151 +19,151 @@ namespace {
 // given); returns its events.
 std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla, const char *fallaRts = nullptr)
 {
-    std::remove(registro.c_str());
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
-        setenv("BRISALTO_SERIE_REGISTRO", registro.c_str(), 1);
-        std::string asan = "verify_asan_link_order=0";
-        if (const char *previo = getenv("ASAN_OPTIONS"))
-            asan = std::string(previo) + ":" + asan;
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        if (falla)
-            setenv("BRISALTO_SERIE_FALLA", falla, 1);
-        if (fallaRts)
-            setenv("BRISALTO_SERIE_FALLA_RTS", fallaRts, 1);
-        execl(BRISALTO_SERIE_PRUEBA, BRISALTO_SERIE_PRUEBA, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int estado = -1;
-    waitpid(pid, &estado, 0);
-    EXPECT_TRUE(WIFEXITED(estado));
-    std::vector<EventoSerie> eventos;
-    std::istringstream s(LeerFichero(registro));
-    std::string linea;
-    while (std::getline(s, linea)) {
-        std::istringstream l(linea);
-        EventoSerie e;
-        l >> e.t >> e.tipo;
-        if (e.tipo == "rts" || e.tipo == "rts-fail")
-            l >> e.valor;
-        std::getline(l, e.resto);
-        eventos.push_back(e);
-    }
-    return eventos;
+   std::remove(registro.c_str());
+   pid_t pid = fork();
+   if (pid == 0) {
+      setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
+      setenv("BRISALTO_SERIE_REGISTRO", registro.c_str(), 1);
+      std::string asan = "verify_asan_link_order=0";
+      if (const char *previo = getenv("ASAN_OPTIONS"))
+         asan = std::string(previo) + ":" + asan;
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      if (falla)
+         setenv("BRISALTO_SERIE_FALLA", falla, 1);
+      if (fallaRts)
+         setenv("BRISALTO_SERIE_FALLA_RTS", fallaRts, 1);
+      execl(BRISALTO_SERIE_PRUEBA, BRISALTO_SERIE_PRUEBA, static_cast<char *>(nullptr));
+      _exit(127);
+   }
+   int estado = -1;
+   waitpid(pid, &estado, 0);
+   EXPECT_TRUE(WIFEXITED(estado));
+   std::vector<EventoSerie> eventos;
+   std::istringstream s(LeerFichero(registro));
+   std::string linea;
+   while (std::getline(s, linea)) {
+      std::istringstream l(linea);
+      EventoSerie e;
+      l >> e.t >> e.tipo;
+      if (e.tipo == "rts" || e.tipo == "rts-fail")
+         l >> e.valor;
+      std::getline(l, e.resto);
+      eventos.push_back(e);
+   }
+   return eventos;
 }
 
 class Arnes : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directories(BRISALTO_DIR_ARTEFACTOS); }
+   void SetUp() override { std::filesystem::create_directories(BRISALTO_DIR_ARTEFACTOS); }
 };
 
 TEST_F(Arnes, SerieFalsaRegistraAperturasRtsYCierres)
 {
-    double antes = Ahora();
-    auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie.txt", nullptr);
-    ASSERT_EQ(ev.size(), 7u);
-    EXPECT_EQ(ev[0].tipo, "open");
-    EXPECT_NE(ev[0].resto.find("/dev/ttyS1"), std::string::npos);
-    EXPECT_NE(ev[0].resto.find("flags=0x80902"), std::string::npos) << ev[0].resto;  // RDWR|NONBLOCK|NOCTTY|CLOEXEC
-    EXPECT_EQ(ev[1].tipo, "rts");
-    EXPECT_EQ(ev[1].valor, 0);
-    EXPECT_EQ(ev[2].valor, 1);
-    EXPECT_EQ(ev[3].valor, 0);
-    EXPECT_EQ(ev[4].tipo, "close");
-    EXPECT_NE(ev[5].resto.find("/dev/ttyS3"), std::string::npos);
-    EXPECT_EQ(ev[6].tipo, "close");
-    EXPECT_GE(ev[0].t, antes - 0.01);
-    EXPECT_LE(ev[6].t, Ahora() + 0.01);
-    auto pulsos = PulsosRts(ev);
-    ASSERT_EQ(pulsos.size(), 1u);
-    EXPECT_NEAR(pulsos[0].baja - pulsos[0].sube, 0.1, 0.05);
+   double antes = Ahora();
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie.txt", nullptr);
+   ASSERT_EQ(ev.size(), 7u);
+   EXPECT_EQ(ev[0].tipo, "open");
+   EXPECT_NE(ev[0].resto.find("/dev/ttyS1"), std::string::npos);
+   EXPECT_NE(ev[0].resto.find("flags=0x80902"), std::string::npos) << ev[0].resto;  // RDWR|NONBLOCK|NOCTTY|CLOEXEC
+   EXPECT_EQ(ev[1].tipo, "rts");
+   EXPECT_EQ(ev[1].valor, 0);
+   EXPECT_EQ(ev[2].valor, 1);
+   EXPECT_EQ(ev[3].valor, 0);
+   EXPECT_EQ(ev[4].tipo, "close");
+   EXPECT_NE(ev[5].resto.find("/dev/ttyS3"), std::string::npos);
+   EXPECT_EQ(ev[6].tipo, "close");
+   EXPECT_GE(ev[0].t, antes - 0.01);
+   EXPECT_LE(ev[6].t, Ahora() + 0.01);
+   auto pulsos = PulsosRts(ev);
+   ASSERT_EQ(pulsos.size(), 1u);
+   EXPECT_NEAR(pulsos[0].baja - pulsos[0].sube, 0.1, 0.05);
 }
 
 TEST_F(Arnes, SerieFalsaPuedeNegarElDispositivo)
 {
-    auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla.txt", "/dev/ttyS1");
-    ASSERT_GE(ev.size(), 1u);
-    EXPECT_EQ(ev[0].tipo, "open-fail");
-    for (const auto &e : ev)
-        EXPECT_NE(e.tipo, "rts");
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla.txt", "/dev/ttyS1");
+   ASSERT_GE(ev.size(), 1u);
+   EXPECT_EQ(ev[0].tipo, "open-fail");
+   for (const auto &e : ev)
+      EXPECT_NE(e.tipo, "rts");
 }
 
 // The RTS requests chosen fail with the error chosen (the program raises and
 // lowers RTS once after lowering it).
 TEST_F(Arnes, SerieFalsaPuedeFallarPeticionesRts)
 {
-    auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla_rts.txt", nullptr, "EIO:2:2");
-    ASSERT_EQ(ev.size(), 7u);
-    EXPECT_EQ(ev[1].tipo, "rts");
-    EXPECT_EQ(ev[1].valor, 0);
-    EXPECT_EQ(ev[2].tipo, "rts-fail");
-    EXPECT_EQ(ev[2].valor, 1);
-    EXPECT_NE(ev[2].resto.find("EIO"), std::string::npos) << ev[2].resto;
-    EXPECT_EQ(ev[3].tipo, "rts-fail");
-    EXPECT_EQ(ev[3].valor, 0);
-    EXPECT_EQ(ev[4].tipo, "close");
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla_rts.txt", nullptr, "EIO:2:2");
+   ASSERT_EQ(ev.size(), 7u);
+   EXPECT_EQ(ev[1].tipo, "rts");
+   EXPECT_EQ(ev[1].valor, 0);
+   EXPECT_EQ(ev[2].tipo, "rts-fail");
+   EXPECT_EQ(ev[2].valor, 1);
+   EXPECT_NE(ev[2].resto.find("EIO"), std::string::npos) << ev[2].resto;
+   EXPECT_EQ(ev[3].tipo, "rts-fail");
+   EXPECT_EQ(ev[3].valor, 0);
+   EXPECT_EQ(ev[4].tipo, "close");
 }
 
 TEST_F(Arnes, WavIdaYVuelta)
 {
-    Entrada e;
-    e.Silencio(0.1).Ruido(0.2, 40, 7).Tono(0.1, 1000, 60);
-    std::string ruta = std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes.wav";
-    ASSERT_TRUE(EscribirWav(ruta, e.wav));
-    Wav leido;
-    std::string error;
-    ASSERT_TRUE(LeerWav(ruta, &leido, &error)) << error;
-    EXPECT_EQ(leido.radio, 11025);
-    EXPECT_EQ(leido.bits, 8);
-    EXPECT_EQ(leido.datos, e.Bytes());
-    // Levels as the engine measures them.
-    EXPECT_EQ(Nivel(e.Bytes().data(), 551), 0);
-    EXPECT_NEAR(Nivel(e.Bytes().data() + 1200, 551), 40, 3);
-    EXPECT_NEAR(Nivel(e.Bytes().data() + 3400, 551), 38, 3);
+   Entrada e;
+   e.Silencio(0.1).Ruido(0.2, 40, 7).Tono(0.1, 1000, 60);
+   std::string ruta = std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes.wav";
+   ASSERT_TRUE(EscribirWav(ruta, e.wav));
+   Wav leido;
+   std::string error;
+   ASSERT_TRUE(LeerWav(ruta, &leido, &error)) << error;
+   EXPECT_EQ(leido.radio, 11025);
+   EXPECT_EQ(leido.bits, 8);
+   EXPECT_EQ(leido.datos, e.Bytes());
+   // Levels as the engine measures them.
+   EXPECT_EQ(Nivel(e.Bytes().data(), 551), 0);
+   EXPECT_NEAR(Nivel(e.Bytes().data() + 1200, 551), 40, 3);
+   EXPECT_NEAR(Nivel(e.Bytes().data() + 3400, 551), 38, 3);
 }
 
 TEST_F(Arnes, LocalizaUnTrozoRemuestreadoYAtenuado)
 {
-    Entrada e;
-    e.Silencio(1.0).Ruido(2.0, 40, 3).Silencio(1.0);
-    std::vector<float> x = MuestrasDeBytes(e.Bytes());
-    // "On the air" at 22050 Hz, half the amplitude, starting 0.25 s late.
-    std::vector<float> aire = Remuestrear(x, 11025, 22050);
-    aire.insert(aire.begin(), 5512, 0.0f);
-    for (float &v : aire)
-        v *= 0.5f;
-    Wav w;
-    w.radio = 22050;
-    w.bits = 16;
-    for (float v : aire) {
-        int16_t s = static_cast<int16_t>(std::lround(v * 32767));
-        w.datos.push_back(static_cast<uint8_t>(s));
-        w.datos.push_back(static_cast<uint8_t>(s >> 8));
-    }
-    Aire a(w, 100.0);
-    std::vector<float> patron(x.begin() + 11025, x.begin() + 11025 + 4000);
-    Aire::Hallado h = a.Buscar(patron, 11025, 100.5, 102.0);
-    EXPECT_GT(h.correlacion, 0.9);  // worst case: half a sample off
-    EXPECT_NEAR(h.t, 100.0 + 0.25 + 1.0, 0.001);
-    EXPECT_NEAR(a.PrimerSonido(100, 104, 0.01), 101.25, 0.01);
-    EXPECT_NEAR(a.UltimoSonido(100, 105, 0.01), 103.25, 0.01);
+   Entrada e;
+   e.Silencio(1.0).Ruido(2.0, 40, 3).Silencio(1.0);
+   std::vector<float> x = MuestrasDeBytes(e.Bytes());
+   // "On the air" at 22050 Hz, half the amplitude, starting 0.25 s late.
+   std::vector<float> aire = Remuestrear(x, 11025, 22050);
+   aire.insert(aire.begin(), 5512, 0.0f);
+   for (float &v : aire)
+      v *= 0.5f;
+   Wav w;
+   w.radio = 22050;
+   w.bits = 16;
+   for (float v : aire) {
+      int16_t s = static_cast<int16_t>(std::lround(v * 32767));
+      w.datos.push_back(static_cast<uint8_t>(s));
+      w.datos.push_back(static_cast<uint8_t>(s >> 8));
+   }
+   Aire a(w, 100.0);
+   std::vector<float> patron(x.begin() + 11025, x.begin() + 11025 + 4000);
+   Aire::Hallado h = a.Buscar(patron, 11025, 100.5, 102.0);
+   EXPECT_GT(h.correlacion, 0.9);  // worst case: half a sample off
+   EXPECT_NEAR(h.t, 100.0 + 0.25 + 1.0, 0.001);
+   EXPECT_NEAR(a.PrimerSonido(100, 104, 0.01), 101.25, 0.01);
+   EXPECT_NEAR(a.UltimoSonido(100, 105, 0.01), 103.25, 0.01);
 }
 
 TEST_F(Arnes, TrozosDeUnaGrabacion)
 {
-    Entrada e;
-    e.Silencio(1.0).Ruido(3.0, 40, 5).Silencio(1.0);
-    const auto &b = e.Bytes();
-    std::vector<uint8_t> raw(551 * 7);
-    std::copy(b.begin() + 551 * 25, b.begin() + 551 * 30, raw.begin());
-    std::copy(b.begin() + 551 * 40, b.begin() + 551 * 42, raw.begin() + 551 * 5);
-    auto t = Trozos(raw, b, 551);
-    ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0].inicio, 551 * 25);
-    EXPECT_EQ(t[0].largo, 551 * 5);
-    EXPECT_EQ(t[1].inicio, 551 * 40);
-    EXPECT_EQ(t[1].largo, 551 * 2);
+   Entrada e;
+   e.Silencio(1.0).Ruido(3.0, 40, 5).Silencio(1.0);
+   const auto &b = e.Bytes();
+   std::vector<uint8_t> raw(551 * 7);
+   std::copy(b.begin() + 551 * 25, b.begin() + 551 * 30, raw.begin());
+   std::copy(b.begin() + 551 * 40, b.begin() + 551 * 42, raw.begin() + 551 * 5);
+   auto t = Trozos(raw, b, 551);
+   ASSERT_EQ(t.size(), 2u);
+   EXPECT_EQ(t[0].inicio, 551 * 25);
+   EXPECT_EQ(t[0].largo, 551 * 5);
+   EXPECT_EQ(t[1].inicio, 551 * 40);
+   EXPECT_EQ(t[1].largo, 551 * 2);
 }
 
 }  // namespace

@@ -26,50 +26,50 @@ const std::vector<std::string> kFixtureCfg = {"sound_stereo = 1", "", "# kept by
 // into the setup utility on this screen.
 bool StartInSetup(Brisalto &b, const SetupMode &mode, SetupEntry *entry, std::string *cfg = nullptr)
 {
-    b.Copiar("datos.dat");
-    b.Copiar("setup.dat");
-    b.cfgExtra = kFixtureCfg;
-    b.Arrancar();
-    if (cfg != nullptr)
-        *cfg = b.Texto("allegro.cfg");
-    return EnterSetup(b, mode, entry);
+   b.Copiar("datos.dat");
+   b.Copiar("setup.dat");
+   b.cfgExtra = kFixtureCfg;
+   b.Arrancar();
+   if (cfg != nullptr)
+      *cfg = b.Texto("allegro.cfg");
+   return EnterSetup(b, mode, entry);
 }
 
 // What a settled main menu shows: the backdrop around it, each button's
 // face in palette entry 16, the help line's band in black.
 void CheckSettledMenu(const Imagen &menu, const SetupPictures &pictures, int width, int height)
 {
-    Imagen backdrop = Estirar(pictures.backdrop, pictures.palette, width, height);
-    Rect first = MainMenuButton(0, width, height);
-    EXPECT_GT(Coincidencia(menu, 0, 0, backdrop, {{0, 0, width, 12}, {0, first.y - 2, width, height}}), 0.97);
-    for (int i = 0; i < 9; i++) {
-        Rect b = MainMenuButton(i, width, height);
-        EXPECT_EQ(pictures.palette[16], menu.En(b.x + 4, b.y + 3)) << "button " << i;
-    }
-    int black = 0;
-    for (int x = 0; x < width; x++)
-        black += menu.En(x, height - 10) == pictures.palette[0];
-    EXPECT_GT(black, width * 9 / 10) << "the help line's band";
+   Imagen backdrop = Estirar(pictures.backdrop, pictures.palette, width, height);
+   Rect first = MainMenuButton(0, width, height);
+   EXPECT_GT(Coincidencia(menu, 0, 0, backdrop, {{0, 0, width, 12}, {0, first.y - 2, width, height}}), 0.97);
+   for (int i = 0; i < 9; i++) {
+      Rect b = MainMenuButton(i, width, height);
+      EXPECT_EQ(pictures.palette[16], menu.En(b.x + 4, b.y + 3)) << "button " << i;
+   }
+   int black = 0;
+   for (int x = 0; x < width; x++)
+      black += menu.En(x, height - 10) == pictures.palette[0];
+   EXPECT_GT(black, width * 9 / 10) << "the help line's band";
 }
 
 // The frames of the opening: brighter and brighter up to the settled menu.
 void CheckFadeIn(const SetupEntry &entry, Brisalto &b)
 {
-    ASSERT_GE(entry.frames.size(), 3u) << "too few frames of the opening";
-    const Imagen &mid = entry.frames[entry.frames.size() / 3];
-    GuardarPng(mid, b.Artefactos() + "/menu_opening.png");
-    double dim = Brightness(mid), full = Brightness(entry.settled);
-    EXPECT_GT(dim, 0.0);
-    EXPECT_LT(dim, full * 0.95) << "a frame a third into the opening is as bright as the settled menu";
+   ASSERT_GE(entry.frames.size(), 3u) << "too few frames of the opening";
+   const Imagen &mid = entry.frames[entry.frames.size() / 3];
+   GuardarPng(mid, b.Artefactos() + "/menu_opening.png");
+   double dim = Brightness(mid), full = Brightness(entry.settled);
+   EXPECT_GT(dim, 0.0);
+   EXPECT_LT(dim, full * 0.95) << "a frame a third into the opening is as bright as the settled menu";
 }
 
 // Tab to "Just Exit", the ninth button, and press it.
 constexpr const char *kJustExit = "Tab Tab Tab Tab Tab Tab Tab Tab Tab Return";
 
 struct MenuRun {
-    const char *name;
-    SetupMode mode;
-    const char *keys;  // how the operator leaves
+   const char *name;
+   SetupMode mode;
+   const char *keys;  // how the operator leaves
 };
 
 class MainMenu : public testing::TestWithParam<MenuRun> {};
@@ -78,19 +78,19 @@ class MainMenu : public testing::TestWithParam<MenuRun> {};
 // and leaving without saving writes nothing.
 TEST_P(MainMenu, FadesInAndLeavesAllegroCfgAsItWas)
 {
-    const MenuRun &run = GetParam();
-    SetupPictures pictures;
-    std::string error;
-    ASSERT_TRUE(LoadSetupPictures(&pictures, &error)) << error;
-    Brisalto b(run.name);
-    SetupEntry entry;
-    std::string before;
-    ASSERT_TRUE(StartInSetup(b, run.mode, &entry, &before)) << b.Stderr();
-    CheckFadeIn(entry, b);
-    CheckSettledMenu(entry.settled, pictures, run.mode.width, run.mode.height);
-    b.Teclas(run.keys);
-    EXPECT_EQ(0, b.EsperarFin(30));
-    EXPECT_EQ(before, b.Texto("allegro.cfg"));
+   const MenuRun &run = GetParam();
+   SetupPictures pictures;
+   std::string error;
+   ASSERT_TRUE(LoadSetupPictures(&pictures, &error)) << error;
+   Brisalto b(run.name);
+   SetupEntry entry;
+   std::string before;
+   ASSERT_TRUE(StartInSetup(b, run.mode, &entry, &before)) << b.Stderr();
+   CheckFadeIn(entry, b);
+   CheckSettledMenu(entry.settled, pictures, run.mode.width, run.mode.height);
+   b.Teclas(run.keys);
+   EXPECT_EQ(0, b.EsperarFin(30));
+   EXPECT_EQ(before, b.Texto("allegro.cfg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainMenu,
@@ -107,34 +107,34 @@ namespace {
 // A value of the run's allegro.cfg as the library reads it.
 std::string Saved(Brisalto &b, const std::string &section, const std::string &key)
 {
-    std::string text = b.Texto("allegro.cfg"), current;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line[0] == '[') {
-            current = line.substr(1, line.find(']') - 1);
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (current != section || eq == std::string::npos)
-            continue;
-        std::string k = line.substr(0, line.find_last_not_of(' ', eq - 1) + 1);
-        if (k == key)
-            return line.substr(line.find_first_not_of(' ', eq + 1) == std::string::npos
-                                   ? line.size()
-                                   : line.find_first_not_of(' ', eq + 1));
-    }
-    return "(absent)";
+   std::string text = b.Texto("allegro.cfg"), current;
+   std::istringstream lines(text);
+   std::string line;
+   while (std::getline(lines, line)) {
+      if (!line.empty() && line[0] == '[') {
+         current = line.substr(1, line.find(']') - 1);
+         continue;
+      }
+      size_t eq = line.find('=');
+      if (current != section || eq == std::string::npos)
+         continue;
+      std::string k = line.substr(0, line.find_last_not_of(' ', eq - 1) + 1);
+      if (k == key)
+         return line.substr(line.find_first_not_of(' ', eq + 1) == std::string::npos
+                               ? line.size()
+                               : line.find_first_not_of(' ', eq + 1));
+   }
+   return "(absent)";
 }
 
 // Erases a field's text and types another: End, one BackSpace per
 // character it held, the new characters.
 std::string Retype(int held, const std::string &keys)
 {
-    std::string all = "End";
-    for (int i = 0; i < held; i++)
-        all += " BackSpace";
-    return all + (keys.empty() ? "" : " " + keys);
+   std::string all = "End";
+   for (int i = 0; i < held; i++)
+      all += " BackSpace";
+   return all + (keys.empty() ? "" : " " + keys);
 }
 
 // The operator picks OSS in the digital driver list and sets every one of
@@ -142,40 +142,40 @@ std::string Retype(int held, const std::string &keys)
 // writes them and keeps the rest of the file.
 TEST(DriverChoice, KeyboardChoiceAndSettingsAreSaved)
 {
-    Brisalto b("setup_driver_keyboard");
-    SetupEntry entry;
-    ASSERT_TRUE(StartInSetup(b, {320, 200, false}, &entry)) << b.Stderr();
-    // Digital Driver; the list opens on SIMU: one up is OSS.
-    b.Teclas(MainMenuKeys(2));
-    Dormir(1.5);
-    b.Teclas("Tab Tab Tab Up");
-    Dormir(0.3);
-    b.Captura("driver_choice");
-    b.Teclas("Return");
-    Dormir(1.5);
-    // flip_pan, sound_bits, sound_stereo, oss_numfrags, oss_fragsize,
-    // sound_freq (rate list), oss_driver, digi_volume.
-    b.Teclas("Tab space Tab " + Retype(2, "1 6") + " Tab space Tab " + Retype(2, "2") + " Tab " + Retype(2, "") +
-             " Tab Up Tab " + Retype(8, "slash d e v slash d s p 1") + " Tab " + Retype(2, "2 0 0"));
-    Dormir(0.5);
-    b.Captura("settings");
-    b.Teclas("Return");
-    Dormir(1.5);
-    b.Teclas(MainMenuKeys(7));
-    EXPECT_EQ(0, b.EsperarFin(30));
-    // Both check boxes toggled: flip_pan was 0, sound_stereo 1 in the file.
-    const std::string output = b.Artefactos() + "/salida.wav";
-    const struct {
-        const char *key, *value;
-    } saved[] = {{"digi_card", "OSSD"},   {"flip_pan", "1"},        {"sound_bits", "16"},
-                 {"sound_stereo", "0"},   {"oss_numfrags", "2"},    {"oss_fragsize", "-1"},
-                 {"sound_freq", "22050"}, {"oss_driver", "/dev/dsp1"}, {"digi_volume", "200"},
-                 {"midi_card", "-1"},     {"sim_output", output.c_str()}};
-    for (const auto &s : saved)
-        EXPECT_EQ(s.value, Saved(b, "sound", s.key)) << s.key;
-    EXPECT_EQ("value", Saved(b, "other", "key"));
-    EXPECT_EQ("us", Saved(b, "system", "keyboard"));
-    EXPECT_NE(std::string::npos, b.Texto("allegro.cfg").find("# kept by hand\n"));
+   Brisalto b("setup_driver_keyboard");
+   SetupEntry entry;
+   ASSERT_TRUE(StartInSetup(b, {320, 200, false}, &entry)) << b.Stderr();
+   // Digital Driver; the list opens on SIMU: one up is OSS.
+   b.Teclas(MainMenuKeys(2));
+   Dormir(1.5);
+   b.Teclas("Tab Tab Tab Up");
+   Dormir(0.3);
+   b.Captura("driver_choice");
+   b.Teclas("Return");
+   Dormir(1.5);
+   // flip_pan, sound_bits, sound_stereo, oss_numfrags, oss_fragsize,
+   // sound_freq (rate list), oss_driver, digi_volume.
+   b.Teclas("Tab space Tab " + Retype(2, "1 6") + " Tab space Tab " + Retype(2, "2") + " Tab " + Retype(2, "") +
+            " Tab Up Tab " + Retype(8, "slash d e v slash d s p 1") + " Tab " + Retype(2, "2 0 0"));
+   Dormir(0.5);
+   b.Captura("settings");
+   b.Teclas("Return");
+   Dormir(1.5);
+   b.Teclas(MainMenuKeys(7));
+   EXPECT_EQ(0, b.EsperarFin(30));
+   // Both check boxes toggled: flip_pan was 0, sound_stereo 1 in the file.
+   const std::string output = b.Artefactos() + "/salida.wav";
+   const struct {
+      const char *key, *value;
+   } saved[] = {
+      {"digi_card", "OSSD"},  {"flip_pan", "1"},      {"sound_bits", "16"},          {"sound_stereo", "0"},
+      {"oss_numfrags", "2"},  {"oss_fragsize", "-1"}, {"sound_freq", "22050"},       {"oss_driver", "/dev/dsp1"},
+      {"digi_volume", "200"}, {"midi_card", "-1"},    {"sim_output", output.c_str()}};
+   for (const auto &s : saved)
+      EXPECT_EQ(s.value, Saved(b, "sound", s.key)) << s.key;
+   EXPECT_EQ("value", Saved(b, "other", "key"));
+   EXPECT_EQ("us", Saved(b, "system", "keyboard"));
+   EXPECT_NE(std::string::npos, b.Texto("allegro.cfg").find("# kept by hand\n"));
 }
 
 }  // namespace
@@ -184,25 +184,25 @@ namespace {
 
 // Loudness of each channel of a 16-bit stereo WAV, in 50 ms windows.
 struct Window {
-    double left = 0, right = 0;
+   double left = 0, right = 0;
 };
 std::vector<Window> Windows(const Wav &wav)
 {
-    std::vector<Window> windows;
-    size_t frames = wav.Cuadros(), step = static_cast<size_t>(wav.radio) / 20;
-    auto sample = [&wav](size_t frame, int channel) {
-        size_t at = (frame * 2 + channel) * 2;
-        return static_cast<int16_t>(wav.datos[at] | wav.datos[at + 1] << 8) / 32768.0;
-    };
-    for (size_t start = 0; start + step <= frames; start += step) {
-        Window w;
-        for (size_t f = start; f < start + step; f++) {
-            w.left = std::max(w.left, std::abs(sample(f, 0)));
-            w.right = std::max(w.right, std::abs(sample(f, 1)));
-        }
-        windows.push_back(w);
-    }
-    return windows;
+   std::vector<Window> windows;
+   size_t frames = wav.Cuadros(), step = static_cast<size_t>(wav.radio) / 20;
+   auto sample = [&wav](size_t frame, int channel) {
+      size_t at = (frame * 2 + channel) * 2;
+      return static_cast<int16_t>(wav.datos[at] | wav.datos[at + 1] << 8) / 32768.0;
+   };
+   for (size_t start = 0; start + step <= frames; start += step) {
+      Window w;
+      for (size_t f = start; f < start + step; f++) {
+         w.left = std::max(w.left, std::abs(sample(f, 0)));
+         w.right = std::max(w.right, std::abs(sample(f, 1)));
+      }
+      windows.push_back(w);
+   }
+   return windows;
 }
 
 // Main menu "Test", then Left, Right and Exit: the station's stereo output
@@ -210,48 +210,48 @@ std::vector<Window> Windows(const Wav &wav)
 // channel only.
 TEST(SoundTest, LeftAndRightLandInTheirChannels)
 {
-    Brisalto b("setup_sound_test");
-    SetupEntry entry;
-    ASSERT_TRUE(StartInSetup(b, {640, 480, true}, &entry)) << b.Stderr();
-    b.Teclas(MainMenuKeys(1));
-    Dormir(1.5);
-    b.Captura("test_dialog");
-    b.Teclas("Tab Tab Return");
-    Dormir(3);
-    b.Teclas("Tab Tab Return");
-    Dormir(3);
-    b.Teclas("Tab Return");
-    Dormir(1.5);
-    b.Teclas("Escape");
-    EXPECT_EQ(0, b.EsperarFin(30));
-    Wav out;
-    std::string error;
-    ASSERT_TRUE(b.Salida(&out, &error)) << error;
-    ASSERT_EQ(2, out.canales);
-    ASSERT_EQ(16, out.bits);
-    // A window with sound in one channel is that channel's; in both, both.
-    const double sound = 0.005;
-    int left_only = 0, right_only = 0, both = 0;
-    size_t last_left = 0, first_right = 0;
-    std::vector<Window> windows = Windows(out);
-    for (size_t i = 0; i < windows.size(); i++) {
-        bool left = windows[i].left > sound, right = windows[i].right > sound;
-        if (left && right) {
-            both++;
-        } else if (left) {
-            left_only++;
-            last_left = i;
-        } else if (right) {
-            right_only++;
-            if (first_right == 0)
-                first_right = i;
-        }
-    }
-    // The sample lasts about 2.15 s: some 40 windows each.
-    EXPECT_GT(left_only, 30);
-    EXPECT_GT(right_only, 30);
-    EXPECT_EQ(0, both);
-    EXPECT_LT(last_left, first_right);
+   Brisalto b("setup_sound_test");
+   SetupEntry entry;
+   ASSERT_TRUE(StartInSetup(b, {640, 480, true}, &entry)) << b.Stderr();
+   b.Teclas(MainMenuKeys(1));
+   Dormir(1.5);
+   b.Captura("test_dialog");
+   b.Teclas("Tab Tab Return");
+   Dormir(3);
+   b.Teclas("Tab Tab Return");
+   Dormir(3);
+   b.Teclas("Tab Return");
+   Dormir(1.5);
+   b.Teclas("Escape");
+   EXPECT_EQ(0, b.EsperarFin(30));
+   Wav out;
+   std::string error;
+   ASSERT_TRUE(b.Salida(&out, &error)) << error;
+   ASSERT_EQ(2, out.canales);
+   ASSERT_EQ(16, out.bits);
+   // A window with sound in one channel is that channel's; in both, both.
+   const double sound = 0.005;
+   int left_only = 0, right_only = 0, both = 0;
+   size_t last_left = 0, first_right = 0;
+   std::vector<Window> windows = Windows(out);
+   for (size_t i = 0; i < windows.size(); i++) {
+      bool left = windows[i].left > sound, right = windows[i].right > sound;
+      if (left && right) {
+         both++;
+      } else if (left) {
+         left_only++;
+         last_left = i;
+      } else if (right) {
+         right_only++;
+         if (first_right == 0)
+            first_right = i;
+      }
+   }
+   // The sample lasts about 2.15 s: some 40 windows each.
+   EXPECT_GT(left_only, 30);
+   EXPECT_GT(right_only, 30);
+   EXPECT_EQ(0, both);
+   EXPECT_LT(last_left, first_right);
 }
 
 }  // namespace
@@ -263,59 +263,59 @@ namespace {
 // setup font shares).
 bool CentredText(const Imagen &image, const std::string &text)
 {
-    int width = 8 * static_cast<int>(text.size());
-    int x0 = (image.ancho - width) / 2;
-    for (int y = 0; y + 8 <= image.alto; y++)
-        for (int x = x0 - 2; x <= x0 + 2; x++) {
-            std::set<uint32_t> colours;
-            for (int j = 0; j < 8; j++)
-                for (int i = 0; i < width; i++)
-                    colours.insert(image.En(x + i, y + j));
-            if (colours.size() > 4)
-                continue;
-            for (uint32_t colour : colours)
-                if (TextoEn(image, text, x, y, colour) > 0.99)
-                    return true;
-        }
-    return false;
+   int width = 8 * static_cast<int>(text.size());
+   int x0 = (image.ancho - width) / 2;
+   for (int y = 0; y + 8 <= image.alto; y++)
+      for (int x = x0 - 2; x <= x0 + 2; x++) {
+         std::set<uint32_t> colours;
+         for (int j = 0; j < 8; j++)
+            for (int i = 0; i < width; i++)
+               colours.insert(image.En(x + i, y + j));
+         if (colours.size() > 4)
+            continue;
+         for (uint32_t colour : colours)
+            if (TextoEn(image, text, x, y, colour) > 0.99)
+               return true;
+      }
+   return false;
 }
 
 // No setup data beside the program: the alert on the chosen screen, and
 // Return ends the program with status 1.
 TEST(Failures, NoSetupDataIsReportedWithStatusOne)
 {
-    Brisalto b("setup_no_data");
-    b.Copiar("datos.dat");
-    b.Arrancar();
-    ASSERT_TRUE(b.EsperarPantalla(320, 200, 60)) << b.Stderr();
-    b.Marcar(video::kSetup);
-    Imagen dialog = b.Captura("dialogo_video");
-    b.Teclas("ctrl+a");
-    ASSERT_TRUE(b.EsperarPantalla(640, 480, 30, &dialog)) << b.Stderr();
-    Imagen alert = b.Captura("alert");
-    EXPECT_TRUE(CentredText(alert, "Error loading setup.dat"));
-    EXPECT_TRUE(CentredText(alert, "OK"));
-    b.Teclas("Return");
-    EXPECT_EQ(1, b.EsperarFin(30));
+   Brisalto b("setup_no_data");
+   b.Copiar("datos.dat");
+   b.Arrancar();
+   ASSERT_TRUE(b.EsperarPantalla(320, 200, 60)) << b.Stderr();
+   b.Marcar(video::kSetup);
+   Imagen dialog = b.Captura("dialogo_video");
+   b.Teclas("ctrl+a");
+   ASSERT_TRUE(b.EsperarPantalla(640, 480, 30, &dialog)) << b.Stderr();
+   Imagen alert = b.Captura("alert");
+   EXPECT_TRUE(CentredText(alert, "Error loading setup.dat"));
+   EXPECT_TRUE(CentredText(alert, "OK"));
+   b.Teclas("Return");
+   EXPECT_EQ(1, b.EsperarFin(30));
 }
 
 // allegro.cfg cannot be written (it has become a full device): Save and
 // Exit says so, and the program ends with status 2.
 TEST(Failures, UnwritableAllegroCfgIsReported)
 {
-    Brisalto b("setup_unwritable");
-    SetupEntry entry;
-    ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
-    std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
-    std::filesystem::create_symlink("/dev/full", b.Trabajo() + "/allegro.cfg");
-    b.Teclas(MainMenuKeys(7));
-    Dormir(1.0);
-    Imagen alert = b.Captura("alert");
-    EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
-    EXPECT_TRUE(CentredText(alert, "could not write it (disk full?)"));
-    EXPECT_TRUE(CentredText(alert, "The settings were not saved."));
-    b.Teclas("Return");
-    EXPECT_EQ(2, b.EsperarFin(30));
+   Brisalto b("setup_unwritable");
+   SetupEntry entry;
+   ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
+   std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
+   std::filesystem::create_symlink("/dev/full", b.Trabajo() + "/allegro.cfg");
+   b.Teclas(MainMenuKeys(7));
+   Dormir(1.0);
+   Imagen alert = b.Captura("alert");
+   EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
+   EXPECT_TRUE(CentredText(alert, "could not write it (disk full?)"));
+   EXPECT_TRUE(CentredText(alert, "The settings were not saved."));
+   b.Teclas("Return");
+   EXPECT_EQ(2, b.EsperarFin(30));
 }
 
 }  // namespace

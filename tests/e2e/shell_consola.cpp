@@ -16,23 +16,23 @@ using namespace e2e;
 namespace {
 
 struct Linea {
-    int segundos;
-    std::string estado;
+   int segundos;
+   std::string estado;
 };
 
 // "H:MM:SS name" lines; false if a line has another form.
 bool LeerLineas(const std::string &texto, std::vector<Linea> *lineas)
 {
-    std::regex forma("([0-9]+):([0-5][0-9]):([0-5][0-9]) (recepcion|espera|sancion|fin|transmision)");
-    std::istringstream s(texto);
-    std::string linea;
-    std::smatch m;
-    while (std::getline(s, linea)) {
-        if (!std::regex_match(linea, m, forma))
-            return false;
-        lineas->push_back({std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]), m[4]});
-    }
-    return true;
+   std::regex forma("([0-9]+):([0-5][0-9]):([0-5][0-9]) (recepcion|espera|sancion|fin|transmision)");
+   std::istringstream s(texto);
+   std::string linea;
+   std::smatch m;
+   while (std::getline(s, linea)) {
+      if (!std::regex_match(linea, m, forma))
+         return false;
+      lineas->push_back({std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]), m[4]});
+   }
+   return true;
 }
 
 // A call 2.0 .. 4.0 s after the capture starts; direct keying (the built-in
@@ -40,60 +40,60 @@ bool LeerLineas(const std::string &texto, std::vector<Linea> *lineas)
 // "fin" at about 5 s, "espera" again a second later.
 void SinPantalla(const std::string &nombre, int senal)
 {
-    Brisalto b(nombre);
-    Entrada entrada;
-    entrada.Silencio(2.0).Ruido(2.0, 40, 4).Silencio(20);
-    b.PonerEntrada(entrada.wav);
-    b.entorno = {{"DISPLAY", ""}};
-    b.Arrancar({"consola"});
-    double limite = Ahora() + 30;
-    double salida = 0, entradaT0 = 0;
-    while (Ahora() < limite && b.Vivo() && !(b.Tiempos(&salida, &entradaT0) && entradaT0 > 0))
-        Dormir(0.1);
-    ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
-    Dormir(entradaT0 + 8 - Ahora());
-    EXPECT_FALSE(HayVentana(640, 480));
-    b.Senal(senal);
-    EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   Brisalto b(nombre);
+   Entrada entrada;
+   entrada.Silencio(2.0).Ruido(2.0, 40, 4).Silencio(20);
+   b.PonerEntrada(entrada.wav);
+   b.entorno = {{"DISPLAY", ""}};
+   b.Arrancar({"consola"});
+   double limite = Ahora() + 30;
+   double salida = 0, entradaT0 = 0;
+   while (Ahora() < limite && b.Vivo() && !(b.Tiempos(&salida, &entradaT0) && entradaT0 > 0))
+      Dormir(0.1);
+   ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
+   Dormir(entradaT0 + 8 - Ahora());
+   EXPECT_FALSE(HayVentana(640, 480));
+   b.Senal(senal);
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
 
-    std::vector<Linea> lineas;
-    ASSERT_TRUE(LeerLineas(b.Stdout(), &lineas)) << b.Stdout();
-    ASSERT_EQ(lineas.size(), 4u) << b.Stdout();
-    EXPECT_EQ(lineas[0].estado, "espera");
-    EXPECT_EQ(lineas[0].segundos, 0);
-    EXPECT_EQ(lineas[1].estado, "recepcion");
-    EXPECT_NEAR(lineas[1].segundos, 2, 1);
-    EXPECT_EQ(lineas[2].estado, "fin");
-    EXPECT_NEAR(lineas[2].segundos, 5, 1);
-    EXPECT_EQ(lineas[3].estado, "espera");
-    EXPECT_NEAR(lineas[3].segundos - lineas[2].segundos, 1, 1);
-    // Engine started and shut down: the log and the raw file were opened.
-    EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\n");
-    EXPECT_TRUE(b.Existe("grabar.raw"));
-    // Nothing was drawn, no port opened (COM2 by default, but none in this start).
-    EXPECT_TRUE(b.Serie().empty());
+   std::vector<Linea> lineas;
+   ASSERT_TRUE(LeerLineas(b.Stdout(), &lineas)) << b.Stdout();
+   ASSERT_EQ(lineas.size(), 4u) << b.Stdout();
+   EXPECT_EQ(lineas[0].estado, "espera");
+   EXPECT_EQ(lineas[0].segundos, 0);
+   EXPECT_EQ(lineas[1].estado, "recepcion");
+   EXPECT_NEAR(lineas[1].segundos, 2, 1);
+   EXPECT_EQ(lineas[2].estado, "fin");
+   EXPECT_NEAR(lineas[2].segundos, 5, 1);
+   EXPECT_EQ(lineas[3].estado, "espera");
+   EXPECT_NEAR(lineas[3].segundos - lineas[2].segundos, 1, 1);
+   // Engine started and shut down: the log and the raw file were opened.
+   EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\n");
+   EXPECT_TRUE(b.Existe("grabar.raw"));
+   // Nothing was drawn, no port opened (COM2 by default, but none in this start).
+   EXPECT_TRUE(b.Serie().empty());
 }
 
 TEST(Consola, SinServidorXTerminaConSigtermYEstadoCero)
 {
-    SinPantalla("shell_consola_sigterm", SIGTERM);
+   SinPantalla("shell_consola_sigterm", SIGTERM);
 }
 
 TEST(Consola, SinServidorXTerminaConSigintYEstadoCero)
 {
-    SinPantalla("shell_consola_sigint", SIGINT);
+   SinPantalla("shell_consola_sigint", SIGINT);
 }
 
 TEST(Consola, ArranqueInteractivoSinPantallaLoDiceYEstado255)
 {
-    Brisalto b("shell_sin_pantalla");
-    b.Copiar("datos.dat");
-    b.entorno = {{"DISPLAY", ""}};
-    b.Arrancar();
-    EXPECT_EQ(b.EsperarFin(20), 255);
-    std::string error = b.Stderr();
-    EXPECT_EQ(error.rfind("No se puede iniciar Allegro: ", 0), 0u) << error;
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+   Brisalto b("shell_sin_pantalla");
+   b.Copiar("datos.dat");
+   b.entorno = {{"DISPLAY", ""}};
+   b.Arrancar();
+   EXPECT_EQ(b.EsperarFin(20), 255);
+   std::string error = b.Stderr();
+   EXPECT_EQ(error.rfind("No se puede iniciar Allegro: ", 0), 0u) << error;
+   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
 }  // namespace

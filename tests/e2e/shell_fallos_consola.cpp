@@ -19,93 +19,99 @@ namespace {
 
 bool TerminaCon(const std::string &texto, const std::string &final)
 {
-    return texto.size() >= final.size() && texto.compare(texto.size() - final.size(), final.size(), final) == 0;
+   return texto.size() >= final.size() && texto.compare(texto.size() - final.size(), final.size(), final) == 0;
 }
 
 // Waits for the capture to start (the simulated station's input_t0); 0 if
 // it did not within 30 s.
 double EsperarCaptura(Brisalto &b)
 {
-    double limite = Ahora() + 30;
-    double salida = 0, entradaT0 = 0;
-    while (Ahora() < limite && b.Vivo() && !(b.Tiempos(&salida, &entradaT0) && entradaT0 > 0))
-        Dormir(0.1);
-    return entradaT0;
+   double limite = Ahora() + 30;
+   double salida = 0, entradaT0 = 0;
+   while (Ahora() < limite && b.Vivo() && !(b.Tiempos(&salida, &entradaT0) && entradaT0 > 0))
+      Dormir(0.1);
+   return entradaT0;
 }
 
 // A FIFO named log.txt or grabar.raw used to block the start in open(),
 // deaf to SIGTERM. Now refused at once with the file's message and reason.
 TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
 {
-    for (const char *fichero : {"grabar.raw", "log.txt"}) {
-        SCOPED_TRACE(fichero);
-        Brisalto b(std::string("consola_fifo_") + fichero);
-        std::string fifo = b.Trabajo() + "/" + fichero;
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-        b.Arrancar({"x"});
-        EXPECT_EQ(b.EsperarFin(20), 255) << b.Stderr();
-        std::string error = b.Stderr();
-        EXPECT_TRUE(TerminaCon(error, std::string("No se puede abrir ") + fichero + ": no es un fichero normal\n"))
-            << error;
-        struct stat info;
-        ASSERT_EQ(stat(fifo.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    }
+   for (const char *fichero : {"grabar.raw", "log.txt"}) {
+      SCOPED_TRACE(fichero);
+      Brisalto b(std::string("consola_fifo_") + fichero);
+      std::string fifo = b.Trabajo() + "/" + fichero;
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+      b.Arrancar({"x"});
+      EXPECT_EQ(b.EsperarFin(20), 255) << b.Stderr();
+      std::string error = b.Stderr();
+      EXPECT_TRUE(TerminaCon(error, std::string("No se puede abrir ") + fichero + ": no es un fichero normal\n"))
+         << error;
+      struct stat info;
+      ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISFIFO(info.st_mode));
+   }
 }
 
 // A sound configuration the drivers refuse: the program's message, then the
 // driver's reason on a line of its own; nothing else of the engine started.
 TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
 {
-    const std::string sonido = "No se puede instalar el controlador de sonido\n";
-    const std::string grabar = "No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n";
-    struct Caso {
-        const char *nombre;
-        std::vector<std::string> cfg;  // {{T}} stands for the working directory
-        std::string mensaje;           // likewise
-    };
-    const Caso casos[] = {
-        {"digi_card_desconocido", {"digi_card = NADA", "oss_driver = /no/existe/dsp"},
-         grabar + "Motivo: Digital input driver not found\n"},
-        {"sim_input_ausente", {"sim_input = {{T}}/no_existe.wav"},
-         sonido + "Motivo: SIMU: sim_input {{T}}/no_existe.wav: " + strerror(ENOENT) + "\n"},
-        {"sim_input_roto", {"sim_input = {{T}}/roto.wav"},
-         sonido + "Motivo: SIMU: sim_input {{T}}/roto.wav: no es un fichero WAV\n"},
-        {"sim_input_fifo", {"sim_input = {{T}}/fifo.wav"},
-         sonido + "Motivo: SIMU: sim_input {{T}}/fifo.wav: no es un fichero normal\n"},
-        {"sim_output_imposible", {"sim_output = {{T}}/no/salida.wav"},
-         sonido + "Motivo: SIMU: no se puede crear sim_output {{T}}/no/salida.wav: " + strerror(ENOENT) + "\n"},
-        {"sim_output_es_sim_input", {"sim_input = {{T}}/llamada.wav", "sim_output = {{T}}/llamada.wav"},
-         sonido + "Motivo: SIMU: sim_output {{T}}/llamada.wav: es el mismo fichero que sim_input\n"},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        Brisalto b(std::string("consola_sonido_") + c.nombre);
-        const std::string t = b.Trabajo();
-        auto Poner = [&t](std::string texto) {
-            for (size_t p; (p = texto.find("{{T}}")) != std::string::npos;)
-                texto.replace(p, 5, t);
-            return texto;
-        };
-        for (const std::string &linea : c.cfg)
-            b.cfgExtra.push_back(Poner(linea));
-        std::ofstream(t + "/roto.wav") << "esto no es un WAV";
-        std::ofstream(t + "/alsa_vacio.conf");
-        ASSERT_EQ(mkfifo((t + "/fifo.wav").c_str(), 0644), 0);
-        Entrada entrada;
-        entrada.Silencio(1.0);
-        ASSERT_TRUE(EscribirWav(t + "/llamada.wav", entrada.wav));
-        const std::string llamada = LeerFichero(t + "/llamada.wav");
-        // No sound card of the machine may stand in for the unknown driver.
-        b.entorno = {{"ALSA_CONFIG_PATH", t + "/alsa_vacio.conf"}};
-        b.Arrancar({"x"});
-        EXPECT_EQ(b.EsperarFin(20), 255);
-        std::string error = b.Stderr();
-        EXPECT_TRUE(TerminaCon(error, Poner(c.mensaje))) << error;
-        EXPECT_FALSE(b.Existe("log.txt"));
-        EXPECT_FALSE(b.Existe("grabar.raw"));
-        EXPECT_EQ(LeerFichero(t + "/llamada.wav"), llamada);
-    }
+   const std::string sonido = "No se puede instalar el controlador de sonido\n";
+   const std::string grabar = "No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n";
+   struct Caso {
+      const char *nombre;
+      std::vector<std::string> cfg;  // {{T}} stands for the working directory
+      std::string mensaje;           // likewise
+   };
+   const Caso casos[] = {
+      {"digi_card_desconocido",
+       {"digi_card = NADA", "oss_driver = /no/existe/dsp"},
+       grabar + "Motivo: Digital input driver not found\n"},
+      {"sim_input_ausente",
+       {"sim_input = {{T}}/no_existe.wav"},
+       sonido + "Motivo: SIMU: sim_input {{T}}/no_existe.wav: " + strerror(ENOENT) + "\n"},
+      {"sim_input_roto",
+       {"sim_input = {{T}}/roto.wav"},
+       sonido + "Motivo: SIMU: sim_input {{T}}/roto.wav: no es un fichero WAV\n"},
+      {"sim_input_fifo",
+       {"sim_input = {{T}}/fifo.wav"},
+       sonido + "Motivo: SIMU: sim_input {{T}}/fifo.wav: no es un fichero normal\n"},
+      {"sim_output_imposible",
+       {"sim_output = {{T}}/no/salida.wav"},
+       sonido + "Motivo: SIMU: no se puede crear sim_output {{T}}/no/salida.wav: " + strerror(ENOENT) + "\n"},
+      {"sim_output_es_sim_input",
+       {"sim_input = {{T}}/llamada.wav", "sim_output = {{T}}/llamada.wav"},
+       sonido + "Motivo: SIMU: sim_output {{T}}/llamada.wav: es el mismo fichero que sim_input\n"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      Brisalto b(std::string("consola_sonido_") + c.nombre);
+      const std::string t = b.Trabajo();
+      auto Poner = [&t](std::string texto) {
+         for (size_t p; (p = texto.find("{{T}}")) != std::string::npos;)
+            texto.replace(p, 5, t);
+         return texto;
+      };
+      for (const std::string &linea : c.cfg)
+         b.cfgExtra.push_back(Poner(linea));
+      std::ofstream(t + "/roto.wav") << "esto no es un WAV";
+      std::ofstream(t + "/alsa_vacio.conf");
+      ASSERT_EQ(mkfifo((t + "/fifo.wav").c_str(), 0644), 0);
+      Entrada entrada;
+      entrada.Silencio(1.0);
+      ASSERT_TRUE(EscribirWav(t + "/llamada.wav", entrada.wav));
+      const std::string llamada = LeerFichero(t + "/llamada.wav");
+      // No sound card of the machine may stand in for the unknown driver.
+      b.entorno = {{"ALSA_CONFIG_PATH", t + "/alsa_vacio.conf"}};
+      b.Arrancar({"x"});
+      EXPECT_EQ(b.EsperarFin(20), 255);
+      std::string error = b.Stderr();
+      EXPECT_TRUE(TerminaCon(error, Poner(c.mensaje))) << error;
+      EXPECT_FALSE(b.Existe("log.txt"));
+      EXPECT_FALSE(b.Existe("grabar.raw"));
+      EXPECT_EQ(LeerFichero(t + "/llamada.wav"), llamada);
+   }
 }
 
 // `./brisalto x | head -1`: stdout is a pipe nobody reads any more. The
@@ -113,21 +119,21 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
 // order.
 TEST(FallosConsola, TuberiaCerradaEnStdoutNoLoMata)
 {
-    Brisalto b("consola_tuberia_cerrada");
-    Entrada entrada;
-    entrada.Silencio(2.0).Ruido(2.0, 40, 4).Silencio(20);
-    b.PonerEntrada(entrada.wav);
-    b.stdoutCerrado = true;
-    b.Arrancar({"x"});
-    double entradaT0 = EsperarCaptura(b);
-    ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
-    Dormir(entradaT0 + 7 - Ahora());  // past the call's lines
-    EXPECT_TRUE(b.Vivo());
-    b.Senal(SIGTERM);
-    EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
-    bool exacto = false;
-    std::vector<EntradaLog> log = LeerLog(b.Texto("log.txt"), &exacto);
-    EXPECT_TRUE(exacto) << b.Texto("log.txt");
+   Brisalto b("consola_tuberia_cerrada");
+   Entrada entrada;
+   entrada.Silencio(2.0).Ruido(2.0, 40, 4).Silencio(20);
+   b.PonerEntrada(entrada.wav);
+   b.stdoutCerrado = true;
+   b.Arrancar({"x"});
+   double entradaT0 = EsperarCaptura(b);
+   ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
+   Dormir(entradaT0 + 7 - Ahora());  // past the call's lines
+   EXPECT_TRUE(b.Vivo());
+   b.Senal(SIGTERM);
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   bool exacto = false;
+   std::vector<EntradaLog> log = LeerLog(b.Texto("log.txt"), &exacto);
+   EXPECT_TRUE(exacto) << b.Texto("log.txt");
 }
 
 // A program stopped for 3 s (SIGSTOP) cannot take the blocks captured
@@ -135,26 +141,26 @@ TEST(FallosConsola, TuberiaCerradaEnStdoutNoLoMata)
 // lost, about two seconds.
 TEST(FallosConsola, AudioPerdidoEnUnaParadaSeAvisaUnaVez)
 {
-    Brisalto b("consola_parada");
-    b.Arrancar({"x"});
-    double entradaT0 = EsperarCaptura(b);
-    ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
-    Dormir(entradaT0 + 1 - Ahora());
-    b.Senal(SIGSTOP);
-    Dormir(3.0);
-    b.Senal(SIGCONT);
-    Dormir(2.0);
-    b.Senal(SIGTERM);
-    EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   Brisalto b("consola_parada");
+   b.Arrancar({"x"});
+   double entradaT0 = EsperarCaptura(b);
+   ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
+   Dormir(entradaT0 + 1 - Ahora());
+   b.Senal(SIGSTOP);
+   Dormir(3.0);
+   b.Senal(SIGCONT);
+   Dormir(2.0);
+   b.Senal(SIGTERM);
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
 
-    std::string error = b.Stderr();
-    std::regex linea("Captura: se han perdido ([0-9]+) bloques de sonido \\(([0-9]+\\.[0-9]) s\\): "
-                     "el programa no los leyo a tiempo\n");
-    auto avisos = std::sregex_iterator(error.begin(), error.end(), linea);
-    ASSERT_EQ(std::distance(avisos, std::sregex_iterator()), 1) << error;
-    int bloques = std::stoi((*avisos)[1]);
-    EXPECT_NEAR(bloques, 40, 8) << error;
-    EXPECT_NEAR(std::stod((*avisos)[2]), bloques / 20.0, 0.051) << error;
+   std::string error = b.Stderr();
+   std::regex linea("Captura: se han perdido ([0-9]+) bloques de sonido \\(([0-9]+\\.[0-9]) s\\): "
+                    "el programa no los leyo a tiempo\n");
+   auto avisos = std::sregex_iterator(error.begin(), error.end(), linea);
+   ASSERT_EQ(std::distance(avisos, std::sregex_iterator()), 1) << error;
+   int bloques = std::stoi((*avisos)[1]);
+   EXPECT_NEAR(bloques, 40, 8) << error;
+   EXPECT_NEAR(std::stod((*avisos)[2]), bloques / 20.0, 0.051) << error;
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ namespace {
 
 // Block levels against a threshold of 20.
 constexpr int ALTO = 30;
-constexpr int IGUAL = 20;   // at the threshold: counts as below
+constexpr int IGUAL = 20;  // at the threshold: counts as below
 constexpr int BAJO = 5;
-constexpr int NADA = -1;    // no block this pass: it sleeps until a block or a wake-up ("cola1000")
-constexpr int TECLA = -2;   // a key is waiting at the head of the pass
+constexpr int NADA = -1;   // no block this pass: it sleeps until a block or a wake-up ("cola1000")
+constexpr int TECLA = -2;  // a key is waiting at the head of the pass
 
 struct Paso {
    int segundo;
@@ -41,16 +41,16 @@ std::string Baliza(const std::string &palabras)
 
 struct Caso {
    const char *nombre;
-   void (*ajustes)();     // parameters, before the engine start; may be null
-   void (*preparar)();    // cycle state, after it; may be null
+   void (*ajustes)();   // parameters, before the engine start; may be null
+   void (*preparar)();  // cycle state, after it; may be null
    std::vector<Paso> pasos;
-   std::string eventos;   // per pass, separated by " | "
+   std::string eventos;  // per pass, separated by " | "
    int estado;
    int sancionTope;
    int finTX;
    int estadoRepe;
    int incidencias;
-   std::string log;       // after the header
+   std::string log;  // after the header
 };
 
 void PrintTo(const Caso &caso, std::ostream *os)
@@ -101,76 +101,188 @@ void SancionYEspera()
 const std::string E3 = Emision(3);
 
 const Caso casos[] = {
-   {"NivelIgualAlUmbralNoAbre", nullptr, nullptr,
+   {"NivelIgualAlUmbralNoAbre",
+    nullptr,
+    nullptr,
     {{0, IGUAL}, {1, BAJO}, {2, NADA}, {3, IGUAL}},
-    " |  | cola1000 | ", 1, FALSE, FALSE, 3, 0, ""},
+    " |  | cola1000 | ",
+    1,
+    FALSE,
+    FALSE,
+    3,
+    0,
+    ""},
 
-   {"RecepcionYFinPorSilencio", nullptr, nullptr,
+   {"RecepcionYFinPorSilencio",
+    nullptr,
+    nullptr,
     {{10, ALTO}, {11, ALTO}, {12, BAJO}, {12, IGUAL}, {13, NADA}, {13, BAJO}},
-    "V0 |  |  |  | cola1000 | V3 " + E3, 1, FALSE, TRUE, 3, 1, "ON 0:0:10 OFF 0:0:13 \n"},
+    "V0 |  |  |  | cola1000 | V3 " + E3,
+    1,
+    FALSE,
+    TRUE,
+    3,
+    1,
+    "ON 0:0:10 OFF 0:0:13 \n"},
 
-   {"SilencioCortoNoCortaYElTopeCuentaDesdeElPrincipio", nullptr, nullptr,
+   {"SilencioCortoNoCortaYElTopeCuentaDesdeElPrincipio",
+    nullptr,
+    nullptr,
     {{0, ALTO}, {1, BAJO}, {2, ALTO}, {3, BAJO}, {4, ALTO}, {9, ALTO}, {10, ALTO}},
-    "V0 |  |  |  |  |  | V2 " + E3, 1, TRUE, FALSE, 3, 1, "ON 0:0:0 SANCION OFF 0:0:10 \n"},
+    "V0 |  |  |  |  |  | V2 " + E3,
+    1,
+    TRUE,
+    FALSE,
+    3,
+    1,
+    "ON 0:0:0 SANCION OFF 0:0:10 \n"},
 
-   {"EsperaTrasElFin", nullptr, nullptr,
+   {"EsperaTrasElFin",
+    nullptr,
+    nullptr,
     {{0, ALTO}, {2, BAJO}, {3, ALTO}, {4, BAJO}, {4, ALTO}, {5, BAJO}, {5, ALTO}, {6, ALTO}},
     "V0 | V3 " + E3 + " |  |  |  | V1 | V1 | V0",
-    0, FALSE, FALSE, 1, 2, "ON 0:0:0 OFF 0:0:2 \nON 0:0:6 "},
+    0,
+    FALSE,
+    FALSE,
+    1,
+    2,
+    "ON 0:0:0 OFF 0:0:2 \nON 0:0:6 "},
 
-   {"EstacionQueSigueDurantelaSancion", nullptr, nullptr,
+   {"EstacionQueSigueDurantelaSancion",
+    nullptr,
+    nullptr,
     {{0, ALTO}, {10, ALTO}, {11, ALTO}, {14, ALTO}, {14, BAJO}, {15, BAJO}, {15, BAJO}, {15, ALTO}, {15, ALTO}},
     "V0 | V2 " + E3 + " |  |  |  | V1 | V1 | V1 | V0",
-    0, FALSE, FALSE, 1, 2, "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:15 "},
+    0,
+    FALSE,
+    FALSE,
+    1,
+    2,
+    "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:15 "},
 
-   {"SancionSeMiraAntesQueLaEspera", nullptr, SancionYEspera,
+   {"SancionSeMiraAntesQueLaEspera",
+    nullptr,
+    SancionYEspera,
     {{13, BAJO}, {13, ALTO}, {15, ALTO}, {15, BAJO}, {16, ALTO}, {16, ALTO}},
-    " |  | V1 | V1 | V1 | V0", 0, FALSE, FALSE, 1, 1, "ON 0:0:16 "},
+    " |  | V1 | V1 | V1 | V0",
+    0,
+    FALSE,
+    FALSE,
+    1,
+    1,
+    "ON 0:0:16 "},
 
-   {"EsperaCero", SinEsperaTxRx, nullptr,
+   {"EsperaCero",
+    SinEsperaTxRx,
+    nullptr,
     {{0, ALTO}, {2, BAJO}, {2, BAJO}, {2, ALTO}, {2, ALTO}},
-    "V0 | V3 " + Emision(0) + " | V1 | V1 | V0", 0, FALSE, FALSE, 1, 2, "ON 0:0:0 OFF 0:0:2 \nON 0:0:2 "},
+    "V0 | V3 " + Emision(0) + " | V1 | V1 | V0",
+    0,
+    FALSE,
+    FALSE,
+    1,
+    2,
+    "ON 0:0:0 OFF 0:0:2 \nON 0:0:2 "},
 
-   {"SancionCero", SinSancion, nullptr,
+   {"SancionCero",
+    SinSancion,
+    nullptr,
     {{0, ALTO}, {10, ALTO}, {10, BAJO}, {10, ALTO}, {10, ALTO}},
-    "V0 | V2 " + E3 + " | V1 | V1 | V0", 0, FALSE, FALSE, 1, 2,
+    "V0 | V2 " + E3 + " | V1 | V1 | V0",
+    0,
+    FALSE,
+    FALSE,
+    1,
+    2,
     "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:10 "},
 
-   {"TeclaDuranteUnaRecepcion", nullptr, nullptr,
+   {"TeclaDuranteUnaRecepcion",
+    nullptr,
+    nullptr,
     {{0, ALTO}, {1, ALTO}, {2, TECLA}},
-    "V0 |  | ", 0, FALSE, FALSE, 1, 1, "ON 0:0:0 "},
+    "V0 |  | ",
+    0,
+    FALSE,
+    FALSE,
+    1,
+    1,
+    "ON 0:0:0 "},
 
-   {"BalizaSinAudio", ConBaliza, nullptr,
+   {"BalizaSinAudio",
+    ConBaliza,
+    nullptr,
     {{59, NADA}, {60, NADA}, {61, NADA}, {120, NADA}},
-    "cola1000 | cola1000 " + Baliza("voz:p0") + " | cola1000 | cola1000 " + Baliza("voz:p0"), 1, FALSE, FALSE, 3, 0, ""},
+    "cola1000 | cola1000 " + Baliza("voz:p0") + " | cola1000 | cola1000 " + Baliza("voz:p0"),
+    1,
+    FALSE,
+    FALSE,
+    3,
+    0,
+    ""},
 
-   {"BalizaPendienteDuranteUnaRecepcion", ConBaliza, nullptr,
+   {"BalizaPendienteDuranteUnaRecepcion",
+    ConBaliza,
+    nullptr,
     {{55, ALTO}, {60, ALTO}, {61, NADA}, {61, BAJO}, {62, NADA}, {62, BAJO}, {63, NADA}, {121, NADA}, {122, NADA}},
-    "V0 |  | cola1000 |  | cola1000 | V3 " + E3 + " " + Baliza("voz:p1") + " | cola1000 | cola1000 | cola1000 " + Baliza("voz:p1"),
-    1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
+    "V0 |  | cola1000 |  | cola1000 | V3 " + E3 + " " + Baliza("voz:p1") + " | cola1000 | cola1000 | cola1000 " +
+       Baliza("voz:p1"),
+    1,
+    FALSE,
+    TRUE,
+    3,
+    1,
+    "ON 0:0:55 OFF 0:1:2 \n"},
 
-   {"BalizaDuranteLaEsperaYLaSancion", ConBaliza, nullptr,
+   {"BalizaDuranteLaEsperaYLaSancion",
+    ConBaliza,
+    nullptr,
     {{50, ALTO}, {52, BAJO}, {53, ALTO}, {56, ALTO}, {60, ALTO}, {66, ALTO}, {70, ALTO}},
     "V0 | V3 " + E3 + " |  | V1 | V0 |  | V2 " + E3 + " " + Baliza("voz:p13"),
-    1, TRUE, FALSE, 3, 2, "ON 0:0:50 OFF 0:0:52 \nON 0:1:0 SANCION OFF 0:1:10 \n"},
+    1,
+    TRUE,
+    FALSE,
+    3,
+    2,
+    "ON 0:0:50 OFF 0:0:52 \nON 0:1:0 SANCION OFF 0:1:10 \n"},
 
-   {"DirectoRecepcionYFin", ModoDirecto, nullptr,
+   {"DirectoRecepcionYFin",
+    ModoDirecto,
+    nullptr,
     {{0, ALTO}, {1, BAJO}, {2, ALTO}, {4, BAJO}, {5, ALTO}, {7, ALTO}, {7, ALTO}},
-    "V0 RTS+ |  |  | V3 RTS- |  | V1 | V0 RTS+", 0, FALSE, FALSE, 3, 2,
+    "V0 RTS+ |  |  | V3 RTS- |  | V1 | V0 RTS+",
+    0,
+    FALSE,
+    FALSE,
+    3,
+    2,
     "ON 0:0:0 OFF 0:0:4 \nON 0:0:7 "},
 
-   {"DirectoSancion", ModoDirecto, nullptr,
+   {"DirectoSancion",
+    ModoDirecto,
+    nullptr,
     {{0, ALTO}, {10, ALTO}, {12, ALTO}, {15, ALTO}, {16, ALTO}},
-    "V0 RTS+ | V2 RTS- |  | V1 | V0 RTS+", 0, FALSE, FALSE, 3, 2,
+    "V0 RTS+ | V2 RTS- |  | V1 | V0 RTS+",
+    0,
+    FALSE,
+    FALSE,
+    3,
+    2,
     "ON 0:0:0 SANCION OFF 0:0:10 \nON 0:0:16 "},
 
-   {"DirectoBalizaTrasLaRecepcion", ConBalizaDirecto, nullptr,
+   {"DirectoBalizaTrasLaRecepcion",
+    ConBalizaDirecto,
+    nullptr,
     {{55, ALTO}, {60, ALTO}, {61, NADA}, {62, BAJO}},
-    "V0 RTS+ |  | cola1000 | V3 RTS- " + Baliza("voz:p1"), 1, FALSE, TRUE, 3, 1, "ON 0:0:55 OFF 0:1:2 \n"},
+    "V0 RTS+ |  | cola1000 | V3 RTS- " + Baliza("voz:p1"),
+    1,
+    FALSE,
+    TRUE,
+    3,
+    1,
+    "ON 0:0:55 OFF 0:1:2 \n"},
 
-   {"SinLogTxtSoloLaCabecera", SinLogTxt, nullptr,
-    {{0, ALTO}, {2, BAJO}},
-    "V0 | V3 " + E3, 1, FALSE, TRUE, 3, 1, ""},
+   {"SinLogTxtSoloLaCabecera", SinLogTxt, nullptr, {{0, ALTO}, {2, BAJO}}, "V0 | V3 " + E3, 1, FALSE, TRUE, 3, 1, ""},
 };
 
 class Ciclo : public CicloPrueba, public ::testing::WithParamInterface<Caso> {

@@ -82,7 +82,7 @@ protected:
 TEST_F(Espera, CeroONegativoVuelveSinMirarElTeclado)
 {
    teclaEnSondeo = 1;
-   for (int seg : { 0, -1, -100 }) {
+   for (int seg : {0, -1, -100}) {
       EsperaActivaTeclado(seg);
       EXPECT_EQ(sondeos, 0) << seg;
    }
@@ -91,8 +91,11 @@ TEST_F(Espera, CeroONegativoVuelveSinMirarElTeclado)
 // The wait counts from the counter's value at entry, not from 0.
 TEST_F(Espera, DuraLosSegundosPedidosDesdeElValorDeEntrada)
 {
-   struct Caso { int inicio; int espera; };
-   const Caso casos[] = { { 0, 1 }, { 1000, 3 }, { 59, 4 } };
+   struct Caso {
+      int inicio;
+      int espera;
+   };
+   const Caso casos[] = {{0, 1}, {1000, 3}, {59, 4}};
    for (const Caso &c : casos) {
       segundos = c.inicio;
       sondeos = 0;
@@ -117,13 +120,16 @@ TEST_F(Espera, DuermeEntreDosSondeos)
 // within 20 ms of the clock the sleeps move.
 TEST_F(Espera, UnaTeclaOUnaPeticionDeFinLaTerminanEnVeinteMs)
 {
-   struct Caso { long long tecla; long long fin; };
-   const Caso casos[] = { { 2001, -1 }, { -1, 2001 }, { 1999, -1 }, { -1, 1999 } };
+   struct Caso {
+      long long tecla;
+      long long fin;
+   };
+   const Caso casos[] = {{2001, -1}, {-1, 2001}, {1999, -1}, {-1, 1999}};
    for (const Caso &c : casos) {
       SetUp();
       msTecla = c.tecla;
       msFin = c.fin;
-      EsperaActivaTeclado(4);   // the counter never moves
+      EsperaActivaTeclado(4);  // the counter never moves
       long long llegada = c.tecla >= 0 ? c.tecla : c.fin;
       EXPECT_GE(ms, llegada - MS_ENTRE_SONDEOS) << llegada;
       EXPECT_LE(ms - llegada, 20) << llegada;
@@ -134,7 +140,7 @@ TEST_F(Espera, UnaTeclaLaTerminaYSeQuedaEnElBuffer)
 {
    segundos = 500;
    teclaEnSondeo = 3;
-   EsperaActivaTeclado(4);   // the counter never moves: only the key ends it
+   EsperaActivaTeclado(4);  // the counter never moves: only the key ends it
    EXPECT_EQ(sondeos, 3);
    EXPECT_EQ(lecturasTeclado, 0);
    // The caller still sees it.

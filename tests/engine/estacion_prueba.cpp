@@ -257,9 +257,8 @@ void IniciarEstacionPrueba()
    iniciada = true;
 
    PrepararControlador();
-   if (InstalarSistemaPrueba(&controladorPrueba) != 0
-       || install_sound(ID_PRUEBA, MIDI_NONE, NULL) != 0
-       || install_sound_input(ID_PRUEBA, MIDI_NONE) != 0) {
+   if (InstalarSistemaPrueba(&controladorPrueba) != 0 || install_sound(ID_PRUEBA, MIDI_NONE, NULL) != 0 ||
+       install_sound_input(ID_PRUEBA, MIDI_NONE) != 0) {
       fprintf(stderr, "estacion de prueba: %s\n", allegro_error);
       abort();
    }

@@ -67,8 +67,8 @@ extern std::vector<unsigned char> grabacionReproducida;
 
 // Keying system calls seen on the fake serial device.
 struct LlamadaSerie {
-   std::string que;    // "open <path>", "ioctl", "ioctl-fallo", "close"
-   int flags;          // open flags
+   std::string que;  // "open <path>", "ioctl", "ioctl-fallo", "close"
+   int flags;        // open flags
    unsigned long peticion;
    int bits;
 };
@@ -83,7 +83,7 @@ extern std::vector<int> guionIoctl;
 // Entry k of the script governs the k-th write call: -1 EINTR, -2 an
 // ENOSPC error, n > 0 at most n bytes, 0 a full write.
 extern std::vector<int> guionEscritura;
-extern std::vector<size_t> escriturasRaw;   // size asked by each write call
+extern std::vector<size_t> escriturasRaw;  // size asked by each write call
 
 // MostrarPlugin calls: the block length it was given and its first bytes.
 extern int llamadasPlugin;

@@ -79,7 +79,7 @@ void MotorPrueba::TearDown()
          if (d->type == DAT_SAMPLE)
             destroy_sample((SAMPLE *)d->dat);
          else
-            delete[] (char *)d->dat;
+            delete[](char *) d->dat;
       }
       delete[] vozDat;
    }

@@ -180,7 +180,7 @@ TEST_F(Recorrido, SinBloquesSeSigueMirandoLaBalizaYLaTecla)
 struct Despertador {
    const char *nombre;
    void (*llega)();
-   int sigueElCiclo;   // what the pass after the sleep returns
+   int sigueElCiclo;  // what the pass after the sleep returns
 };
 
 void Tic()

@@ -67,8 +67,8 @@ TEST_F(Registro, CabeceraYEntradasSeVenAlMomento)
    struct {
       int segundos;
       const char *inicio;
-   } tiempos[] = {{3725, "ON 1:2:5 "}, {59, "ON 0:0:59 "}, {3600, "ON 1:0:0 "}, {0, "ON 0:0:0 "},
-                  {90061, "ON 25:1:1 "}};
+   } tiempos[] = {
+      {3725, "ON 1:2:5 "}, {59, "ON 0:0:59 "}, {3600, "ON 1:0:0 "}, {0, "ON 0:0:0 "}, {90061, "ON 25:1:1 "}};
    std::string esperado = "Inicio de grabacion\n";
    for (auto t : tiempos) {
       segundos = t.segundos;

@@ -101,9 +101,9 @@ TEST_F(Reproduccion, SinVozNoSeTransmitePeroSeEsperaYSeReanuda)
    destroy_sample(otra);
 
    EXPECT_EQ(TomarEventos(), std::string("capt- ") + TRAS_EMITIR);
-   EXPECT_EQ(std::vector<unsigned char>((unsigned char *)sonidoRepe->data,
-                                        (unsigned char *)sonidoRepe->data + grabado.size()),
-             grabado);
+   EXPECT_EQ(
+      std::vector<unsigned char>((unsigned char *)sonidoRepe->data, (unsigned char *)sonidoRepe->data + grabado.size()),
+      grabado);
 }
 
 TEST_F(Reproduccion, TeclaDuranteLaReproduccion)
@@ -263,8 +263,8 @@ TEST_F(Reproduccion, TeclaDuranteLaBaliza)
 // never ends by itself, and its position climbs one sample a poll.
 struct CasoFin {
    const char *nombre;
-   bool baliza;      // the beacon, else the recording
-   bool peticion;    // an end request, else a key
+   bool baliza;    // the beacon, else the recording
+   bool peticion;  // an end request, else a key
 };
 
 TEST_F(Reproduccion, UnaTeclaOUnaPeticionDeFinLaCortanEnVeinteMs)

@@ -23,14 +23,17 @@ void Dormir(double segundos)
 }
 
 class Alsa : public PruebaDispositivo {
- protected:
+protected:
    static void SetUpTestSuite()
    {
       dir = new DirectorioPrueba;
       EscribirTexto(dir->Ruta("asound.conf"), "</usr/share/alsa/alsa.conf>\n"
                                               "pcm.prueba {\n type file\n slave.pcm \"null\"\n"
-                                              " file \"" + dir->Ruta("out.raw") + "\"\n"
-                                              " infile \"" + dir->Ruta("in.raw") + "\"\n format \"raw\"\n}\n");
+                                              " file \"" +
+                                                 dir->Ruta("out.raw") +
+                                                 "\"\n"
+                                                 " infile \"" +
+                                                 dir->Ruta("in.raw") + "\"\n format \"raw\"\n}\n");
       setenv("ALSA_CONFIG_PATH", dir->Ruta("asound.conf").c_str(), 1);
       ASSERT_EQ(0, allegro_init());
       RegistrarControladoresSonido();

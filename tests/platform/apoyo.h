@@ -9,7 +9,7 @@
 
 // A fresh directory under /tmp, removed with its files at the end.
 class DirectorioPrueba {
- public:
+public:
    DirectorioPrueba();
    ~DirectorioPrueba();
    std::string Ruta(const std::string &nombre) const { return ruta + "/" + nombre; }

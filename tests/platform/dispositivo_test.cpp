@@ -31,7 +31,9 @@ int LeerFalso(void *bloque, int frames)
    return DISPOSITIVO_ESPERO;
 }
 
-void CerrarFalso() {}
+void CerrarFalso()
+{
+}
 
 constexpr OperacionesEntrada falso = {"FALSO", AbrirFalso, LeerFalso, CerrarFalso};
 
@@ -73,8 +75,7 @@ TEST(HiloCaptura, DispositivoPerdidoDaSilencioAlRitmoYSeRecupera)
    double ritmo = (silencios - 1) / (ultimoSilencio - primerSilencio);
    EXPECT_NEAR(20.0, ritmo, 1.0);
    EXPECT_NEAR(SEGUNDOS_REINTENTO * 20, silencios, 4);
-   EXPECT_EQ("FALSO: captura de sonido perdida; se reintenta cada 3 s\nFALSO: captura de sonido recuperada\n",
-             avisos);
+   EXPECT_EQ("FALSO: captura de sonido perdida; se reintenta cada 3 s\nFALSO: captura de sonido recuperada\n", avisos);
    EXPECT_EQ(0, SacarBloqueCaptura(bloque.data()));
 }
 

@@ -19,13 +19,12 @@ TEST(TamBloqueCaptura, UnVeinteavoDeSegundoFijoPorFormato)
    struct {
       int frecuencia, bits, estereo, bytes;
    } casos[] = {
-       {11025, 8, 0, 551}, {11025, 16, 0, 1102}, {22050, 16, 1, 4408}, {44100, 8, 0, 2205},
-       {8000, 8, 0, 400},  {48000, 16, 0, 4800}, {11025, 24, 0, 0},    {96000, 8, 0, 0},
-       {0, 8, 0, 0},
+      {11025, 8, 0, 551},   {11025, 16, 0, 1102}, {22050, 16, 1, 4408}, {44100, 8, 0, 2205}, {8000, 8, 0, 400},
+      {48000, 16, 0, 4800}, {11025, 24, 0, 0},    {96000, 8, 0, 0},     {0, 8, 0, 0},
    };
    for (auto &c : casos)
       EXPECT_EQ(c.bytes, TamBloqueCaptura(c.frecuencia, c.bits, c.estereo))
-          << c.frecuencia << " " << c.bits << " " << c.estereo;
+         << c.frecuencia << " " << c.bits << " " << c.estereo;
 }
 
 TEST(RespuestaParametrosCaptura, ImposibleOtraFrecuenciaODuplex)
@@ -107,9 +106,9 @@ TEST(CrudoASinSigno, DelFormatoDelDispositivoAlDelPrograma)
       int bits;
       std::vector<uint8_t> esperado;
    } casos[] = {
-       {&u8, false, 8, {0x00, 0x80, 0xFF}},
-       {&s16, true, 16, {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF}},
-       {&s16, true, 8, {0x00, 0x80, 0xFF}},
+      {&u8, false, 8, {0x00, 0x80, 0xFF}},
+      {&s16, true, 16, {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF}},
+      {&s16, true, 8, {0x00, 0x80, 0xFF}},
    };
    for (auto &c : casos) {
       std::vector<uint8_t> destino(c.esperado.size() + 1, 0x55);

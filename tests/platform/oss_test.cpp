@@ -38,27 +38,34 @@ struct CapturaInterrumpida {
 };
 
 class Oss : public PruebaDispositivo {
- protected:
+protected:
    static void SetUpTestSuite()
    {
       dir = new DirectorioPrueba;
-      EscribirTexto(dir->Ruta("asound.conf"),
-                    "</usr/share/alsa/alsa.conf>\n"
-                    "pcm.dsp0 {\n type asym\n"
-                    " playback.pcm { type file slave.pcm \"null\" file \"" + dir->Ruta("salida.wav") +
-                        "\" format \"wav\" }\n"
-                    " capture.pcm { type file slave.pcm \"null\" file \"" + dir->Ruta("captura.wav") +
-                        "\" infile \"" + dir->Ruta("entrada.raw") + "\" format \"wav\" }\n}\n"
-                    "pcm.dsp1 { type file slave.pcm \"null\" file \"" + dir->Ruta("otra.raw") +
-                        "\" infile \"" + dir->Ruta("otra_entrada.raw") + "\" format \"raw\" }\n"
-                    "pcm_type.reloj { lib \"" BRISALTO_TARJETA_RELOJ "\" }\n"
-                    "pcm.dsp2 {\n type asym\n"
-                    " playback.pcm { type reloj file \"" + dir->Ruta("reloj.raw") + "\" }\n"
-                    " capture.pcm { type reloj infile \"" + dir->Ruta("entrada.raw") + "\" falla \"" +
-                        dir->Ruta("desenchufada") + "\" parada \"" + dir->Ruta("parada") + "\" }\n}\n"
-                    // The emulation falls back on "default" when a device does
-                    // not open: never a real card here.
-                    "pcm.!default { type hw card 31 }\n");
+      EscribirTexto(dir->Ruta("asound.conf"), "</usr/share/alsa/alsa.conf>\n"
+                                              "pcm.dsp0 {\n type asym\n"
+                                              " playback.pcm { type file slave.pcm \"null\" file \"" +
+                                                 dir->Ruta("salida.wav") +
+                                                 "\" format \"wav\" }\n"
+                                                 " capture.pcm { type file slave.pcm \"null\" file \"" +
+                                                 dir->Ruta("captura.wav") + "\" infile \"" + dir->Ruta("entrada.raw") +
+                                                 "\" format \"wav\" }\n}\n"
+                                                 "pcm.dsp1 { type file slave.pcm \"null\" file \"" +
+                                                 dir->Ruta("otra.raw") + "\" infile \"" +
+                                                 dir->Ruta("otra_entrada.raw") +
+                                                 "\" format \"raw\" }\n"
+                                                 "pcm_type.reloj { lib \"" BRISALTO_TARJETA_RELOJ "\" }\n"
+                                                 "pcm.dsp2 {\n type asym\n"
+                                                 " playback.pcm { type reloj file \"" +
+                                                 dir->Ruta("reloj.raw") +
+                                                 "\" }\n"
+                                                 " capture.pcm { type reloj infile \"" +
+                                                 dir->Ruta("entrada.raw") + "\" falla \"" + dir->Ruta("desenchufada") +
+                                                 "\" parada \"" + dir->Ruta("parada") +
+                                                 "\" }\n}\n"
+                                                 // The emulation falls back on "default" when a device does
+                                                 // not open: never a real card here.
+                                                 "pcm.!default { type hw card 31 }\n");
       setenv("ALSA_CONFIG_PATH", dir->Ruta("asound.conf").c_str(), 1);
       ASSERT_EQ(0, IniciarSistemaSinPantalla());
       ASSERT_EQ(0, install_timer());

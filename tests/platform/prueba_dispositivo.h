@@ -12,7 +12,7 @@
 #include "tests/platform/apoyo.h"
 
 class PruebaDispositivo : public testing::Test {
- protected:
+protected:
    static inline DirectorioPrueba *dir = NULL;
 
    static void TearDownTestSuite()
@@ -21,10 +21,7 @@ class PruebaDispositivo : public testing::Test {
       delete dir;
    }
 
-   void TearDown() override
-   {
-      remove_sound();
-   }
+   void TearDown() override { remove_sound(); }
 
    // Section "sound" of allegro.cfg.
    static void Configurar(const std::string &claves)

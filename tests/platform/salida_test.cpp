@@ -20,8 +20,8 @@ struct Corrida {
 
 // Runs the program copied into `dirPrograma`, with `dirTrabajo` as working
 // directory; `senal` (0: none) is sent 0.3 s after it says it is ready.
-Corrida Correr(const std::string &dirPrograma, const std::string &dirTrabajo, const char *pantalla,
-               const char *modo, int senal)
+Corrida Correr(const std::string &dirPrograma, const std::string &dirTrabajo, const char *pantalla, const char *modo,
+               int senal)
 {
    std::string programa = dirPrograma + "/simu_programa";
    EscribirFichero(programa, LeerFichero(SIMU_PROGRAMA));
@@ -64,8 +64,8 @@ struct Caso {
 TEST(SalidaDeSimu, ElWavQuedaValidoAcabeComoAcabeElPrograma)
 {
    const Caso casos[] = {
-       {"sin", "remove", 0, 0},        {"sin", "allegro_exit", 0, 0}, {"sin", "exit", 0, 255},
-       {"sin", "sigterm", SIGTERM, 0}, {"sin", "kill", SIGKILL, -SIGKILL}, {"x", "exit", 0, 255},
+      {"sin", "remove", 0, 0},        {"sin", "allegro_exit", 0, 0},      {"sin", "exit", 0, 255},
+      {"sin", "sigterm", SIGTERM, 0}, {"sin", "kill", SIGKILL, -SIGKILL}, {"x", "exit", 0, 255},
    };
    for (const Caso &caso : casos) {
       SCOPED_TRACE(std::string(caso.pantalla) + " " + caso.modo);

@@ -20,17 +20,14 @@ void Dormir(double segundos)
 }
 
 class Simu : public testing::Test {
- protected:
+protected:
    static void SetUpTestSuite()
    {
       ASSERT_EQ(0, IniciarSistemaSinPantalla());
       ASSERT_EQ(0, install_timer());
    }
 
-   void TearDown() override
-   {
-      remove_sound();
-   }
+   void TearDown() override { remove_sound(); }
 
    // Writes the configuration and installs sound and sound input on it.
    void Instalar(const std::string &claves)
@@ -191,10 +188,10 @@ TEST_F(Simu, FicherosDeEntradaMalosRechazanLaInstalacion)
       const char *nombre;
       std::vector<uint8_t> bytes;
    } casos[] = {
-       {"truncado", std::vector<uint8_t>(bueno.begin(), bueno.end() - 100)},
-       {"cabecera que miente", mentira},
-       {"no PCM", flotante},
-       {"no es WAV", std::vector<uint8_t>(100, 'x')},
+      {"truncado", std::vector<uint8_t>(bueno.begin(), bueno.end() - 100)},
+      {"cabecera que miente", mentira},
+      {"no PCM", flotante},
+      {"no es WAV", std::vector<uint8_t>(100, 'x')},
    };
    for (auto &c : casos) {
       EscribirFichero(dir.Ruta("malo.wav"), c.bytes);
@@ -219,8 +216,8 @@ TEST_F(Simu, SalidaQueEsLaEntradaSeRechaza)
    ASSERT_EQ(0, symlink(dir.Ruta("in.wav").c_str(), dir.Ruta("enlace.wav").c_str()));
    for (const char *salida : {"in.wav", "enlace.wav"}) {
       SCOPED_TRACE(salida);
-      EscribirTexto(dir.Ruta("allegro.cfg"), "[sound]\ndigi_card = SIMU\nsim_input = " + dir.Ruta("in.wav")
-                                                 + "\nsim_output = " + dir.Ruta(salida) + "\n");
+      EscribirTexto(dir.Ruta("allegro.cfg"), "[sound]\ndigi_card = SIMU\nsim_input = " + dir.Ruta("in.wav") +
+                                                "\nsim_output = " + dir.Ruta(salida) + "\n");
       set_config_file(dir.Ruta("allegro.cfg").c_str());
       EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
       EXPECT_EQ("SIMU: sim_output " + dir.Ruta(salida) + ": es el mismo fichero que sim_input",

@@ -30,75 +30,75 @@
 #define TICK_NANOS 5000000 /* the poll descriptor's beat */
 
 typedef struct {
-    snd_pcm_ioplug_t io;
-    int datos;             /* infile for capture, file for playback */
-    char *falla;
-    char *parada;
-    int marchando;
-    double posicion;       /* frames moved since prepare */
-    struct timespec visto; /* when posicion was last brought up to date */
+   snd_pcm_ioplug_t io;
+   int datos; /* infile for capture, file for playback */
+   char *falla;
+   char *parada;
+   int marchando;
+   double posicion;       /* frames moved since prepare */
+   struct timespec visto; /* when posicion was last brought up to date */
 } Tarjeta;
 
 static int Existe(const char *ruta)
 {
-    return ruta != NULL && access(ruta, F_OK) == 0;
+   return ruta != NULL && access(ruta, F_OK) == 0;
 }
 
 static double Segundos(struct timespec t)
 {
-    return t.tv_sec + t.tv_nsec / 1e9;
+   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 static snd_pcm_uframes_t BytesFrame(const snd_pcm_ioplug_t *io)
 {
-    return snd_pcm_format_physical_width(io->format) / 8 * io->channels;
+   return snd_pcm_format_physical_width(io->format) / 8 * io->channels;
 }
 
 /* Runs the clock up to now. The card stops when the capture buffer is full
  * or the playback buffer empty. */
 static void Avanzar(Tarjeta *t)
 {
-    struct timespec ahora;
-    clock_gettime(CLOCK_MONOTONIC, &ahora);
-    if (t->marchando && !Existe(t->parada))
-        t->posicion += (Segundos(ahora) - Segundos(t->visto)) * t->io.rate;
-    t->visto = ahora;
-    double tope = t->io.stream == SND_PCM_STREAM_CAPTURE ? (double)t->io.appl_ptr + t->io.buffer_size
-                                                          : (double)t->io.appl_ptr;
-    if (t->posicion > tope)
-        t->posicion = tope;
+   struct timespec ahora;
+   clock_gettime(CLOCK_MONOTONIC, &ahora);
+   if (t->marchando && !Existe(t->parada))
+      t->posicion += (Segundos(ahora) - Segundos(t->visto)) * t->io.rate;
+   t->visto = ahora;
+   double tope =
+      t->io.stream == SND_PCM_STREAM_CAPTURE ? (double)t->io.appl_ptr + t->io.buffer_size : (double)t->io.appl_ptr;
+   if (t->posicion > tope)
+      t->posicion = tope;
 }
 
 static snd_pcm_uframes_t Disponibles(Tarjeta *t)
 {
-    snd_pcm_uframes_t hw = (snd_pcm_uframes_t)t->posicion;
-    if (t->io.stream == SND_PCM_STREAM_CAPTURE)
-        return hw - t->io.appl_ptr;
-    return t->io.buffer_size - (t->io.appl_ptr - hw);
+   snd_pcm_uframes_t hw = (snd_pcm_uframes_t)t->posicion;
+   if (t->io.stream == SND_PCM_STREAM_CAPTURE)
+      return hw - t->io.appl_ptr;
+   return t->io.buffer_size - (t->io.appl_ptr - hw);
 }
 
 static int Empezar(snd_pcm_ioplug_t *io)
 {
-    Tarjeta *t = io->private_data;
-    clock_gettime(CLOCK_MONOTONIC, &t->visto);
-    t->marchando = 1;
-    return 0;
+   Tarjeta *t = io->private_data;
+   clock_gettime(CLOCK_MONOTONIC, &t->visto);
+   t->marchando = 1;
+   return 0;
 }
 
 static int Parar(snd_pcm_ioplug_t *io)
 {
-    Tarjeta *t = io->private_data;
-    Avanzar(t);
-    t->marchando = 0;
-    return 0;
+   Tarjeta *t = io->private_data;
+   Avanzar(t);
+   t->marchando = 0;
+   return 0;
 }
 
 static int Preparar(snd_pcm_ioplug_t *io)
 {
-    Tarjeta *t = io->private_data;
-    t->posicion = 0;
-    t->marchando = 0;
-    return 0;
+   Tarjeta *t = io->private_data;
+   t->posicion = 0;
+   t->marchando = 0;
+   return 0;
 }
 
 /* The position since prepare, not wrapped at the buffer's end
@@ -106,182 +106,183 @@ static int Preparar(snd_pcm_ioplug_t *io)
  * calls is not mistaken for none. */
 static snd_pcm_sframes_t Puntero(snd_pcm_ioplug_t *io)
 {
-    Tarjeta *t = io->private_data;
-    Avanzar(t);
-    return (snd_pcm_sframes_t)t->posicion;
+   Tarjeta *t = io->private_data;
+   Avanzar(t);
+   return (snd_pcm_sframes_t)t->posicion;
 }
 
-static snd_pcm_sframes_t Transferir(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *areas,
-                                    snd_pcm_uframes_t offset, snd_pcm_uframes_t size)
+static snd_pcm_sframes_t Transferir(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *areas, snd_pcm_uframes_t offset,
+                                    snd_pcm_uframes_t size)
 {
-    Tarjeta *t = io->private_data;
-    if (Existe(t->falla))
-        return -EIO;
-    char *datos = (char *)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
-    size_t bytes = size * BytesFrame(io);
-    if (io->stream == SND_PCM_STREAM_PLAYBACK)
-        return write(t->datos, datos, bytes) == (ssize_t)bytes ? (snd_pcm_sframes_t)size : -EIO;
-    ssize_t leidos = read(t->datos, datos, bytes);
-    if (leidos < 0)
-        return -EIO;
-    memset(datos + leidos, io->format == SND_PCM_FORMAT_U8 ? 0x80 : 0, bytes - (size_t)leidos);
-    return (snd_pcm_sframes_t)size;
+   Tarjeta *t = io->private_data;
+   if (Existe(t->falla))
+      return -EIO;
+   char *datos = (char *)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
+   size_t bytes = size * BytesFrame(io);
+   if (io->stream == SND_PCM_STREAM_PLAYBACK)
+      return write(t->datos, datos, bytes) == (ssize_t)bytes ? (snd_pcm_sframes_t)size : -EIO;
+   ssize_t leidos = read(t->datos, datos, bytes);
+   if (leidos < 0)
+      return -EIO;
+   memset(datos + leidos, io->format == SND_PCM_FORMAT_U8 ? 0x80 : 0, bytes - (size_t)leidos);
+   return (snd_pcm_sframes_t)size;
 }
 
 /* The beat of the poll descriptor is cleared, and the descriptor reports
  * ready only when a period can be moved. */
 static int Eventos(snd_pcm_ioplug_t *io, struct pollfd *pfd, unsigned int nfds, unsigned short *revents)
 {
-    Tarjeta *t = io->private_data;
-    uint64_t vencidos;
-    if (nfds != 1 || read(pfd[0].fd, &vencidos, sizeof vencidos) < 0)
-        vencidos = 0;
-    Avanzar(t);
-    *revents = 0;
-    if (Disponibles(t) >= io->period_size)
-        *revents = io->stream == SND_PCM_STREAM_CAPTURE ? POLLIN : POLLOUT;
-    return 0;
+   Tarjeta *t = io->private_data;
+   uint64_t vencidos;
+   if (nfds != 1 || read(pfd[0].fd, &vencidos, sizeof vencidos) < 0)
+      vencidos = 0;
+   Avanzar(t);
+   *revents = 0;
+   if (Disponibles(t) >= io->period_size)
+      *revents = io->stream == SND_PCM_STREAM_CAPTURE ? POLLIN : POLLOUT;
+   return 0;
 }
 
 static void Liberar(Tarjeta *t)
 {
-    if (t->io.poll_fd >= 0)
-        close(t->io.poll_fd);
-    if (t->datos >= 0)
-        close(t->datos);
-    free(t->falla);
-    free(t->parada);
-    free(t);
+   if (t->io.poll_fd >= 0)
+      close(t->io.poll_fd);
+   if (t->datos >= 0)
+      close(t->datos);
+   free(t->falla);
+   free(t->parada);
+   free(t);
 }
 
 static int Cerrar(snd_pcm_ioplug_t *io)
 {
-    Liberar(io->private_data);
-    return 0;
+   Liberar(io->private_data);
+   return 0;
 }
 
 static const snd_pcm_ioplug_callback_t llamadas = {
-    .start = Empezar,
-    .stop = Parar,
-    .pointer = Puntero,
-    .transfer = Transferir,
-    .close = Cerrar,
-    .prepare = Preparar,
-    .poll_revents = Eventos,
+   .start = Empezar,
+   .stop = Parar,
+   .pointer = Puntero,
+   .transfer = Transferir,
+   .close = Cerrar,
+   .prepare = Preparar,
+   .poll_revents = Eventos,
 };
 
 static int Limitar(snd_pcm_ioplug_t *io)
 {
-    static const unsigned int accesos[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
-    static const unsigned int formatos[] = {SND_PCM_FORMAT_U8, SND_PCM_FORMAT_S16_LE};
-    int err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_ACCESS, 1, accesos);
-    if (err == 0)
-        err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 2, formatos);
-    if (err == 0)
-        err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 2);
-    if (err == 0)
-        err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, 4000, 48000);
-    if (err == 0)
-        err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 65536);
-    if (err == 0)
-        err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64);
-    return err;
+   static const unsigned int accesos[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
+   static const unsigned int formatos[] = {SND_PCM_FORMAT_U8, SND_PCM_FORMAT_S16_LE};
+   int err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_ACCESS, 1, accesos);
+   if (err == 0)
+      err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 2, formatos);
+   if (err == 0)
+      err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 2);
+   if (err == 0)
+      err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, 4000, 48000);
+   if (err == 0)
+      err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 65536);
+   if (err == 0)
+      err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64);
+   return err;
 }
 
 /* The text of key `id` of the plugin's configuration, copied. */
 static int Texto(snd_config_t *n, char **destino)
 {
-    const char *texto;
-    if (snd_config_get_string(n, &texto) < 0)
-        return -EINVAL;
-    *destino = strdup(texto);
-    return 0;
+   const char *texto;
+   if (snd_config_get_string(n, &texto) < 0)
+      return -EINVAL;
+   *destino = strdup(texto);
+   return 0;
 }
 
 static int LeerConfiguracion(snd_config_t *conf, char **infile, char **file, Tarjeta *t)
 {
-    snd_config_iterator_t i, siguiente;
-    snd_config_for_each(i, siguiente, conf) {
-        snd_config_t *n = snd_config_iterator_entry(i);
-        const char *id;
-        if (snd_config_get_id(n, &id) < 0)
-            continue;
-        if (strcmp(id, "comment") == 0 || strcmp(id, "type") == 0 || strcmp(id, "hint") == 0)
-            continue;
-        int err = strcmp(id, "infile") == 0  ? Texto(n, infile)
-                  : strcmp(id, "file") == 0  ? Texto(n, file)
-                  : strcmp(id, "falla") == 0 ? Texto(n, &t->falla)
-                  : strcmp(id, "parada") == 0 ? Texto(n, &t->parada)
-                                              : -EINVAL;
-        if (err < 0) {
-            SNDERR("reloj: %s", id);
-            return err;
-        }
-    }
-    return 0;
+   snd_config_iterator_t i, siguiente;
+   snd_config_for_each(i, siguiente, conf)
+   {
+      snd_config_t *n = snd_config_iterator_entry(i);
+      const char *id;
+      if (snd_config_get_id(n, &id) < 0)
+         continue;
+      if (strcmp(id, "comment") == 0 || strcmp(id, "type") == 0 || strcmp(id, "hint") == 0)
+         continue;
+      int err = strcmp(id, "infile") == 0   ? Texto(n, infile)
+                : strcmp(id, "file") == 0   ? Texto(n, file)
+                : strcmp(id, "falla") == 0  ? Texto(n, &t->falla)
+                : strcmp(id, "parada") == 0 ? Texto(n, &t->parada)
+                                            : -EINVAL;
+      if (err < 0) {
+         SNDERR("reloj: %s", id);
+         return err;
+      }
+   }
+   return 0;
 }
 
 static int AbrirDatos(Tarjeta *t, snd_pcm_stream_t stream, const char *infile, const char *file)
 {
-    if (stream == SND_PCM_STREAM_CAPTURE)
-        t->datos = infile != NULL ? open(infile, O_RDONLY | O_CLOEXEC) : -1;
-    else
-        t->datos = file != NULL ? open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
-    return t->datos >= 0 ? 0 : -errno;
+   if (stream == SND_PCM_STREAM_CAPTURE)
+      t->datos = infile != NULL ? open(infile, O_RDONLY | O_CLOEXEC) : -1;
+   else
+      t->datos = file != NULL ? open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+   return t->datos >= 0 ? 0 : -errno;
 }
 
 static int AbrirLatido(void)
 {
-    int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    struct itimerspec latido = {{0, TICK_NANOS}, {0, TICK_NANOS}};
-    if (fd >= 0 && timerfd_settime(fd, 0, &latido, NULL) < 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+   int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+   struct itimerspec latido = {{0, TICK_NANOS}, {0, TICK_NANOS}};
+   if (fd >= 0 && timerfd_settime(fd, 0, &latido, NULL) < 0) {
+      close(fd);
+      return -1;
+   }
+   return fd;
 }
 
 SND_PCM_PLUGIN_DEFINE_FUNC(reloj)
 {
-    (void)root;
-    Tarjeta *t = calloc(1, sizeof *t);
-    if (t == NULL)
-        return -ENOMEM;
-    t->datos = -1;
-    t->io.poll_fd = -1;
-    char *infile = NULL;
-    char *file = NULL;
-    int err = LeerConfiguracion(conf, &infile, &file, t);
-    if (err == 0 && Existe(t->falla))
-        err = -ENODEV;
-    if (err == 0)
-        err = AbrirDatos(t, stream, infile, file);
-    free(infile);
-    free(file);
-    if (err == 0 && (t->io.poll_fd = AbrirLatido()) < 0)
-        err = -errno;
-    if (err < 0) {
-        Liberar(t);
-        return err;
-    }
-    t->io.version = SND_PCM_IOPLUG_VERSION;
-    t->io.name = "Brisalto test card with a clock";
-    t->io.flags = SND_PCM_IOPLUG_FLAG_BOUNDARY_WA;
-    t->io.poll_events = POLLIN;
-    t->io.callback = &llamadas;
-    t->io.private_data = t;
-    err = snd_pcm_ioplug_create(&t->io, name, stream, mode);
-    if (err < 0) {
-        Liberar(t);
-        return err;
-    }
-    err = Limitar(&t->io);
-    if (err < 0) {
-        snd_pcm_ioplug_delete(&t->io);
-        return err;
-    }
-    *pcmp = t->io.pcm;
-    return 0;
+   (void)root;
+   Tarjeta *t = calloc(1, sizeof *t);
+   if (t == NULL)
+      return -ENOMEM;
+   t->datos = -1;
+   t->io.poll_fd = -1;
+   char *infile = NULL;
+   char *file = NULL;
+   int err = LeerConfiguracion(conf, &infile, &file, t);
+   if (err == 0 && Existe(t->falla))
+      err = -ENODEV;
+   if (err == 0)
+      err = AbrirDatos(t, stream, infile, file);
+   free(infile);
+   free(file);
+   if (err == 0 && (t->io.poll_fd = AbrirLatido()) < 0)
+      err = -errno;
+   if (err < 0) {
+      Liberar(t);
+      return err;
+   }
+   t->io.version = SND_PCM_IOPLUG_VERSION;
+   t->io.name = "Brisalto test card with a clock";
+   t->io.flags = SND_PCM_IOPLUG_FLAG_BOUNDARY_WA;
+   t->io.poll_events = POLLIN;
+   t->io.callback = &llamadas;
+   t->io.private_data = t;
+   err = snd_pcm_ioplug_create(&t->io, name, stream, mode);
+   if (err < 0) {
+      Liberar(t);
+      return err;
+   }
+   err = Limitar(&t->io);
+   if (err < 0) {
+      snd_pcm_ioplug_delete(&t->io);
+      return err;
+   }
+   *pcmp = t->io.pcm;
+   return 0;
 }
 
 SND_PCM_PLUGIN_SYMBOL(reloj);

@@ -116,7 +116,7 @@ TEST(LeerWav, UnFicheroLargoSeAbreLeyendoSoloLaCabeceraYLuegoLoPedido)
    EXPECT_EQ(tramo, wav.datos);
    EXPECT_EQ((tramo[10] - 128) * 256, MuestraWav(wav, frameTramo + 10, 0));
    EXPECT_EQ(0, MuestraWav(wav, frameTramo - 1, 0));  // not held: silence
-   CargarFramesWav(&wav, bytesDatos - 5, 551);       // the end: what there is
+   CargarFramesWav(&wav, bytesDatos - 5, 551);        // the end: what there is
    EXPECT_EQ(5u, wav.datos.size());
    CerrarWavEntrada(&wav);
    EXPECT_EQ(-1, wav.fd);

@@ -18,23 +18,24 @@ namespace {
 
 const std::string long_value(600, 'x');
 
-const std::string fixture =
-   "# the operator's notes\n"
-   "[sound]\n"
-   "digi_card = SIMU\n"
-   "sim_input = in.wav\n"
-   "sim_output = out.wav\n"
-   "quality = 1\n"
-   "sound_freq = 22050\n"
-   "oss_driver = " + long_value + "\n"
-   "flip_pan = 1\n"
-   "\n"
-   "[system]\n"
-   "keyboard =    \n"
-   "language = es\n"
-   "\n"
-   "[other]\n"
-   "key = value\n";
+const std::string fixture = "# the operator's notes\n"
+                            "[sound]\n"
+                            "digi_card = SIMU\n"
+                            "sim_input = in.wav\n"
+                            "sim_output = out.wav\n"
+                            "quality = 1\n"
+                            "sound_freq = 22050\n"
+                            "oss_driver = " +
+                            long_value +
+                            "\n"
+                            "flip_pan = 1\n"
+                            "\n"
+                            "[system]\n"
+                            "keyboard =    \n"
+                            "language = es\n"
+                            "\n"
+                            "[other]\n"
+                            "key = value\n";
 
 class Configuration : public SetupScreen {
 protected:

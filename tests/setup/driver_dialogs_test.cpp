@@ -251,7 +251,7 @@ TEST(RateList, SelectionForAValue)
    const struct {
       const char *value;
       int index;
-   } cases[] = {{"-1", 2}, {"", 2}, {"0", 2}, {"1", 0}, {"11025", 0}, {"22050", 1},
+   } cases[] = {{"-1", 2},    {"", 2},      {"0", 2},     {"1", 0},     {"11025", 0}, {"22050", 1},
                 {"30000", 2}, {"44100", 2}, {"48000", 3}, {"96000", 3}, {"0x5622", 1}};
    for (const auto &c : cases)
       EXPECT_EQ(c.index, rate_index_for(c.value)) << c.value;
@@ -285,9 +285,8 @@ TEST_F(DriverDialogs, OkWritesEachKind)
    EXPECT_EQ(ACTION_CLOSE, settings_dialog_handler(ok_index()));
    const struct {
       const char *name, *value;
-   } written[] = {{"sound_bits", "16"},   {"oss_numfrags", "-1"}, {"oss_fragsize", "-1"},
-                  {"oss_driver", "/dev/dsp2"}, {"flip_pan", "0"},  {"sound_stereo", "1"},
-                  {"sound_freq", "48000"}};
+   } written[] = {{"sound_bits", "16"}, {"oss_numfrags", "-1"}, {"oss_fragsize", "-1"}, {"oss_driver", "/dev/dsp2"},
+                  {"flip_pan", "0"},    {"sound_stereo", "1"},  {"sound_freq", "48000"}};
    for (const auto &w : written) {
       EXPECT_EQ(w.value, configured(w.name)) << w.name;
       EXPECT_EQ(w.value, value_of(w.name)) << w.name;

@@ -217,8 +217,7 @@ std::string compare_bitmaps(BITMAP *expected, BITMAP *actual)
       for (int x = 0; x < expected->w; x++)
          if (getpixel(expected, x, y) != getpixel(actual, x, y))
             return "at (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
-                   std::to_string(getpixel(expected, x, y)) + ", got " +
-                   std::to_string(getpixel(actual, x, y));
+                   std::to_string(getpixel(expected, x, y)) + ", got " + std::to_string(getpixel(actual, x, y));
    return "";
 }
 

@@ -62,8 +62,7 @@ static int joystick_no_data()
 
 static const char *joystick_step_name(int n)
 {
-   static const char *names[] = {"Centre the pad", "Move it up left", "Move it down right",
-                                 "Once more"};
+   static const char *names[] = {"Centre the pad", "Move it up left", "Move it down right", "Once more"};
    return names[steps_taken[n] % 4];
 }
 
@@ -72,8 +71,7 @@ static int joystick_calibrate(int n)
    bool pressed = joy[n].button[0].b || joy[n].button[1].b;
    steps_taken[n]++;
    steps_in_all++;
-   calibrations.push_back(std::to_string(n) + ":" + std::to_string(steps_taken[n]) +
-                          (pressed ? " pressed" : ""));
+   calibrations.push_back(std::to_string(n) + ":" + std::to_string(steps_taken[n]) + (pressed ? " pressed" : ""));
    if (steps_in_all == test_joystick.failing_step)
       return -1;
    if (steps_taken[n] == test_joystick.steps)
@@ -81,11 +79,10 @@ static int joystick_calibrate(int n)
    return 0;
 }
 
-static JOYSTICK_DRIVER test_joystick_driver = {
-    TEST_JOYSTICK,      "Test joystick",   "",
-    "Test joystick",    joystick_init,     joystick_exit,
-    joystick_poll,      joystick_no_data,  joystick_no_data,
-    joystick_step_name, joystick_calibrate};
+static JOYSTICK_DRIVER test_joystick_driver = {TEST_JOYSTICK,      "Test joystick",   "",
+                                               "Test joystick",    joystick_init,     joystick_exit,
+                                               joystick_poll,      joystick_no_data,  joystick_no_data,
+                                               joystick_step_name, joystick_calibrate};
 
 static int broken_init()
 {
@@ -93,11 +90,10 @@ static int broken_init()
    return -1;
 }
 
-static JOYSTICK_DRIVER broken_joystick_driver = {
-    BROKEN_JOYSTICK,    "Broken joystick", "",
-    "Broken joystick",  broken_init,       joystick_exit,
-    joystick_poll,      joystick_no_data,  joystick_no_data,
-    joystick_step_name, joystick_calibrate};
+static JOYSTICK_DRIVER broken_joystick_driver = {BROKEN_JOYSTICK,    "Broken joystick", "",
+                                                 "Broken joystick",  broken_init,       joystick_exit,
+                                                 joystick_poll,      joystick_no_data,  joystick_no_data,
+                                                 joystick_step_name, joystick_calibrate};
 
 _DRIVER_INFO test_joystick_drivers[] = {{BROKEN_JOYSTICK, &broken_joystick_driver, TRUE},
                                         {TEST_JOYSTICK, &test_joystick_driver, TRUE},
@@ -130,8 +126,7 @@ static void mouse_exit()
 
 static void mouse_set_range(int x1, int y1, int x2, int y2)
 {
-   mouse_range = std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
-                 std::to_string(y2);
+   mouse_range = std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," + std::to_string(y2);
 }
 
 static int dead_init()
@@ -154,8 +149,7 @@ static int eager_analyse(const char *, int size)
 
 static MOUSE_DRIVER plain_mouse, picky_mouse, eager_mouse, dead_mouse;
 
-static void describe_mouse(MOUSE_DRIVER &d, int id, const char *name, int (*init)(),
-                           int (*analyse)(const char *, int))
+static void describe_mouse(MOUSE_DRIVER &d, int id, const char *name, int (*init)(), int (*analyse)(const char *, int))
 {
    d.id = id;
    d.name = d.ascii_name = name;

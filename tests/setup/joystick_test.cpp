@@ -48,7 +48,7 @@ int shown_joystick()
 }
 
 class Joystick : public HeadlessScreen {
- protected:
+protected:
    void SetUp() override
    {
       HeadlessScreen::SetUp();
@@ -107,13 +107,12 @@ TEST_F(Joystick, EveryStepOfEveryJoystickTakesAButtonPress)
    on_joystick_poll = press_buttons_every_few_polls;
    keys_on_live_state({enter});
    calibrate_joysticks(TEST_JOYSTICK);
-   EXPECT_EQ((std::vector<std::string>{"0:1 pressed", "0:2 pressed", "0:3 pressed", "1:1 pressed",
-                                       "1:2 pressed", "1:3 pressed"}),
+   EXPECT_EQ((std::vector<std::string>{"0:1 pressed", "0:2 pressed", "0:3 pressed", "1:1 pressed", "1:2 pressed",
+                                       "1:3 pressed"}),
              calibrations);
-   EXPECT_EQ((std::vector<std::string>{
-                 "Centre the pad|and press a button", "Move it up left|and press a button",
-                 "Move it down right|and press a button", "Centre the pad|and press a button",
-                 "Move it up left|and press a button", "Move it down right|and press a button"}),
+   EXPECT_EQ((std::vector<std::string>{"Centre the pad|and press a button", "Move it up left|and press a button",
+                                       "Move it down right|and press a button", "Centre the pad|and press a button",
+                                       "Move it up left|and press a button", "Move it down right|and press a button"}),
              status_boxes);
    EXPECT_EQ(std::vector<int>{1}, shown);
    EXPECT_TRUE(_joystick_installed);
@@ -157,7 +156,7 @@ TEST_F(Joystick, ArrowsMoveBetweenJoysticksWithinTheirNumber)
 
 struct ending_case {
    const char *name;
-   int key; // 0: a mouse click instead
+   int key;  // 0: a mouse click instead
 };
 
 class JoystickEnding : public Joystick, public testing::WithParamInterface<ending_case> {};
@@ -167,7 +166,7 @@ TEST_P(JoystickEnding, EndsTheLiveState)
    bool clicked = false;
    key_script = [&] {
       if (clicked)
-         mouse_b = 0; // let go once the click was seen
+         mouse_b = 0;  // let go once the click was seen
       if (clicked || !shows_accept_line())
          return 0;
       shown.push_back(1);
@@ -185,8 +184,7 @@ TEST_P(JoystickEnding, EndsTheLiveState)
 
 INSTANTIATE_TEST_SUITE_P(Keys, JoystickEnding,
                          testing::Values(ending_case{"Enter", enter}, ending_case{"Escape", escape},
-                                         ending_case{"Letter", KEY_A << 8 | 'a'},
-                                         ending_case{"MouseClick", 0}),
+                                         ending_case{"Letter", KEY_A << 8 | 'a'}, ending_case{"MouseClick", 0}),
                          case_name());
 
 TEST_F(Joystick, AKeyWithoutACharacterGoesOn)
@@ -259,7 +257,7 @@ TEST_F(Joystick, ACalibrationReplacesTheJoystickInstalledBefore)
 // ---- the state display --------------------------------------------------
 
 class JoystickState : public Joystick {
- protected:
+protected:
    void SetUp() override
    {
       Joystick::SetUp();
@@ -297,12 +295,12 @@ struct stick_case {
 };
 
 constexpr stick_case stick_cases[] = {
-    {"DigitalAtRest", JOYFLAG_DIGITAL, 2, 0, 0, 0, 0, 0, "Pad:"},
-    {"DigitalUpLeft", JOYFLAG_DIGITAL, 2, 0, 1, 0, 1, 0, "Pad: up left"},
-    {"DigitalDownRight", JOYFLAG_DIGITAL, 2, 0, 0, 1, 0, 1, "Pad: down right"},
-    {"ThrottleAtOneEnd", JOYFLAG_ANALOGUE, 1, -128, 1, 0, 0, 0, "Pad: <- -128   "},
-    {"ThrottleAtTheOther", JOYFLAG_ANALOGUE, 1, 100, 0, 1, 0, 0, "Pad:     100 ->"},
-    {"ThreeAxes", JOYFLAG_ANALOGUE, 3, 7, 0, 0, 0, 0, "Pad:       7   "},
+   {"DigitalAtRest", JOYFLAG_DIGITAL, 2, 0, 0, 0, 0, 0, "Pad:"},
+   {"DigitalUpLeft", JOYFLAG_DIGITAL, 2, 0, 1, 0, 1, 0, "Pad: up left"},
+   {"DigitalDownRight", JOYFLAG_DIGITAL, 2, 0, 0, 1, 0, 1, "Pad: down right"},
+   {"ThrottleAtOneEnd", JOYFLAG_ANALOGUE, 1, -128, 1, 0, 0, 0, "Pad: <- -128   "},
+   {"ThrottleAtTheOther", JOYFLAG_ANALOGUE, 1, 100, 0, 1, 0, 0, "Pad:     100 ->"},
+   {"ThreeAxes", JOYFLAG_ANALOGUE, 3, 7, 0, 0, 0, 0, "Pad:       7   "},
 };
 
 class JoystickStick : public JoystickState, public testing::WithParamInterface<stick_case> {};
@@ -321,8 +319,7 @@ TEST_P(JoystickStick, OneRowAfterTheDriverName)
    EXPECT_EQ("", compare_bitmaps(expected, drawn));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sticks, JoystickStick, testing::ValuesIn(stick_cases),
-                         case_name());
+INSTANTIATE_TEST_SUITE_P(Sticks, JoystickStick, testing::ValuesIn(stick_cases), case_name());
 
 TEST_F(JoystickState, AnAnalogueStickIsACrossHairWhereItPoints)
 {
@@ -428,14 +425,13 @@ TEST_P(JoystickHandler, CalibratesTheSelectedTypeOnOkOrTheList)
 
 INSTANTIATE_TEST_SUITE_P(Objects, JoystickHandler,
                          testing::Values(handler_case{"Ok", 0, true}, handler_case{"List", 2, true},
-                                         handler_case{"Cancel", 1, false},
-                                         handler_case{"Escape", -1, false}),
+                                         handler_case{"Cancel", 1, false}, handler_case{"Escape", -1, false}),
                          case_name());
 
 // ---- Save and Exit ----------------------------------------------------------
 
 class JoystickSaving : public Joystick {
- protected:
+protected:
    void SetUp() override
    {
       Joystick::SetUp();
@@ -470,4 +466,4 @@ TEST_F(JoystickSaving, AnInstalledJoystickIsStored)
    EXPECT_NE(std::string::npos, saved().find("joytype = TJOY"));
 }
 
-} // namespace
+}  // namespace

@@ -32,18 +32,18 @@ void make_datafile(const std::string &file, const objects &content)
 }
 
 const objects keyboards = {
-    {"US_CFG", "keyboard_name = United States\n[key_ascii]\nkey1 = 97\n"},
-    {"XX_CFG_OLD", "keyboard_name = Not a layout\n"},
-    {"README", "keyboard_name = Not a layout either\n"},
-    {"ES_CFG", "keyboard_name = Espa\xc3\xb1"
-               "a\n"},
-    {"NONAME_CFG", "[key_ascii]\nkey1 = 97\n"},
-    {"DE_CFG", "keyboard_name = deutsch\n"},
+   {"US_CFG", "keyboard_name = United States\n[key_ascii]\nkey1 = 97\n"},
+   {"XX_CFG_OLD", "keyboard_name = Not a layout\n"},
+   {"README", "keyboard_name = Not a layout either\n"},
+   {"ES_CFG", "keyboard_name = Espa\xc3\xb1"
+              "a\n"},
+   {"NONAME_CFG", "[key_ascii]\nkey1 = 97\n"},
+   {"DE_CFG", "keyboard_name = deutsch\n"},
 };
 
 const objects languages = {
-    {"ENTEXT_CFG", "language_name = English\n"},
-    {"ESTEXT_CFG", "language_name = Espa\xc3\xb1ol\n[language]\nNo_mouse = Sin rat\xc3\xb3n\n"},
+   {"ENTEXT_CFG", "language_name = English\n"},
+   {"ESTEXT_CFG", "language_name = Espa\xc3\xb1ol\n[language]\nNo_mouse = Sin rat\xc3\xb3n\n"},
 };
 
 void make_both_datafiles()
@@ -53,7 +53,7 @@ void make_both_datafiles()
 }
 
 class Locale : public HeadlessScreen {
- protected:
+protected:
    void SetUp() override
    {
       HeadlessScreen::SetUp();
@@ -196,12 +196,11 @@ TEST_P(LocaleClosing, OkOrAListTakesBothChoices)
    EXPECT_STREQ(GetParam().takes ? "ES" : "en", current_language);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Objects, LocaleClosing,
-    testing::Values(closing_case{"Ok", 0, true}, closing_case{"KeyboardList", 2, true},
-                    closing_case{"LanguageList", 3, true}, closing_case{"Cancel", 1, false},
-                    closing_case{"Escape", -1, false}),
-    case_name());
+INSTANTIATE_TEST_SUITE_P(Objects, LocaleClosing,
+                         testing::Values(closing_case{"Ok", 0, true}, closing_case{"KeyboardList", 2, true},
+                                         closing_case{"LanguageList", 3, true}, closing_case{"Cancel", 1, false},
+                                         closing_case{"Escape", -1, false}),
+                         case_name());
 
 TEST_F(Locale, TheLibrarySpeaksTheChosenLanguageAtOnce)
 {
@@ -226,4 +225,4 @@ TEST_F(Locale, SaveAndExitWritesBothInSectionSystem)
    EXPECT_EQ("[system]\nkeyboard = DE\nlanguage = ES\n", read_file("allegro.cfg"));
 }
 
-} // namespace
+}  // namespace

@@ -36,10 +36,9 @@ struct progress_case {
 TEST(LayerProgress, PositionAtChosenTicks)
 {
    const progress_case cases[] = {
-      {0, 64, 0},     {-5, 64, 0},    {-1000, 128, 0}, {16, 64, 112},  // q = 4096 - 3072²/4096
-      {32, 64, 192},  {48, 64, 240},  {63, 64, 255},   {64, 64, 256},  {1000, 64, 256},
-      {21, 96, 190},  {42, 96, 255},  {43, 96, 256},   {16, 128, 192}, {31, 128, 255},
-      {32, 128, 256}, {42, 48, 190},  {84, 48, 255},   {85, 48, 256},
+      {0, 64, 0},    {-5, 64, 0},    {-1000, 128, 0}, {16, 64, 112},  // q = 4096 - 3072²/4096
+      {32, 64, 192}, {48, 64, 240},  {63, 64, 255},   {64, 64, 256},  {1000, 64, 256}, {21, 96, 190}, {42, 96, 255},
+      {43, 96, 256}, {16, 128, 192}, {31, 128, 255},  {32, 128, 256}, {42, 48, 190},   {84, 48, 255}, {85, 48, 256},
    };
    for (const progress_case &c : cases)
       EXPECT_EQ(c.pos, layer_progress(c.elapsed, c.speed) / 16) << c.elapsed << " ticks at " << c.speed;
@@ -53,9 +52,9 @@ struct duration_case {
 TEST(LayerProgress, CompleteAfterItsTicks)
 {
    const duration_case cases[] = {
-      {LAYER_OPENING, 1, 64},   {LAYER_CLOSING, 1, 85},   {LAYER_OPENING, 2, 43},
-      {LAYER_OPENING, 3, 43},   {LAYER_CLOSING, 2, 32},   {LAYER_LEAVING, 1, 32},
-      {LAYER_RETURNING, 1, 32}, {LAYER_REPLACED, 2, 32},  {LAYER_LEAVING, 2, 32},
+      {LAYER_OPENING, 1, 64},   {LAYER_CLOSING, 1, 85},  {LAYER_OPENING, 2, 43},
+      {LAYER_OPENING, 3, 43},   {LAYER_CLOSING, 2, 32},  {LAYER_LEAVING, 1, 32},
+      {LAYER_RETURNING, 1, 32}, {LAYER_REPLACED, 2, 32}, {LAYER_LEAVING, 2, 32},
    };
    for (const duration_case &c : cases) {
       int speed = layer_speed(c.state, c.level);

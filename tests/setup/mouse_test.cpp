@@ -41,16 +41,13 @@ std::vector<char> pattern(int seed, int size)
 // open for writing by the test (so the detection never sees its end unless
 // the test closes it).
 class device_fifo {
- public:
+public:
    explicit device_fifo(const std::string &name) : path_(std::filesystem::absolute(name))
    {
       mkfifo(path_.c_str(), 0600);
       writer_ = open(path_.c_str(), O_RDWR | O_NONBLOCK);
    }
-   ~device_fifo()
-   {
-      close_writer();
-   }
+   ~device_fifo() { close_writer(); }
    void send(const std::vector<char> &bytes)
    {
       EXPECT_EQ((ssize_t)bytes.size(), write(writer_, bytes.data(), bytes.size()));
@@ -61,18 +58,15 @@ class device_fifo {
          close(writer_);
       writer_ = -1;
    }
-   const char *path() const
-   {
-      return path_.c_str();
-   }
+   const char *path() const { return path_.c_str(); }
 
- private:
+private:
    std::string path_;
    int writer_;
 };
 
 class Mouse : public HeadlessScreen {
- protected:
+protected:
    void SetUp() override
    {
       HeadlessScreen::SetUp();
@@ -176,11 +170,10 @@ TEST_P(MouseChoice, TheSelectedDriverTakesThePlaceOfTheOldOne)
    EXPECT_EQ("0,20 319,168", mouse_range) << "off the title and the help line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Objects, MouseChoice,
-    testing::Values(choice_case{"Ok", 0, EAGER_MOUSE}, choice_case{"List", 2, EAGER_MOUSE},
-                    choice_case{"Cancel", 1, PLAIN_MOUSE}, choice_case{"Escape", -1, PLAIN_MOUSE}),
-    case_name());
+INSTANTIATE_TEST_SUITE_P(Objects, MouseChoice,
+                         testing::Values(choice_case{"Ok", 0, EAGER_MOUSE}, choice_case{"List", 2, EAGER_MOUSE},
+                                         choice_case{"Cancel", 1, PLAIN_MOUSE}, choice_case{"Escape", -1, PLAIN_MOUSE}),
+                         case_name());
 
 TEST_F(Mouse, ADriverThatFailsSaysWhyAndThePreviousOneComesBack)
 {
@@ -229,8 +222,7 @@ TEST_F(Mouse, ADeviceThatSendsNothing)
    mouse_device_files[3] = device.path();
    press_key(escape);
    EXPECT_EQ(-1, detect_mouse_driver());
-   EXPECT_EQ((std::vector<std::string>{"Move your mouse around|Press any key to cancel",
-                                       "No data received|-"}),
+   EXPECT_EQ((std::vector<std::string>{"Move your mouse around|Press any key to cancel", "No data received|-"}),
              status_boxes);
    EXPECT_TRUE(shown_alerts.empty());
    EXPECT_TRUE(analyses.empty());
@@ -406,9 +398,7 @@ TEST_F(Mouse, ADeviceAtEndOfFileDuringTheFlushIsLeftOut)
    mouse_device_files[2] = unplugged.path();
    mouse_device_files[1] = device.path();
    unplugged.send(pattern(0, 50));
-   on_retrace = [&] {
-      unplugged.close_writer();
-   };
+   on_retrace = [&] { unplugged.close_writer(); };
    key_script = feed({&device}, {3});
    EXPECT_EQ(2, detect_mouse_driver());
    EXPECT_EQ((std::vector<std::string>{"picky:256", "eager:256"}), analyses);
@@ -443,7 +433,7 @@ TEST_F(Mouse, AFailingFlushSaysWhy)
    expect_previous_mouse_back();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -479,8 +469,7 @@ TEST_F(Mouse, ADescriptorSelectCannotWatchIsNotUsed)
    device_fifo device("mice");
    mouse_device_files[3] = device.path();
    std::vector<int> fillers;
-   for (int fd = open("/dev/null", O_RDONLY); fd >= 0 && fd < FD_SETSIZE;
-        fd = open("/dev/null", O_RDONLY))
+   for (int fd = open("/dev/null", O_RDONLY); fd >= 0 && fd < FD_SETSIZE; fd = open("/dev/null", O_RDONLY))
       fillers.push_back(fd);
    int result = detect_mouse_driver();
    for (int fd : fillers)
@@ -492,4 +481,4 @@ TEST_F(Mouse, ADescriptorSelectCannotWatchIsNotUsed)
    EXPECT_EQ(strerror(EMFILE), shown_alerts[0].line2);
 }
 
-} // namespace
+}  // namespace

@@ -93,7 +93,8 @@ TEST_F(SetupData, RefusedUnlessARegularFileAndLeftClosed)
       {"a FIFO", [] { return mkfifo("setup.dat", 0600); }},
       {"a device", [] { return symlink("/dev/zero", "setup.dat"); }},
       {"a directory", [] { return mkdir("setup.dat", 0700); }},
-      {"a regular file not a datafile", [] {
+      {"a regular file not a datafile",
+       [] {
           write_file("setup.dat", "[sound]\n");
           return 0;
        }},

@@ -68,9 +68,8 @@ protected:
    {
       SetupScreen::SetUp();
       reset_alerts();
-      write_file("allegro.cfg",
-                 "[sound]\ndigi_card = SIMU\nsim_output = out.wav\nsound_stereo = 1\nquality = 0\n"
-                 "digi_volume = 200\n");
+      write_file("allegro.cfg", "[sound]\ndigi_card = SIMU\nsim_output = out.wav\nsound_stereo = 1\nquality = 0\n"
+                                "digi_volume = 200\n");
    }
    void TearDown() override
    {

@@ -9,28 +9,25 @@ namespace {
 
 struct screen_case {
    int w, h;
-   int retrace_waits;            // one per stroke at a multiple of W/20, both passes
-   int first_pass_waits;         // the last of them after the last even diagonal
-   int left, top, right, bottom; // the frame around "Hello" / "World!"
+   int retrace_waits;             // one per stroke at a multiple of W/20, both passes
+   int first_pass_waits;          // the last of them after the last even diagonal
+   int left, top, right, bottom;  // the frame around "Hello" / "World!"
 };
 
 constexpr screen_case cases[] = {
-    {320, 200, 65, 33, 120, 68, 200, 132},
-    {640, 480, 78, 39, 280, 208, 360, 272},
+   {320, 200, 65, 33, 120, 68, 200, 132},
+   {640, 480, 78, 39, 280, 208, 360, 272},
 };
 
 class StatusBox : public testing::TestWithParam<screen_case> {
- protected:
+protected:
    void SetUp() override
    {
       start_headless_library();
       ASSERT_TRUE(set_headless_screen(GetParam().w, GetParam().h));
       clear_to_color(screen, 7);
    }
-   void TearDown() override
-   {
-      status_box_close();
-   }
+   void TearDown() override { status_box_close(); }
 };
 
 int pixels_of(BITMAP *bmp, int colour, int from_y)
@@ -103,14 +100,13 @@ TEST_P(StatusBox, ClosingPutsTheSavedScreenBack)
    EXPECT_EQ(nullptr, status_box_saved);
    EXPECT_EQ(nullptr, status_box_work);
    EXPECT_EQ("", compare_bitmaps(background, screen));
-   status_box_close(); // nothing to close: nothing happens
+   status_box_close();  // nothing to close: nothing happens
    destroy_bitmap(background);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StatusBox, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<screen_case> &info) {
-                            return std::to_string(info.param.w) + "x" +
-                                   std::to_string(info.param.h);
+                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
-} // namespace
+}  // namespace

@@ -15,7 +15,9 @@ static int refuse_to_start(int, int)
    return -1;
 }
 
-static void nothing_to_end(int) {}
+static void nothing_to_end(int)
+{
+}
 
 _DRIVER_INFO failing_driver()
 {

@@ -24,8 +24,12 @@ struct named_dialog {
 
 // Every dialog the utility has before it runs.
 constexpr named_dialog dialogs[] = {
-   {"main menu", main_menu},         {"test", test_dialog},       {"driver", driver_dialog},
-   {"locale", locale_dialog},        {"joystick", joystick_dialog}, {"mouse", mouse_dialog},
+   {"main menu", main_menu},
+   {"test", test_dialog},
+   {"driver", driver_dialog},
+   {"locale", locale_dialog},
+   {"joystick", joystick_dialog},
+   {"mouse", mouse_dialog},
    {"mouse with Detect", mouse_detect_dialog},
 };
 
@@ -36,8 +40,7 @@ bool has_label(const DIALOG &object)
 
 bool has_help(const DIALOG &object)
 {
-   return (has_label(object) || object.proc == d_list_proc) && object.dp3 != nullptr &&
-          object.dp3 != go_back_text;
+   return (has_label(object) || object.proc == d_list_proc) && object.dp3 != nullptr && object.dp3 != go_back_text;
 }
 
 // A text of the current encoding read back as ASCII.

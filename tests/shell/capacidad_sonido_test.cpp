@@ -170,17 +170,17 @@ TEST_F(CapacidadSonido, InformeSegunBitsYFullDuplex)
    struct Caso {
       int bits;
       int parm;
-      const char *medio;   // between the header and the rate
+      const char *medio;  // between the header and the rate
    };
    const Caso casos[] = {
-      { 16, 2, "16 bits\nFull Duplex permitido: SI\n" },
-      { 8, 1, "8 bits\nFull Duplex permitido: NO\n" },
-      { 24, 2, "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n" },
-      { 0, 1, "no soportada la entrada de audio\nFull Duplex permitido: NO\n" },
-      { 12, 2, "Full Duplex permitido: SI\n" },
-      { 16, 0, "16 bits\nFull Duplex permitido: " },
-      { 8, 3, "8 bits\nFull Duplex permitido: " },
-      { 32, -1, "Full Duplex permitido: " },
+      {16, 2, "16 bits\nFull Duplex permitido: SI\n"},
+      {8, 1, "8 bits\nFull Duplex permitido: NO\n"},
+      {24, 2, "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n"},
+      {0, 1, "no soportada la entrada de audio\nFull Duplex permitido: NO\n"},
+      {12, 2, "Full Duplex permitido: SI\n"},
+      {16, 0, "16 bits\nFull Duplex permitido: "},
+      {8, 3, "8 bits\nFull Duplex permitido: "},
+      {32, -1, "Full Duplex permitido: "},
    };
    InstalarSonido();
    parametroKhz = 22050;
@@ -192,7 +192,7 @@ TEST_F(CapacidadSonido, InformeSegunBitsYFullDuplex)
       respuestas.paradas = 0;
       InformeCapacidadSonido();
       EXPECT_EQ(mensajes, std::string(CABECERA) + c.medio +
-                "Frecuencia para los bits anteriores: 44100\nBytes para buffer grabacion: 1024");
+                             "Frecuencia para los bits anteriores: 44100\nBytes para buffer grabacion: 1024");
       EXPECT_EQ(bitsSample, c.bits);
       EXPECT_EQ(radioSample, 44100);
       EXPECT_EQ(tamBuffer, 1024);
@@ -218,8 +218,8 @@ TEST_F(CapacidadSonido, PreguntasAlDriver)
    EXPECT_GE(respuestas.paradas, 1);
    // A capture that cannot start is a buffer size of 0, not an error.
    EXPECT_EQ(mensajes, std::string(CABECERA) +
-             "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n"
-             "Frecuencia para los bits anteriores: 32000\nBytes para buffer grabacion: 0");
+                          "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n"
+                          "Frecuencia para los bits anteriores: 32000\nBytes para buffer grabacion: 0");
 }
 
 TEST_F(CapacidadSonido, ElTestCompletoTerminaConEstadoCero)

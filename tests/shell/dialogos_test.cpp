@@ -25,34 +25,29 @@ struct ListaEsperada {
 const std::vector<ListaEsperada> &Listas()
 {
    static const std::vector<ListaEsperada> listas = {
-      { "driver", listbox_datos_driver,
-        { "AUTO", "XWINDOWS", "XDGA", "XDGA2", "FBCON", "VBEAF", "SVGALIB", "VGA", "MODX" } },
-      { "resolucion", listbox_datos_resolucion, { "640x480", "640x400", "320x240", "320x200" } },
-      { "sonido", listbox_datos_sonido, { "AUTO", "OSS", "ESD", "ARTS", "ALSA" } },
-      { "grabar", listbox_datos_grabar, { "LINE", "MIC", "CD" } },
-      { "khz", listbox_datos_khz,
-        { "4000", "5000", "6000", "7000", "8000", "11025", "16000", "22050", "32000", "44100" } },
-      { "puerto", listbox_datos_puerto, { "VOX", "COM1", "COM2", "COM3", "COM4" } },
-      { "bits", listbox_datos_bits, { "8", "16" } },
-      { "refresco", listbox_datos_refresco, { "0", "60", "70", "72", "75" } },
-      { "volumen", listbox_datos_volumen, { "10", "9", "8", "7", "6", "5", "4", "3", "2", "1" } },
-      { "efecto", listbox_datos_efecto,
-        { "NULO", "V-METER", "V-METER2", "V-METER3", "V-METER4", "TRANSPA1", "TRANSPA2",
-          "DEGRADA1", "DEGRADA2" } },
-      { "porcentajes", listbox_datos_porcentajes,
-        { "10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%" } },
-      { "tx", listbox_datos_tx,
-        { "10''", "20''", "30''", "40''", "50''", "60''", "70''", "80''", "90''" } },
-      { "segundos", listbox_datos_segundos,
-        { "0''", "1''", "2''", "3''", "4''", "5''", "6''", "7''", "8''", "9''" } },
-      { "minisegundos", listbox_datos_minisegundos, { "0''", "1''", "2''", "3''", "4''" } },
-      { "milisegundos", listbox_datos_milisegundos,
-        { "0''", "0.1''", "0.2''", "0.3''", "0.4''", "0.5''", "0.6''", "0.7''", "0.8''",
-          "0.9''", "1''", "1.1''", "1.2''", "1.3''", "1.4''", "1.5''", "1.6''", "1.7''",
-          "1.8''", "1.9''", "2''" } },
-      { "baliza", listbox_datos_baliza, { "NULA", "VOZ" } },
-      { "tiempo_baliza", listbox_datos_tiempo_baliza,
-        { "1 '", "2 '", "5 '", "10 '", "20 '", "30 '", "50 '", "60 '" } },
+      {"driver",
+       listbox_datos_driver,
+       {"AUTO", "XWINDOWS", "XDGA", "XDGA2", "FBCON", "VBEAF", "SVGALIB", "VGA", "MODX"}},
+      {"resolucion", listbox_datos_resolucion, {"640x480", "640x400", "320x240", "320x200"}},
+      {"sonido", listbox_datos_sonido, {"AUTO", "OSS", "ESD", "ARTS", "ALSA"}},
+      {"grabar", listbox_datos_grabar, {"LINE", "MIC", "CD"}},
+      {"khz", listbox_datos_khz, {"4000", "5000", "6000", "7000", "8000", "11025", "16000", "22050", "32000", "44100"}},
+      {"puerto", listbox_datos_puerto, {"VOX", "COM1", "COM2", "COM3", "COM4"}},
+      {"bits", listbox_datos_bits, {"8", "16"}},
+      {"refresco", listbox_datos_refresco, {"0", "60", "70", "72", "75"}},
+      {"volumen", listbox_datos_volumen, {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}},
+      {"efecto",
+       listbox_datos_efecto,
+       {"NULO", "V-METER", "V-METER2", "V-METER3", "V-METER4", "TRANSPA1", "TRANSPA2", "DEGRADA1", "DEGRADA2"}},
+      {"porcentajes", listbox_datos_porcentajes, {"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%"}},
+      {"tx", listbox_datos_tx, {"10''", "20''", "30''", "40''", "50''", "60''", "70''", "80''", "90''"}},
+      {"segundos", listbox_datos_segundos, {"0''", "1''", "2''", "3''", "4''", "5''", "6''", "7''", "8''", "9''"}},
+      {"minisegundos", listbox_datos_minisegundos, {"0''", "1''", "2''", "3''", "4''"}},
+      {"milisegundos", listbox_datos_milisegundos, {"0''",   "0.1''", "0.2''", "0.3''", "0.4''", "0.5''", "0.6''",
+                                                    "0.7''", "0.8''", "0.9''", "1''",   "1.1''", "1.2''", "1.3''",
+                                                    "1.4''", "1.5''", "1.6''", "1.7''", "1.8''", "1.9''", "2''"}},
+      {"baliza", listbox_datos_baliza, {"NULA", "VOZ"}},
+      {"tiempo_baliza", listbox_datos_tiempo_baliza, {"1 '", "2 '", "5 '", "10 '", "20 '", "30 '", "50 '", "60 '"}},
    };
    return listas;
 }
@@ -79,9 +74,9 @@ struct Objeto {
    int indice;
    DIALOG_PROC proc;
    int x, y, w, h;
-   const char *texto;     // label, or NULL
-   Getter getter;         // list getter, or NULL
-   int d1;                // initial selection of a list
+   const char *texto;  // label, or NULL
+   Getter getter;      // list getter, or NULL
+   int d1;             // initial selection of a list
    int flags;
 };
 
@@ -114,33 +109,34 @@ void ComprobarDialogo(const DIALOG *d, int total, const std::vector<Objeto> &obj
 
 TEST(Dialogos, DialogoDeVideo)
 {
-   ComprobarDialogo(dialogoOpcionesVideo, VID_OBJETOS, {
-      { 0, d_shadow_box_proc, 0, 0, 141, 138, nullptr, nullptr, 0, 0 },
-      { 1, d_button_proc, 40, 130, 90, 15, "&Aceptar", nullptr, 0, D_EXIT },
-      { 2, d_check_proc, 2, 2, 75, 10, "VENTANA", nullptr, 0, D_SELECTED },
-      { 3, d_check_proc, 84, 2, 75, 10, "SETUP", nullptr, 0, 0 },
-      { 4, d_text_proc, 2, 15, 60, 10, "VIDEO", nullptr, 0, 0 },
-      { 5, d_list_proc, 48, 13, 90, 12, nullptr, listbox_datos_driver, 0, 0 },
-      { 6, d_text_proc, 2, 28, 70, 10, "PIXELS", nullptr, 0, 0 },
-      { 7, d_list_proc, 53, 26, 85, 12, nullptr, listbox_datos_resolucion, 0, 0 },
-      { 8, d_text_proc, 2, 41, 90, 10, "SONIDO", nullptr, 0, 0 },
-      { 9, d_list_proc, 53, 39, 85, 12, nullptr, listbox_datos_sonido, 0, 0 },
-      { 10, d_text_proc, 2, 54, 75, 10, "LINEA", nullptr, 0, 0 },
-      { 11, d_list_proc, 50, 52, 88, 12, nullptr, listbox_datos_grabar, 0, 0 },
-      { 12, d_text_proc, 2, 67, 75, 10, "FREC Hz", nullptr, 0, 0 },
-      { 13, d_list_proc, 65, 65, 73, 12, nullptr, listbox_datos_khz, 5, 0 },
-      { 14, d_text_proc, 2, 80, 90, 10, "PUERTO TX", nullptr, 0, 0 },
-      { 15, d_list_proc, 79, 78, 59, 12, nullptr, listbox_datos_puerto, 0, 0 },
-      { 16, d_text_proc, 2, 93, 90, 10, "BIT", nullptr, 0, 0 },
-      { 17, d_list_proc, 27, 91, 44, 12, nullptr, listbox_datos_bits, 0, 0 },
-      { 18, d_text_proc, 77, 93, 90, 10, "HZ", nullptr, 0, 0 },
-      { 19, d_list_proc, 94, 91, 44, 12, nullptr, listbox_datos_refresco, 0, 0 },
-      { 20, d_check_proc, 2, 106, 75, 10, "DUPLEX", nullptr, 0, 0 },
-      { 21, d_text_proc, 67, 107, 90, 10, "VOL", nullptr, 0, 0 },
-      { 22, d_list_proc, 93, 104, 45, 12, nullptr, listbox_datos_volumen, 0, 0 },
-      { 23, d_check_proc, 2, 117, 52, 10, "TEST", nullptr, 0, 0 },
-      { 24, d_check_proc, 68, 117, 75, 10, "PORTADA", nullptr, 0, D_SELECTED },
-   });
+   ComprobarDialogo(dialogoOpcionesVideo, VID_OBJETOS,
+                    {
+                       {0, d_shadow_box_proc, 0, 0, 141, 138, nullptr, nullptr, 0, 0},
+                       {1, d_button_proc, 40, 130, 90, 15, "&Aceptar", nullptr, 0, D_EXIT},
+                       {2, d_check_proc, 2, 2, 75, 10, "VENTANA", nullptr, 0, D_SELECTED},
+                       {3, d_check_proc, 84, 2, 75, 10, "SETUP", nullptr, 0, 0},
+                       {4, d_text_proc, 2, 15, 60, 10, "VIDEO", nullptr, 0, 0},
+                       {5, d_list_proc, 48, 13, 90, 12, nullptr, listbox_datos_driver, 0, 0},
+                       {6, d_text_proc, 2, 28, 70, 10, "PIXELS", nullptr, 0, 0},
+                       {7, d_list_proc, 53, 26, 85, 12, nullptr, listbox_datos_resolucion, 0, 0},
+                       {8, d_text_proc, 2, 41, 90, 10, "SONIDO", nullptr, 0, 0},
+                       {9, d_list_proc, 53, 39, 85, 12, nullptr, listbox_datos_sonido, 0, 0},
+                       {10, d_text_proc, 2, 54, 75, 10, "LINEA", nullptr, 0, 0},
+                       {11, d_list_proc, 50, 52, 88, 12, nullptr, listbox_datos_grabar, 0, 0},
+                       {12, d_text_proc, 2, 67, 75, 10, "FREC Hz", nullptr, 0, 0},
+                       {13, d_list_proc, 65, 65, 73, 12, nullptr, listbox_datos_khz, 5, 0},
+                       {14, d_text_proc, 2, 80, 90, 10, "PUERTO TX", nullptr, 0, 0},
+                       {15, d_list_proc, 79, 78, 59, 12, nullptr, listbox_datos_puerto, 0, 0},
+                       {16, d_text_proc, 2, 93, 90, 10, "BIT", nullptr, 0, 0},
+                       {17, d_list_proc, 27, 91, 44, 12, nullptr, listbox_datos_bits, 0, 0},
+                       {18, d_text_proc, 77, 93, 90, 10, "HZ", nullptr, 0, 0},
+                       {19, d_list_proc, 94, 91, 44, 12, nullptr, listbox_datos_refresco, 0, 0},
+                       {20, d_check_proc, 2, 106, 75, 10, "DUPLEX", nullptr, 0, 0},
+                       {21, d_text_proc, 67, 107, 90, 10, "VOL", nullptr, 0, 0},
+                       {22, d_list_proc, 93, 104, 45, 12, nullptr, listbox_datos_volumen, 0, 0},
+                       {23, d_check_proc, 2, 117, 52, 10, "TEST", nullptr, 0, 0},
+                       {24, d_check_proc, 68, 117, 75, 10, "PORTADA", nullptr, 0, D_SELECTED},
+                    });
    // Colours: the frame and labels in 0 on 223, lists in 128, VENTANA and
    // the button in 12.
    EXPECT_EQ(dialogoOpcionesVideo[VID_ACEPTAR].fg, 12);
@@ -161,31 +157,32 @@ TEST(Dialogos, DialogoDeVideo)
 
 TEST(Dialogos, DialogoDelRepetidor)
 {
-   ComprobarDialogo(dialogo, REP_OBJETOS, {
-      { 0, d_shadow_box_proc, 1, 1, 280, 80, nullptr, nullptr, 0, 0 },
-      { 1, d_button_proc, 195, 67, 90, 20, "&Aceptar", nullptr, 0, D_EXIT },
-      { 2, d_text_proc, 3, 5, 60, 10, "EFECTO", nullptr, 0, 0 },
-      { 3, d_list_proc, 51, 3, 90, 12, nullptr, listbox_datos_efecto, 0, 0 },
-      { 4, d_text_proc, 171, 5, 100, 10, "UMBRAL RX", nullptr, 0, 0 },
-      { 5, d_list_proc, 221, 3, 55, 12, nullptr, listbox_datos_porcentajes, 0, 0 },
-      { 6, d_text_proc, 3, 18, 100, 10, "TX TOPE", nullptr, 0, 0 },
-      { 7, d_list_proc, 61, 16, 60, 12, nullptr, listbox_datos_tx, 2, 0 },
-      { 8, d_text_proc, 131, 18, 150, 10, "SANCION TX", nullptr, 0, 0 },
-      { 9, d_list_proc, 216, 16, 60, 12, nullptr, listbox_datos_segundos, 6, 0 },
-      { 10, d_text_proc, 3, 31, 150, 10, "UMBRAL TX OFF", nullptr, 0, 0 },
-      { 11, d_list_proc, 111, 29, 50, 12, nullptr, listbox_datos_minisegundos, 2, 0 },
-      { 12, d_text_proc, 176, 31, 100, 10, "TX-RX", nullptr, 0, 0 },
-      { 13, d_list_proc, 221, 29, 55, 12, nullptr, listbox_datos_minisegundos, 1, 0 },
-      { 14, d_check_proc, 3, 42, 75, 10, "LOG TXT", nullptr, 0, 0 },
-      { 15, d_check_proc, 91, 42, 75, 10, "LOG RAW", nullptr, 0, 0 },
-      { 16, d_check_proc, 190, 42, 140, 10, "REPETIDOR", nullptr, 0, D_SELECTED },
-      { 17, d_text_proc, 3, 55, 100, 10, "ESPERA PTT", nullptr, 0, 0 },
-      { 18, d_list_proc, 91, 53, 65, 12, nullptr, listbox_datos_milisegundos, 5, 0 },
-      { 19, d_text_proc, 161, 55, 70, 10, "BALIZA", nullptr, 0, 0 },
-      { 20, d_list_proc, 211, 53, 65, 12, nullptr, listbox_datos_baliza, 0, 0 },
-      { 21, d_text_proc, 3, 68, 70, 10, "TIEMPO BALIZA", nullptr, 0, 0 },
-      { 22, d_list_proc, 111, 66, 65, 12, nullptr, listbox_datos_tiempo_baliza, 2, 0 },
-   });
+   ComprobarDialogo(dialogo, REP_OBJETOS,
+                    {
+                       {0, d_shadow_box_proc, 1, 1, 280, 80, nullptr, nullptr, 0, 0},
+                       {1, d_button_proc, 195, 67, 90, 20, "&Aceptar", nullptr, 0, D_EXIT},
+                       {2, d_text_proc, 3, 5, 60, 10, "EFECTO", nullptr, 0, 0},
+                       {3, d_list_proc, 51, 3, 90, 12, nullptr, listbox_datos_efecto, 0, 0},
+                       {4, d_text_proc, 171, 5, 100, 10, "UMBRAL RX", nullptr, 0, 0},
+                       {5, d_list_proc, 221, 3, 55, 12, nullptr, listbox_datos_porcentajes, 0, 0},
+                       {6, d_text_proc, 3, 18, 100, 10, "TX TOPE", nullptr, 0, 0},
+                       {7, d_list_proc, 61, 16, 60, 12, nullptr, listbox_datos_tx, 2, 0},
+                       {8, d_text_proc, 131, 18, 150, 10, "SANCION TX", nullptr, 0, 0},
+                       {9, d_list_proc, 216, 16, 60, 12, nullptr, listbox_datos_segundos, 6, 0},
+                       {10, d_text_proc, 3, 31, 150, 10, "UMBRAL TX OFF", nullptr, 0, 0},
+                       {11, d_list_proc, 111, 29, 50, 12, nullptr, listbox_datos_minisegundos, 2, 0},
+                       {12, d_text_proc, 176, 31, 100, 10, "TX-RX", nullptr, 0, 0},
+                       {13, d_list_proc, 221, 29, 55, 12, nullptr, listbox_datos_minisegundos, 1, 0},
+                       {14, d_check_proc, 3, 42, 75, 10, "LOG TXT", nullptr, 0, 0},
+                       {15, d_check_proc, 91, 42, 75, 10, "LOG RAW", nullptr, 0, 0},
+                       {16, d_check_proc, 190, 42, 140, 10, "REPETIDOR", nullptr, 0, D_SELECTED},
+                       {17, d_text_proc, 3, 55, 100, 10, "ESPERA PTT", nullptr, 0, 0},
+                       {18, d_list_proc, 91, 53, 65, 12, nullptr, listbox_datos_milisegundos, 5, 0},
+                       {19, d_text_proc, 161, 55, 70, 10, "BALIZA", nullptr, 0, 0},
+                       {20, d_list_proc, 211, 53, 65, 12, nullptr, listbox_datos_baliza, 0, 0},
+                       {21, d_text_proc, 3, 68, 70, 10, "TIEMPO BALIZA", nullptr, 0, 0},
+                       {22, d_list_proc, 111, 66, 65, 12, nullptr, listbox_datos_tiempo_baliza, 2, 0},
+                    });
    for (int i = 0; i < REP_OBJETOS; i++) {
       EXPECT_EQ(dialogo[i].fg, 0) << i;
       EXPECT_EQ(dialogo[i].bg, 255) << i;
@@ -197,32 +194,31 @@ TEST(Dialogos, DialogoDelRepetidor)
 struct Mapeo {
    const char *control;
    int (*funcion)(int);
-   std::vector<int> valores;   // value for index 0, 1, ...
+   std::vector<int> valores;  // value for index 0, 1, ...
 };
 
 TEST(Mapeo, CadaIndiceDaElValorDeSuEntrada)
 {
    const std::vector<Mapeo> mapeos = {
-      { "SONIDO", DriverSonidoElegido,
-        { DIGI_AUTODETECT, AL_ID('O', 'S', 'S', 'D'), AL_ID('E', 'S', 'D', 'D'),
-          AL_ID('A', 'R', 'T', 'S'), AL_ID('A', 'L', 'S', 'A') } },
-      { "LINEA", EntradaGrabacionElegida, { 2, 1, 3 } },
-      { "FREC Hz", FrecuenciaElegida,
-        { 4000, 5000, 6000, 7000, 8000, 11025, 16000, 22050, 32000, 44100 } },
-      { "PUERTO TX", PuertoElegido, { 5, 1, 2, 3, 4 } },
-      { "BIT", BitsElegidos, { 8, 16 } },
-      { "HZ", RefrescoElegido, { 0, 60, 70, 72, 75 } },
-      { "VOL", VolumenElegido, { 255, 245, 225, 205, 155, 85, 55, 30, 20, 10 } },
-      { "UMBRAL RX", UmbralRxElegido, { 10, 20, 30, 40, 50, 60, 70, 80, 90 } },
-      { "TX TOPE", TxTopeElegido, { 10, 20, 30, 40, 50, 60, 70, 80, 90 } },
-      { "SANCION TX", SancionElegida, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
-      { "UMBRAL TX OFF", TxOffElegido, { 1, 2, 3, 4, 5 } },
-      { "TX-RX", TxRxElegido, { 0, 1, 2, 3, 4 } },
-      { "ESPERA PTT", EsperaPttElegida,
-        { 0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400,
-          1500, 1600, 1700, 1800, 1900, 2000 } },
-      { "BALIZA", BalizaElegida, { FALSE, TRUE } },
-      { "TIEMPO BALIZA", TiempoBalizaElegido, { 60, 120, 300, 600, 1200, 1800, 3000, 3600 } },
+      {"SONIDO",
+       DriverSonidoElegido,
+       {DIGI_AUTODETECT, AL_ID('O', 'S', 'S', 'D'), AL_ID('E', 'S', 'D', 'D'), AL_ID('A', 'R', 'T', 'S'),
+        AL_ID('A', 'L', 'S', 'A')}},
+      {"LINEA", EntradaGrabacionElegida, {2, 1, 3}},
+      {"FREC Hz", FrecuenciaElegida, {4000, 5000, 6000, 7000, 8000, 11025, 16000, 22050, 32000, 44100}},
+      {"PUERTO TX", PuertoElegido, {5, 1, 2, 3, 4}},
+      {"BIT", BitsElegidos, {8, 16}},
+      {"HZ", RefrescoElegido, {0, 60, 70, 72, 75}},
+      {"VOL", VolumenElegido, {255, 245, 225, 205, 155, 85, 55, 30, 20, 10}},
+      {"UMBRAL RX", UmbralRxElegido, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      {"TX TOPE", TxTopeElegido, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      {"SANCION TX", SancionElegida, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"UMBRAL TX OFF", TxOffElegido, {1, 2, 3, 4, 5}},
+      {"TX-RX", TxRxElegido, {0, 1, 2, 3, 4}},
+      {"ESPERA PTT", EsperaPttElegida, {0,    100,  200,  300,  400,  500,  600,  700,  800,  900, 1000,
+                                        1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000}},
+      {"BALIZA", BalizaElegida, {FALSE, TRUE}},
+      {"TIEMPO BALIZA", TiempoBalizaElegido, {60, 120, 300, 600, 1200, 1800, 3000, 3600}},
    };
    for (const Mapeo &m : mapeos) {
       SCOPED_TRACE(m.control);
@@ -233,11 +229,9 @@ TEST(Mapeo, CadaIndiceDaElValorDeSuEntrada)
 
 TEST(Mapeo, VideoSinVentanaDaElDriverElegido)
 {
-   const int esperados[] = {
-      GFX_AUTODETECT_FULLSCREEN, AL_ID('X', 'W', 'I', 'N'), AL_ID('X', 'D', 'G', 'A'),
-      AL_ID('D', 'G', 'A', '2'), AL_ID('F', 'B', ' ', ' '), AL_ID('V', 'B', 'A', 'F'),
-      AL_ID('S', 'V', 'G', 'A'), AL_ID('V', 'G', 'A', ' '), AL_ID('M', 'O', 'D', 'X')
-   };
+   const int esperados[] = {GFX_AUTODETECT_FULLSCREEN, AL_ID('X', 'W', 'I', 'N'), AL_ID('X', 'D', 'G', 'A'),
+                            AL_ID('D', 'G', 'A', '2'), AL_ID('F', 'B', ' ', ' '), AL_ID('V', 'B', 'A', 'F'),
+                            AL_ID('S', 'V', 'G', 'A'), AL_ID('V', 'G', 'A', ' '), AL_ID('M', 'O', 'D', 'X')};
    for (int i = 0; i < 9; i++) {
       EXPECT_EQ(TipoPantallaElegida(FALSE, i), esperados[i]) << i;
       EXPECT_EQ(TipoPantallaElegida(TRUE, i), GFX_AUTODETECT_WINDOWED) << i;
@@ -246,7 +240,7 @@ TEST(Mapeo, VideoSinVentanaDaElDriverElegido)
 
 TEST(Mapeo, Resoluciones)
 {
-   const int esperados[4][2] = { { 640, 480 }, { 640, 400 }, { 320, 240 }, { 320, 200 } };
+   const int esperados[4][2] = {{640, 480}, {640, 400}, {320, 240}, {320, 200}};
    for (int i = 0; i < 4; i++) {
       int ancho = 0, alto = 0;
       ResolucionElegida(i, &ancho, &alto);
@@ -257,16 +251,19 @@ TEST(Mapeo, Resoluciones)
 
 TEST(Mapeo, CasillaMarcadaConDSelectedSeaCualSeaElFocoOElRaton)
 {
-   struct Caso { int flags; int marcada; };
+   struct Caso {
+      int flags;
+      int marcada;
+   };
    const Caso casos[] = {
-      { 0, FALSE },
-      { D_SELECTED, TRUE },
-      { D_SELECTED | D_GOTFOCUS, TRUE },
-      { D_SELECTED | D_GOTMOUSE, TRUE },
-      { D_SELECTED | D_GOTFOCUS | D_GOTMOUSE, TRUE },
-      { D_GOTFOCUS, FALSE },
-      { D_GOTMOUSE, FALSE },
-      { D_GOTFOCUS | D_GOTMOUSE, FALSE },
+      {0, FALSE},
+      {D_SELECTED, TRUE},
+      {D_SELECTED | D_GOTFOCUS, TRUE},
+      {D_SELECTED | D_GOTMOUSE, TRUE},
+      {D_SELECTED | D_GOTFOCUS | D_GOTMOUSE, TRUE},
+      {D_GOTFOCUS, FALSE},
+      {D_GOTMOUSE, FALSE},
+      {D_GOTFOCUS | D_GOTMOUSE, FALSE},
    };
    for (const Caso &c : casos) {
       DIALOG casilla = {};
@@ -285,7 +282,7 @@ protected:
       RestablecerParametros();
       video.assign(dialogoOpcionesVideo, dialogoOpcionesVideo + VID_OBJETOS + 1);
       repe.assign(dialogo, dialogo + REP_OBJETOS + 1);
-      _refresh_rate_request = 99;   // marks "no request made"
+      _refresh_rate_request = 99;  // marks "no request made"
    }
    void LeerTodo()
    {
@@ -334,32 +331,32 @@ TEST_F(Lectura, LasSeleccionesInicialesDanLosValoresIniciales)
 // dialog engine leaves behind (ticked boxes still holding focus or mouse).
 TEST_F(Lectura, CadaControlLlegaASuParametro)
 {
-   video[VID_VENTANA].flags = D_GOTFOCUS;              // unticked
+   video[VID_VENTANA].flags = D_GOTFOCUS;  // unticked
    video[VID_SETUP].flags = D_SELECTED | D_GOTFOCUS | D_GOTMOUSE;
-   video[VID_VIDEO].d1 = 1;                            // XWINDOWS
-   video[VID_PIXELS].d1 = 3;                           // 320x200
-   video[VID_SONIDO].d1 = 4;                           // ALSA
-   video[VID_LINEA].d1 = 1;                            // MIC
-   video[VID_KHZ].d1 = 9;                              // 44100
-   video[VID_PUERTO].d1 = 2;                           // COM2
+   video[VID_VIDEO].d1 = 1;   // XWINDOWS
+   video[VID_PIXELS].d1 = 3;  // 320x200
+   video[VID_SONIDO].d1 = 4;  // ALSA
+   video[VID_LINEA].d1 = 1;   // MIC
+   video[VID_KHZ].d1 = 9;     // 44100
+   video[VID_PUERTO].d1 = 2;  // COM2
    video[VID_TEST].flags = D_SELECTED | D_GOTMOUSE;
-   video[VID_BITS].d1 = 1;                             // 16
-   video[VID_HZ].d1 = 3;                               // 72
+   video[VID_BITS].d1 = 1;  // 16
+   video[VID_HZ].d1 = 3;    // 72
    video[VID_DUPLEX].flags = D_SELECTED | D_GOTFOCUS;
-   video[VID_VOL].d1 = 9;                              // "1"
+   video[VID_VOL].d1 = 9;  // "1"
    video[VID_PORTADA].flags = 0;
-   repe[REP_EFECTO].d1 = 8;                            // DEGRADA2
-   repe[REP_UMBRAL_RX].d1 = 4;                         // 50%
-   repe[REP_TX_TOPE].d1 = 8;                           // 90''
-   repe[REP_SANCION].d1 = 0;                           // 0''
-   repe[REP_TX_OFF].d1 = 0;                            // 0'' -> 1 s
-   repe[REP_TXRX].d1 = 0;                              // 0'' -> no pause
+   repe[REP_EFECTO].d1 = 8;     // DEGRADA2
+   repe[REP_UMBRAL_RX].d1 = 4;  // 50%
+   repe[REP_TX_TOPE].d1 = 8;    // 90''
+   repe[REP_SANCION].d1 = 0;    // 0''
+   repe[REP_TX_OFF].d1 = 0;     // 0'' -> 1 s
+   repe[REP_TXRX].d1 = 0;       // 0'' -> no pause
    repe[REP_LOG_TXT].flags = D_SELECTED | D_GOTFOCUS | D_GOTMOUSE;
    repe[REP_LOG_RAW].flags = D_SELECTED;
-   repe[REP_REPETIDOR].flags = D_GOTFOCUS;             // unticked
-   repe[REP_ESPERA_PTT].d1 = 20;                       // 2''
-   repe[REP_BALIZA].d1 = 1;                            // VOZ
-   repe[REP_TIEMPO_BALIZA].d1 = 6;                     // 50 '
+   repe[REP_REPETIDOR].flags = D_GOTFOCUS;  // unticked
+   repe[REP_ESPERA_PTT].d1 = 20;            // 2''
+   repe[REP_BALIZA].d1 = 1;                 // VOZ
+   repe[REP_TIEMPO_BALIZA].d1 = 6;          // 50 '
    LeerTodo();
    EXPECT_EQ(tipoPantalla, AL_ID('X', 'W', 'I', 'N'));
    EXPECT_EQ(parametroSetup, TRUE);
@@ -405,7 +402,7 @@ TEST_F(Lectura, VentanaMarcadaGanaACualquierVideo)
 
 TEST_F(Lectura, HzCeroNoPideFrecuenciaYLasDemasPidenLaMostrada)
 {
-   const int pedidas[] = { 99, 60, 70, 72, 75 };
+   const int pedidas[] = {99, 60, 70, 72, 75};
    for (int i = 0; i < 5; i++) {
       _refresh_rate_request = 99;
       video[VID_HZ].d1 = i;

@@ -23,435 +23,433 @@ constexpr const char *kTitulo = "Brisalto v1.2.1B";
 
 std::string LeerFichero(const std::string &ruta)
 {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+   std::ifstream f(ruta, std::ios::binary);
+   std::stringstream s;
+   s << f.rdbuf();
+   return s.str();
 }
 
 std::vector<Pulso> PulsosRts(const std::vector<EventoSerie> &eventos)
 {
-    std::vector<Pulso> pulsos;
-    bool arriba = false;
-    for (const EventoSerie &e : eventos) {
-        if (e.tipo != "rts" && e.tipo != "close")
-            continue;
-        bool sube = e.tipo == "rts" && e.valor == 1;
-        if (sube && !arriba)
-            pulsos.push_back({e.t, std::numeric_limits<double>::infinity()});
-        else if (!sube && arriba)
-            pulsos.back().baja = e.t;
-        arriba = sube;
-    }
-    return pulsos;
+   std::vector<Pulso> pulsos;
+   bool arriba = false;
+   for (const EventoSerie &e : eventos) {
+      if (e.tipo != "rts" && e.tipo != "close")
+         continue;
+      bool sube = e.tipo == "rts" && e.valor == 1;
+      if (sube && !arriba)
+         pulsos.push_back({e.t, std::numeric_limits<double>::infinity()});
+      else if (!sube && arriba)
+         pulsos.back().baja = e.t;
+      arriba = sube;
+   }
+   return pulsos;
 }
 
 std::vector<EntradaLog> LeerLog(const std::string &texto, bool *exacto)
 {
-    std::vector<EntradaLog> entradas;
-    const std::string cabecera = "Inicio de grabacion\n";
-    *exacto = texto.compare(0, cabecera.size(), cabecera) == 0;
-    if (!*exacto)
-        return entradas;
-    std::regex entrada("(ON|OFF|SANCION OFF) ([0-9]+):([0-9]+):([0-9]+) (\n?)");
-    size_t pos = cabecera.size();
-    std::smatch m;
-    while (pos < texto.size()) {
-        std::string resto = texto.substr(pos);
-        if (!std::regex_search(resto, m, entrada, std::regex_constants::match_continuous)) {
-            *exacto = false;
-            break;
-        }
-        int h = std::stoi(m[2]), min = std::stoi(m[3]), s = std::stoi(m[4]);
-        bool fin = m[1] != "ON";
-        // Fields without leading zeros, minutes and seconds below 60, and a
-        // newline after exactly the end entries.
-        if (min > 59 || s > 59 || (m[3].length() > 1 && m[3].str()[0] == '0') ||
-            (m[4].length() > 1 && m[4].str()[0] == '0') || fin != (m[5].length() == 1))
-            *exacto = false;
-        entradas.push_back({m[1], h * 3600 + min * 60 + s});
-        pos += static_cast<size_t>(m.length(0));
-    }
-    return entradas;
+   std::vector<EntradaLog> entradas;
+   const std::string cabecera = "Inicio de grabacion\n";
+   *exacto = texto.compare(0, cabecera.size(), cabecera) == 0;
+   if (!*exacto)
+      return entradas;
+   std::regex entrada("(ON|OFF|SANCION OFF) ([0-9]+):([0-9]+):([0-9]+) (\n?)");
+   size_t pos = cabecera.size();
+   std::smatch m;
+   while (pos < texto.size()) {
+      std::string resto = texto.substr(pos);
+      if (!std::regex_search(resto, m, entrada, std::regex_constants::match_continuous)) {
+         *exacto = false;
+         break;
+      }
+      int h = std::stoi(m[2]), min = std::stoi(m[3]), s = std::stoi(m[4]);
+      bool fin = m[1] != "ON";
+      // Fields without leading zeros, minutes and seconds below 60, and a
+      // newline after exactly the end entries.
+      if (min > 59 || s > 59 || (m[3].length() > 1 && m[3].str()[0] == '0') ||
+          (m[4].length() > 1 && m[4].str()[0] == '0') || fin != (m[5].length() == 1))
+         *exacto = false;
+      entradas.push_back({m[1], h * 3600 + min * 60 + s});
+      pos += static_cast<size_t>(m.length(0));
+   }
+   return entradas;
 }
 
 std::string Brisalto::DirEjecucion()
 {
-    return BRISALTO_DIR_EJECUCION;
+   return BRISALTO_DIR_EJECUCION;
 }
 
 Brisalto::Brisalto(const std::string &nombre)
-    : nombre_(nombre),
-      artefactos_(std::string(BRISALTO_DIR_ARTEFACTOS) + "/" + nombre),
+    : nombre_(nombre), artefactos_(std::string(BRISALTO_DIR_ARTEFACTOS) + "/" + nombre),
       trabajo_(artefactos_ + "/trabajo")
 {
-    std::error_code ec;
-    fs::permissions(trabajo_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(artefactos_, ec);
-    fs::create_directories(trabajo_);
+   std::error_code ec;
+   fs::permissions(trabajo_, fs::perms::owner_all, fs::perm_options::add, ec);
+   fs::remove_all(artefactos_, ec);
+   fs::create_directories(trabajo_);
 }
 
 Brisalto::~Brisalto()
 {
-    if (pid_ > 0 && estado_ < 0) {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+   if (pid_ > 0 && estado_ < 0) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+   }
 }
 
 void Brisalto::Nota(const std::string &texto)
 {
-    std::ofstream f(artefactos_ + "/acciones.txt", std::ios::app);
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f ", Ahora());
-    f << t << texto << "\n";
+   std::ofstream f(artefactos_ + "/acciones.txt", std::ios::app);
+   char t[32];
+   std::snprintf(t, sizeof t, "%.3f ", Ahora());
+   f << t << texto << "\n";
 }
 
 void Brisalto::Copiar(const std::string &fichero)
 {
-    fs::copy_file(DirEjecucion() + "/" + fichero, trabajo_ + "/" + fichero,
-                  fs::copy_options::overwrite_existing);
+   fs::copy_file(DirEjecucion() + "/" + fichero, trabajo_ + "/" + fichero, fs::copy_options::overwrite_existing);
 }
 
 void Brisalto::PonerEntrada(const Wav &wav)
 {
-    entrada_ = artefactos_ + "/entrada.wav";
-    EscribirWav(entrada_, wav);
+   entrada_ = artefactos_ + "/entrada.wav";
+   EscribirWav(entrada_, wav);
 }
 
 // The key of a "key = value" line.
 static std::string Clave(const std::string &linea)
 {
-    std::string clave = linea.substr(0, linea.find('='));
-    clave.erase(clave.find_last_not_of(' ') + 1);
-    return clave;
+   std::string clave = linea.substr(0, linea.find('='));
+   clave.erase(clave.find_last_not_of(' ') + 1);
+   return clave;
 }
 
 void Brisalto::Cfg()
 {
-    std::vector<std::string> lineas = {"digi_card = SIMU", "sim_input = " + entrada_,
-                                       "sim_output = " + artefactos_ + "/salida.wav"};
-    for (const std::string &extra : cfgExtra) {
-        lineas.erase(std::remove_if(lineas.begin(), lineas.end(),
-                                    [&extra](const std::string &l) { return Clave(l) == Clave(extra); }),
-                     lineas.end());
-        lineas.push_back(extra);
-    }
-    std::ofstream f(trabajo_ + "/allegro.cfg");
-    f << "[sound]\n";
-    for (const std::string &linea : lineas)
-        f << linea << "\n";
+   std::vector<std::string> lineas = {"digi_card = SIMU", "sim_input = " + entrada_,
+                                      "sim_output = " + artefactos_ + "/salida.wav"};
+   for (const std::string &extra : cfgExtra) {
+      lineas.erase(std::remove_if(lineas.begin(), lineas.end(),
+                                  [&extra](const std::string &l) { return Clave(l) == Clave(extra); }),
+                   lineas.end());
+      lineas.push_back(extra);
+   }
+   std::ofstream f(trabajo_ + "/allegro.cfg");
+   f << "[sound]\n";
+   for (const std::string &linea : lineas)
+      f << linea << "\n";
 }
 
 static void Redirigir(const std::string &ruta, int fd)
 {
-    int f = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (f >= 0) {
-        dup2(f, fd);
-        close(f);
-    }
+   int f = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+   if (f >= 0) {
+      dup2(f, fd);
+      close(f);
+   }
 }
 
 void Brisalto::Arrancar(const std::vector<std::string> &argumentos)
 {
-    Cfg();
-    std::string programa = trabajo_ + "/brisalto";
-    fs::copy_file(DirEjecucion() + "/brisalto", programa, fs::copy_options::overwrite_existing);
-    std::string asan = "verify_asan_link_order=0";
-    if (const char *previo = getenv("ASAN_OPTIONS"))
-        asan = std::string(previo) + ":" + asan;
-    std::vector<std::string> args = {programa};
-    args.insert(args.end(), argumentos.begin(), argumentos.end());
-    std::string linea = "start:";
-    for (const std::string &a : args)
-        linea += " " + a;
-    Nota(linea);
-    pid_ = fork();
-    if (pid_ == 0) {
-        setpgid(0, 0);
-        if (chdir(trabajo_.c_str()) != 0)
-            _exit(126);
-        int nulo = open("/dev/null", O_RDONLY);
-        dup2(nulo, 0);
-        Redirigir(artefactos_ + "/stdout.txt", 1);
-        int tuberia[2];
-        if (stdoutCerrado && pipe(tuberia) == 0) {
-            close(tuberia[0]);
-            dup2(tuberia[1], 1);
-            close(tuberia[1]);
-        }
-        Redirigir(artefactos_ + "/stderr.txt", 2);
-        setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
-        setenv("BRISALTO_SERIE_REGISTRO", (artefactos_ + "/serie.txt").c_str(), 1);
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        for (const auto &v : entorno)
-            if (v.second.empty())
-                unsetenv(v.first.c_str());
-            else
-                setenv(v.first.c_str(), v.second.c_str(), 1);
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(programa.c_str(), argv.data());
-        _exit(127);
-    }
-    if (pid_ > 0)
-        setpgid(pid_, pid_);
+   Cfg();
+   std::string programa = trabajo_ + "/brisalto";
+   fs::copy_file(DirEjecucion() + "/brisalto", programa, fs::copy_options::overwrite_existing);
+   std::string asan = "verify_asan_link_order=0";
+   if (const char *previo = getenv("ASAN_OPTIONS"))
+      asan = std::string(previo) + ":" + asan;
+   std::vector<std::string> args = {programa};
+   args.insert(args.end(), argumentos.begin(), argumentos.end());
+   std::string linea = "start:";
+   for (const std::string &a : args)
+      linea += " " + a;
+   Nota(linea);
+   pid_ = fork();
+   if (pid_ == 0) {
+      setpgid(0, 0);
+      if (chdir(trabajo_.c_str()) != 0)
+         _exit(126);
+      int nulo = open("/dev/null", O_RDONLY);
+      dup2(nulo, 0);
+      Redirigir(artefactos_ + "/stdout.txt", 1);
+      int tuberia[2];
+      if (stdoutCerrado && pipe(tuberia) == 0) {
+         close(tuberia[0]);
+         dup2(tuberia[1], 1);
+         close(tuberia[1]);
+      }
+      Redirigir(artefactos_ + "/stderr.txt", 2);
+      setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
+      setenv("BRISALTO_SERIE_REGISTRO", (artefactos_ + "/serie.txt").c_str(), 1);
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      for (const auto &v : entorno)
+         if (v.second.empty())
+            unsetenv(v.first.c_str());
+         else
+            setenv(v.first.c_str(), v.second.c_str(), 1);
+      std::vector<char *> argv;
+      for (const std::string &a : args)
+         argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(programa.c_str(), argv.data());
+      _exit(127);
+   }
+   if (pid_ > 0)
+      setpgid(pid_, pid_);
 }
 
 // Runs xdotool with a time limit; its stdout goes to *salida when given.
 bool Brisalto::Xdotool(const std::vector<std::string> &argumentos, std::string *salida)
 {
-    std::string fichero = artefactos_ + "/.xdotool";
-    std::string linea = "xdotool";
-    for (const std::string &a : argumentos)
-        linea += " " + a;
-    Nota(linea);
-    pid_t pid = fork();
-    if (pid == 0) {
-        Redirigir(fichero, 1);
-        std::vector<std::string> args = {"timeout", "15", "xdotool"};
-        args.insert(args.end(), argumentos.begin(), argumentos.end());
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp("timeout", argv.data());
-        _exit(127);
-    }
-    int estado = -1;
-    waitpid(pid, &estado, 0);
-    if (salida)
-        *salida = LeerFichero(fichero);
-    bool bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-    if (!bien)
-        Nota("  (xdotool failed)");
-    return bien;
+   std::string fichero = artefactos_ + "/.xdotool";
+   std::string linea = "xdotool";
+   for (const std::string &a : argumentos)
+      linea += " " + a;
+   Nota(linea);
+   pid_t pid = fork();
+   if (pid == 0) {
+      Redirigir(fichero, 1);
+      std::vector<std::string> args = {"timeout", "15", "xdotool"};
+      args.insert(args.end(), argumentos.begin(), argumentos.end());
+      std::vector<char *> argv;
+      for (const std::string &a : args)
+         argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execvp("timeout", argv.data());
+      _exit(127);
+   }
+   int estado = -1;
+   waitpid(pid, &estado, 0);
+   if (salida)
+      *salida = LeerFichero(fichero);
+   bool bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+   if (!bien)
+      Nota("  (xdotool failed)");
+   return bien;
 }
 
 static bool Distinta(const Imagen &img, const Imagen *previa)
 {
-    if (!previa || previa->Vacia())
-        return true;
-    for (int y = 0; y < std::min(img.alto, previa->alto); y++)
-        for (int x = 0; x < std::min(img.ancho, previa->ancho); x++)
-            if (img.En(x, y) != previa->En(x, y))
-                return true;
-    return false;
+   if (!previa || previa->Vacia())
+      return true;
+   for (int y = 0; y < std::min(img.alto, previa->alto); y++)
+      for (int x = 0; x < std::min(img.ancho, previa->ancho); x++)
+         if (img.En(x, y) != previa->En(x, y))
+            return true;
+   return false;
 }
 
 bool Brisalto::EsperarPantalla(int ancho, int alto, double segundos, const Imagen *previa)
 {
-    std::string tam = std::to_string(ancho) + "x" + std::to_string(alto);
-    double limite = Ahora() + segundos;
-    Pantalla pantalla;
-    Imagen antes;
-    while (Ahora() < limite && Vivo()) {
-        Rect zona;
-        unsigned long id = pantalla.BuscarVentana(ancho, alto, &zona);
-        Imagen img = id ? pantalla.Capturar(zona) : Imagen();
-        bool colores = false;
-        for (uint32_t p : img.px)
-            if (p != img.px[0]) {
-                colores = true;
-                break;
-            }
-        if (colores && img.px == antes.px && Distinta(img, previa)) {
-            ventana_ = std::to_string(id);
-            zona_ = zona;
-            Nota("screen " + tam + " settled at " + std::to_string(zona.x) + "," + std::to_string(zona.y) +
-                 " (window " + ventana_ + ")");
-            return true;
-        }
-        antes = std::move(img);
-        Dormir(0.3);
-    }
-    Nota("screen " + tam + " did not settle");
-    return false;
+   std::string tam = std::to_string(ancho) + "x" + std::to_string(alto);
+   double limite = Ahora() + segundos;
+   Pantalla pantalla;
+   Imagen antes;
+   while (Ahora() < limite && Vivo()) {
+      Rect zona;
+      unsigned long id = pantalla.BuscarVentana(ancho, alto, &zona);
+      Imagen img = id ? pantalla.Capturar(zona) : Imagen();
+      bool colores = false;
+      for (uint32_t p : img.px)
+         if (p != img.px[0]) {
+            colores = true;
+            break;
+         }
+      if (colores && img.px == antes.px && Distinta(img, previa)) {
+         ventana_ = std::to_string(id);
+         zona_ = zona;
+         Nota("screen " + tam + " settled at " + std::to_string(zona.x) + "," + std::to_string(zona.y) + " (window " +
+              ventana_ + ")");
+         return true;
+      }
+      antes = std::move(img);
+      Dormir(0.3);
+   }
+   Nota("screen " + tam + " did not settle");
+   return false;
 }
 
 void Brisalto::Teclas(const std::string &teclas)
 {
-    std::vector<std::string> args = {"windowfocus", "--sync", ventana_, "key", "--delay", "80"};
-    std::istringstream s(teclas);
-    std::string tecla;
-    while (s >> tecla)
-        args.push_back(tecla);
-    Xdotool(args);
+   std::vector<std::string> args = {"windowfocus", "--sync", ventana_, "key", "--delay", "80"};
+   std::istringstream s(teclas);
+   std::string tecla;
+   while (s >> tecla)
+      args.push_back(tecla);
+   Xdotool(args);
 }
 
 void Brisalto::Clic(int x, int y)
 {
-    Xdotool({"mousemove", std::to_string(zona_.x + x), std::to_string(zona_.y + y), "sleep", "0.1",
-             "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", "0.1"});
+   Xdotool({"mousemove", std::to_string(zona_.x + x), std::to_string(zona_.y + y), "sleep", "0.1", "mousedown", "1",
+            "sleep", "0.1", "mouseup", "1", "sleep", "0.1"});
 }
 
 void Brisalto::Marcar(const Rect &casilla)
 {
-    Clic(casilla.x + 5, casilla.y + casilla.alto / 2);
+   Clic(casilla.x + 5, casilla.y + casilla.alto / 2);
 }
 
 void Brisalto::Elegir(const Rect &lista, int indice)
 {
-    // Left part of the row, clear of the scroll bar.
-    Clic(lista.x + std::min(20, lista.ancho / 3), lista.y + lista.alto / 2);
-    std::string teclas = "Home";
-    for (int i = 0; i < indice; i++)
-        teclas += " Down";
-    Teclas(teclas);
-    // The dialog takes its keys in turn; a click that comes before it has
-    // used them all moves the focus, and the rest land in the next list.
-    Dormir(0.4);
+   // Left part of the row, clear of the scroll bar.
+   Clic(lista.x + std::min(20, lista.ancho / 3), lista.y + lista.alto / 2);
+   std::string teclas = "Home";
+   for (int i = 0; i < indice; i++)
+      teclas += " Down";
+   Teclas(teclas);
+   // The dialog takes its keys in turn; a click that comes before it has
+   // used them all moves the focus, and the rest land in the next list.
+   Dormir(0.4);
 }
 
 double Brisalto::EsperarInicio(Observador &observador, double segundos)
 {
-    double limite = Ahora() + segundos;
-    while (Ahora() < limite && Vivo()) {
-        double salida, entrada;
-        if (Tiempos(&salida, &entrada) && entrada > 0) {
-            Nota("engine started (input_t0)");
-            return entrada;
-        }
-        for (int n = 0; n < 5; n++) {
-            double t = observador.Primera("estado" + std::to_string(n));
-            if (t > 0) {
-                Nota("engine started (first status picture)");
-                return t;
-            }
-        }
-        Dormir(0.1);
-    }
-    Nota("engine start not seen");
-    return -1;
+   double limite = Ahora() + segundos;
+   while (Ahora() < limite && Vivo()) {
+      double salida, entrada;
+      if (Tiempos(&salida, &entrada) && entrada > 0) {
+         Nota("engine started (input_t0)");
+         return entrada;
+      }
+      for (int n = 0; n < 5; n++) {
+         double t = observador.Primera("estado" + std::to_string(n));
+         if (t > 0) {
+            Nota("engine started (first status picture)");
+            return t;
+         }
+      }
+      Dormir(0.1);
+   }
+   Nota("engine start not seen");
+   return -1;
 }
 
 void Brisalto::GuardarCambios(const std::vector<Observador::Cambio> &cambios)
 {
-    for (size_t i = 0; i < cambios.size(); i++) {
-        char nombre[64];
-        std::snprintf(nombre, sizeof nombre, "/pantalla_%02zu_%s", i, cambios[i].clase.c_str());
-        const Imagen &img = cambios[i].imagenLuego.Vacia() ? cambios[i].imagen : cambios[i].imagenLuego;
-        GuardarPng(img, artefactos_ + nombre + ".png");
-        char t[32];
-        std::snprintf(t, sizeof t, "%.3f", cambios[i].t);
-        Nota(std::string("screen ") + t + " " + cambios[i].clase + " (" + (nombre + 1) + ".png)");
-    }
+   for (size_t i = 0; i < cambios.size(); i++) {
+      char nombre[64];
+      std::snprintf(nombre, sizeof nombre, "/pantalla_%02zu_%s", i, cambios[i].clase.c_str());
+      const Imagen &img = cambios[i].imagenLuego.Vacia() ? cambios[i].imagen : cambios[i].imagenLuego;
+      GuardarPng(img, artefactos_ + nombre + ".png");
+      char t[32];
+      std::snprintf(t, sizeof t, "%.3f", cambios[i].t);
+      Nota(std::string("screen ") + t + " " + cambios[i].clase + " (" + (nombre + 1) + ".png)");
+   }
 }
 
 Imagen Brisalto::Captura(const std::string &nombre)
 {
-    Pantalla pantalla;
-    Imagen img = pantalla.Capturar(zona_);
-    GuardarPng(img, artefactos_ + "/" + nombre + ".png");
-    Nota("screenshot " + nombre + ".png");
-    return img;
+   Pantalla pantalla;
+   Imagen img = pantalla.Capturar(zona_);
+   GuardarPng(img, artefactos_ + "/" + nombre + ".png");
+   Nota("screenshot " + nombre + ".png");
+   return img;
 }
 
 bool Brisalto::Vivo()
 {
-    if (pid_ <= 0 || estado_ >= 0)
-        return false;
-    int estado;
-    pid_t r = waitpid(pid_, &estado, WNOHANG);
-    if (r == pid_) {
-        estado_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
-        Nota("exit status " + std::to_string(estado_));
-        return false;
-    }
-    return r == 0;
+   if (pid_ <= 0 || estado_ >= 0)
+      return false;
+   int estado;
+   pid_t r = waitpid(pid_, &estado, WNOHANG);
+   if (r == pid_) {
+      estado_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+      Nota("exit status " + std::to_string(estado_));
+      return false;
+   }
+   return r == 0;
 }
 
 void Brisalto::Senal(int senal)
 {
-    if (Vivo()) {
-        Nota("signal " + std::to_string(senal));
-        kill(pid_, senal);
-    }
+   if (Vivo()) {
+      Nota("signal " + std::to_string(senal));
+      kill(pid_, senal);
+   }
 }
 
 int Brisalto::EsperarFin(double segundos)
 {
-    double limite = Ahora() + segundos;
-    while (Vivo()) {
-        if (Ahora() >= limite) {
-            Nota("no exit in time: killed");
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            estado_ = 1000;
-            return -1;
-        }
-        Dormir(0.05);
-    }
-    return estado_;
+   double limite = Ahora() + segundos;
+   while (Vivo()) {
+      if (Ahora() >= limite) {
+         Nota("no exit in time: killed");
+         kill(-pid_, SIGKILL);
+         waitpid(pid_, nullptr, 0);
+         estado_ = 1000;
+         return -1;
+      }
+      Dormir(0.05);
+   }
+   return estado_;
 }
 
 std::string Brisalto::Stdout() const
 {
-    return LeerFichero(artefactos_ + "/stdout.txt");
+   return LeerFichero(artefactos_ + "/stdout.txt");
 }
 
 std::string Brisalto::Stderr() const
 {
-    return LeerFichero(artefactos_ + "/stderr.txt");
+   return LeerFichero(artefactos_ + "/stderr.txt");
 }
 
 std::string Brisalto::Texto(const std::string &ficheroDeTrabajo) const
 {
-    return LeerFichero(trabajo_ + "/" + ficheroDeTrabajo);
+   return LeerFichero(trabajo_ + "/" + ficheroDeTrabajo);
 }
 
 std::vector<uint8_t> Brisalto::Bytes(const std::string &ficheroDeTrabajo) const
 {
-    std::string s = Texto(ficheroDeTrabajo);
-    return std::vector<uint8_t>(s.begin(), s.end());
+   std::string s = Texto(ficheroDeTrabajo);
+   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
 bool Brisalto::Existe(const std::string &ficheroDeTrabajo) const
 {
-    return fs::exists(trabajo_ + "/" + ficheroDeTrabajo);
+   return fs::exists(trabajo_ + "/" + ficheroDeTrabajo);
 }
 
 bool Brisalto::Tiempos(double *salidaT0, double *entradaT0) const
 {
-    std::istringstream s(LeerFichero(artefactos_ + "/salida.wav.times"));
-    std::string clave;
-    double valor;
-    bool salida = false, entrada = false;
-    while (s >> clave >> valor) {
-        if (clave == "output_t0") {
-            *salidaT0 = valor;
-            salida = true;
-        } else if (clave == "input_t0") {
-            *entradaT0 = valor;
-            entrada = true;
-        }
-    }
-    return salida && entrada;
+   std::istringstream s(LeerFichero(artefactos_ + "/salida.wav.times"));
+   std::string clave;
+   double valor;
+   bool salida = false, entrada = false;
+   while (s >> clave >> valor) {
+      if (clave == "output_t0") {
+         *salidaT0 = valor;
+         salida = true;
+      } else if (clave == "input_t0") {
+         *entradaT0 = valor;
+         entrada = true;
+      }
+   }
+   return salida && entrada;
 }
 
 bool Brisalto::Salida(Wav *wav, std::string *error) const
 {
-    return LeerWav(artefactos_ + "/salida.wav", wav, error);
+   return LeerWav(artefactos_ + "/salida.wav", wav, error);
 }
 
 std::vector<EventoSerie> Brisalto::Serie() const
 {
-    std::vector<EventoSerie> eventos;
-    std::istringstream s(LeerFichero(artefactos_ + "/serie.txt"));
-    std::string linea;
-    while (std::getline(s, linea)) {
-        std::istringstream l(linea);
-        EventoSerie e;
-        if (!(l >> e.t >> e.tipo))
-            continue;
-        if (e.tipo == "rts" || e.tipo == "rts-fail")
-            l >> e.valor;
-        std::getline(l, e.resto);
-        eventos.push_back(e);
-    }
-    return eventos;
+   std::vector<EventoSerie> eventos;
+   std::istringstream s(LeerFichero(artefactos_ + "/serie.txt"));
+   std::string linea;
+   while (std::getline(s, linea)) {
+      std::istringstream l(linea);
+      EventoSerie e;
+      if (!(l >> e.t >> e.tipo))
+         continue;
+      if (e.tipo == "rts" || e.tipo == "rts-fail")
+         l >> e.valor;
+      std::getline(l, e.resto);
+      eventos.push_back(e);
+   }
+   return eventos;
 }
 
 }  // namespace e2e

@@ -27,23 +27,23 @@ extern const char *const kTitulo;  // the window title, "Brisalto v1.2.1B"
 
 // One line of serie.txt.
 struct EventoSerie {
-    double t = 0;      // CLOCK_REALTIME seconds
-    std::string tipo;  // "open", "open-fail", "rts", "rts-fail", "ioctl", "close"
-    int valor = 0;     // rts, rts-fail: 1 up, 0 down
-    std::string resto; // the rest of the line (device, fd, flags)
+   double t = 0;       // CLOCK_REALTIME seconds
+   std::string tipo;   // "open", "open-fail", "rts", "rts-fail", "ioctl", "close"
+   int valor = 0;      // rts, rts-fail: 1 up, 0 down
+   std::string resto;  // the rest of the line (device, fd, flags)
 };
 
 // A time RTS stayed up; baja is infinite if it never came down.
 struct Pulso {
-    double sube = 0;
-    double baja = 0;
+   double sube = 0;
+   double baja = 0;
 };
 std::vector<Pulso> PulsosRts(const std::vector<EventoSerie> &eventos);
 
 // One entry of log.txt: "ON", "OFF" or "SANCION OFF" and its time in seconds.
 struct EntradaLog {
-    std::string tipo;
-    int segundos = 0;
+   std::string tipo;
+   int segundos = 0;
 };
 // Reads log.txt: the header "Inicio de grabacion\n", then entries "ON h:m:s "
 // and "OFF h:m:s \n" / "SANCION OFF h:m:s \n". *exacto says whether the whole
@@ -52,82 +52,82 @@ std::vector<EntradaLog> LeerLog(const std::string &texto, bool *exacto);
 
 class Brisalto {
 public:
-    explicit Brisalto(const std::string &nombre);
-    ~Brisalto();  // a run still going is killed
-    Brisalto(const Brisalto &) = delete;
-    Brisalto &operator=(const Brisalto &) = delete;
+   explicit Brisalto(const std::string &nombre);
+   ~Brisalto();  // a run still going is killed
+   Brisalto(const Brisalto &) = delete;
+   Brisalto &operator=(const Brisalto &) = delete;
 
-    static std::string DirEjecucion();
-    const std::string &Artefactos() const { return artefactos_; }
-    const std::string &Trabajo() const { return trabajo_; }
+   static std::string DirEjecucion();
+   const std::string &Artefactos() const { return artefactos_; }
+   const std::string &Trabajo() const { return trabajo_; }
 
-    // --- before Arrancar ---
-    // Copies a file of the run directory (datos.dat, voz.dat...) into the
-    // working directory. The executable is always copied by Arrancar.
-    void Copiar(const std::string &fichero);
-    void PonerEntrada(const Wav &wav);  // sim_input; without it, silence
-    // More lines for [sound] of allegro.cfg; one with the key of a default
-    // line (digi_card, sim_input, sim_output) replaces it.
-    std::vector<std::string> cfgExtra;
-    // stdout a pipe whose reader has gone (as `| head -1` leaves it) instead
-    // of stdout.txt.
-    bool stdoutCerrado = false;
-    // For the program: name, value; an empty value removes the variable (e.g.
-    // {"DISPLAY", ""} for a run without any X server).
-    std::vector<std::pair<std::string, std::string>> entorno;
+   // --- before Arrancar ---
+   // Copies a file of the run directory (datos.dat, voz.dat...) into the
+   // working directory. The executable is always copied by Arrancar.
+   void Copiar(const std::string &fichero);
+   void PonerEntrada(const Wav &wav);  // sim_input; without it, silence
+   // More lines for [sound] of allegro.cfg; one with the key of a default
+   // line (digi_card, sim_input, sim_output) replaces it.
+   std::vector<std::string> cfgExtra;
+   // stdout a pipe whose reader has gone (as `| head -1` leaves it) instead
+   // of stdout.txt.
+   bool stdoutCerrado = false;
+   // For the program: name, value; an empty value removes the variable (e.g.
+   // {"DISPLAY", ""} for a run without any X server).
+   std::vector<std::pair<std::string, std::string>> entorno;
 
-    // Writes allegro.cfg, copies the executable and starts it.
-    void Arrancar(const std::vector<std::string> &argumentos = {});
+   // Writes allegro.cfg, copies the executable and starts it.
+   void Arrancar(const std::vector<std::string> &argumentos = {});
 
-    // --- driving, in the coordinates of the program's screen ---
-    // Waits for a drawing area of this size (a windowed mode's window, or the
-    // centred area of the library's full-screen window) whose content settles
-    // (and, given `previa`, differs from it). Clicks, keys and captures then
-    // go to that area.
-    bool EsperarPantalla(int ancho, int alto, double segundos = 30, const Imagen *previa = nullptr);
-    Rect Zona() const { return zona_; }  // that area on the X screen
-    void Teclas(const std::string &teclas);  // xdotool key names, blank separated
-    void Clic(int x, int y);                 // mousedown, 0.1 s, mouseup
-    void Marcar(const Rect &casilla);  // clicks a check box
-    // Selects entry `indice` of a list box: click, Home, Down × indice.
-    void Elegir(const Rect &lista, int indice);
-    // Waits for the engine to start: the simulated station's times file, or
-    // `observador` seeing a status picture. Returns that instant, or -1.
-    double EsperarInicio(Observador &observador, double segundos = 60);
-    // Keeps each change the watcher saw as <artefactos>/pantalla_NN_<clase>.png.
-    void GuardarCambios(const std::vector<Observador::Cambio> &cambios);
-    // Screenshot of the program's screen (Zona) into <artefactos>/<nombre>.png.
-    Imagen Captura(const std::string &nombre);
-    void Nota(const std::string &texto);  // a line in acciones.txt
+   // --- driving, in the coordinates of the program's screen ---
+   // Waits for a drawing area of this size (a windowed mode's window, or the
+   // centred area of the library's full-screen window) whose content settles
+   // (and, given `previa`, differs from it). Clicks, keys and captures then
+   // go to that area.
+   bool EsperarPantalla(int ancho, int alto, double segundos = 30, const Imagen *previa = nullptr);
+   Rect Zona() const { return zona_; }      // that area on the X screen
+   void Teclas(const std::string &teclas);  // xdotool key names, blank separated
+   void Clic(int x, int y);                 // mousedown, 0.1 s, mouseup
+   void Marcar(const Rect &casilla);        // clicks a check box
+   // Selects entry `indice` of a list box: click, Home, Down × indice.
+   void Elegir(const Rect &lista, int indice);
+   // Waits for the engine to start: the simulated station's times file, or
+   // `observador` seeing a status picture. Returns that instant, or -1.
+   double EsperarInicio(Observador &observador, double segundos = 60);
+   // Keeps each change the watcher saw as <artefactos>/pantalla_NN_<clase>.png.
+   void GuardarCambios(const std::vector<Observador::Cambio> &cambios);
+   // Screenshot of the program's screen (Zona) into <artefactos>/<nombre>.png.
+   Imagen Captura(const std::string &nombre);
+   void Nota(const std::string &texto);  // a line in acciones.txt
 
-    // --- ending ---
-    pid_t Pid() const { return pid_; }  // the running program (-1 before Arrancar)
-    bool Vivo();
-    void Senal(int senal);
-    // Exit status 0..255, 128 + signal if killed by one, -1 if it had to be
-    // killed after `segundos`.
-    int EsperarFin(double segundos);
+   // --- ending ---
+   pid_t Pid() const { return pid_; }  // the running program (-1 before Arrancar)
+   bool Vivo();
+   void Senal(int senal);
+   // Exit status 0..255, 128 + signal if killed by one, -1 if it had to be
+   // killed after `segundos`.
+   int EsperarFin(double segundos);
 
-    // --- results ---
-    std::string Stdout() const;
-    std::string Stderr() const;
-    std::string Texto(const std::string &ficheroDeTrabajo) const;
-    std::vector<uint8_t> Bytes(const std::string &ficheroDeTrabajo) const;
-    bool Existe(const std::string &ficheroDeTrabajo) const;
-    // The CLOCK_REALTIME instants of the first output and input samples.
-    bool Tiempos(double *salidaT0, double *entradaT0) const;
-    bool Salida(Wav *wav, std::string *error) const;
-    std::vector<EventoSerie> Serie() const;
+   // --- results ---
+   std::string Stdout() const;
+   std::string Stderr() const;
+   std::string Texto(const std::string &ficheroDeTrabajo) const;
+   std::vector<uint8_t> Bytes(const std::string &ficheroDeTrabajo) const;
+   bool Existe(const std::string &ficheroDeTrabajo) const;
+   // The CLOCK_REALTIME instants of the first output and input samples.
+   bool Tiempos(double *salidaT0, double *entradaT0) const;
+   bool Salida(Wav *wav, std::string *error) const;
+   std::vector<EventoSerie> Serie() const;
 
 private:
-    bool Xdotool(const std::vector<std::string> &argumentos, std::string *salida = nullptr);
-    void Cfg();
+   bool Xdotool(const std::vector<std::string> &argumentos, std::string *salida = nullptr);
+   void Cfg();
 
-    std::string nombre_, artefactos_, trabajo_, entrada_;
-    pid_t pid_ = -1;
-    int estado_ = -1;
-    std::string ventana_;
-    Rect zona_;
+   std::string nombre_, artefactos_, trabajo_, entrada_;
+   pid_t pid_ = -1;
+   int estado_ = -1;
+   std::string ventana_;
+   Rect zona_;
 };
 
 std::string LeerFichero(const std::string &ruta);

@@ -11,17 +11,17 @@
 namespace e2e {
 
 struct Mapa8 {
-    int ancho = 0;
-    int alto = 0;
-    std::vector<uint8_t> px;
+   int ancho = 0;
+   int alto = 0;
+   std::vector<uint8_t> px;
 };
 
 // 256 colours already as they show on screen (6-bit components widened).
 using Paleta = std::vector<uint32_t>;
 
 struct DatosGraficos {
-    std::vector<Mapa8> mapas;     // objects 0..8
-    std::vector<Paleta> paletas;  // objects 9..12, at [0..3]
+   std::vector<Mapa8> mapas;     // objects 0..8
+   std::vector<Paleta> paletas;  // objects 9..12, at [0..3]
 };
 
 // Loads datos.dat with the library; false with a reason on failure.
@@ -31,8 +31,8 @@ bool CargarDatos(const std::string &ruta, DatosGraficos *datos, std::string *err
 bool CargarSetup(const std::string &ruta, Mapa8 *fondo, Paleta *paleta, std::string *error);
 
 struct Voz {
-    int radio = 0;
-    std::vector<float> x;  // -1..1
+   int radio = 0;
+   std::vector<float> x;  // -1..1
 };
 // Loads the sample objects of a datafile (voz.dat, or the title sound of
 // datos.dat), at their object index; other objects are left empty.

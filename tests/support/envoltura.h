@@ -10,6 +10,6 @@
 // from the build) fails to link.
 #pragma once
 
-#define ENVOLTURA(NAME)                                       \
-   extern "C" decltype(NAME) __wrap_##NAME, __real_##NAME;    \
+#define ENVOLTURA(NAME)                                    \
+   extern "C" decltype(NAME) __wrap_##NAME, __real_##NAME; \
    [[gnu::used]] static decltype(NAME) *const real_##NAME = __real_##NAME

@@ -15,120 +15,121 @@ namespace e2e {
 
 double Ahora()
 {
-    timespec t;
-    clock_gettime(CLOCK_REALTIME, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+   timespec t;
+   clock_gettime(CLOCK_REALTIME, &t);
+   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 void Dormir(double segundos)
 {
-    if (segundos > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(segundos));
+   if (segundos > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(segundos));
 }
 
-Pantalla::Pantalla() : display_(XOpenDisplay(nullptr)) {}
+Pantalla::Pantalla() : display_(XOpenDisplay(nullptr))
+{
+}
 
 Pantalla::~Pantalla()
 {
-    if (display_)
-        XCloseDisplay(display_);
+   if (display_)
+      XCloseDisplay(display_);
 }
 
 static int Desplazamiento(unsigned long mascara)
 {
-    int d = 0;
-    while (mascara && !(mascara & 1)) {
-        mascara >>= 1;
-        d++;
-    }
-    return d;
+   int d = 0;
+   while (mascara && !(mascara & 1)) {
+      mascara >>= 1;
+      d++;
+   }
+   return d;
 }
 
 Imagen Pantalla::Capturar(int x, int y, int ancho, int alto)
 {
-    Imagen img;
-    if (!display_ || ancho <= 0 || alto <= 0)
-        return img;
-    XImage *xi = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(ancho),
-                           static_cast<unsigned>(alto), AllPlanes, ZPixmap);
-    if (!xi)
-        return img;
-    int dr = Desplazamiento(xi->red_mask), dg = Desplazamiento(xi->green_mask),
-        db = Desplazamiento(xi->blue_mask);
-    img.ancho = ancho;
-    img.alto = alto;
-    img.px.resize(static_cast<size_t>(ancho) * alto);
-    for (int j = 0; j < alto; j++)
-        for (int i = 0; i < ancho; i++) {
-            unsigned long p = XGetPixel(xi, i, j);
-            uint32_t r = static_cast<uint32_t>((p & xi->red_mask) >> dr) & 0xff;
-            uint32_t g = static_cast<uint32_t>((p & xi->green_mask) >> dg) & 0xff;
-            uint32_t b = static_cast<uint32_t>((p & xi->blue_mask) >> db) & 0xff;
-            img.px[static_cast<size_t>(j) * ancho + i] = (r << 16) | (g << 8) | b;
-        }
-    XDestroyImage(xi);
-    return img;
+   Imagen img;
+   if (!display_ || ancho <= 0 || alto <= 0)
+      return img;
+   XImage *xi = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(ancho),
+                          static_cast<unsigned>(alto), AllPlanes, ZPixmap);
+   if (!xi)
+      return img;
+   int dr = Desplazamiento(xi->red_mask), dg = Desplazamiento(xi->green_mask), db = Desplazamiento(xi->blue_mask);
+   img.ancho = ancho;
+   img.alto = alto;
+   img.px.resize(static_cast<size_t>(ancho) * alto);
+   for (int j = 0; j < alto; j++)
+      for (int i = 0; i < ancho; i++) {
+         unsigned long p = XGetPixel(xi, i, j);
+         uint32_t r = static_cast<uint32_t>((p & xi->red_mask) >> dr) & 0xff;
+         uint32_t g = static_cast<uint32_t>((p & xi->green_mask) >> dg) & 0xff;
+         uint32_t b = static_cast<uint32_t>((p & xi->blue_mask) >> db) & 0xff;
+         img.px[static_cast<size_t>(j) * ancho + i] = (r << 16) | (g << 8) | b;
+      }
+   XDestroyImage(xi);
+   return img;
 }
 
 static void Buscar(Display *d, Window w, int ancho, int alto, unsigned long *id, Rect *zona)
 {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width == ancho && a.height == alto) {
-        int x, y;
-        Window hijo;
-        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &hijo);
-        *id = w;
-        *zona = {x, y, ancho, alto};
-    }
-    Window raiz, padre, *hijos = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d, w, &raiz, &padre, &hijos, &n))
-        return;
-    for (unsigned i = 0; i < n; i++)
-        Buscar(d, hijos[i], ancho, alto, id, zona);
-    if (hijos)
-        XFree(hijos);
+   XWindowAttributes a;
+   if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width == ancho && a.height == alto) {
+      int x, y;
+      Window hijo;
+      XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &hijo);
+      *id = w;
+      *zona = {x, y, ancho, alto};
+   }
+   Window raiz, padre, *hijos = nullptr;
+   unsigned n = 0;
+   if (!XQueryTree(d, w, &raiz, &padre, &hijos, &n))
+      return;
+   for (unsigned i = 0; i < n; i++)
+      Buscar(d, hijos[i], ancho, alto, id, zona);
+   if (hijos)
+      XFree(hijos);
 }
 
 unsigned long Pantalla::BuscarVentana(int ancho, int alto, Rect *zona)
 {
-    unsigned long id = 0;
-    if (display_)
-        Buscar(display_, DefaultRootWindow(display_), ancho, alto, &id, zona);
-    return id;
+   unsigned long id = 0;
+   if (display_)
+      Buscar(display_, DefaultRootWindow(display_), ancho, alto, &id, zona);
+   return id;
 }
 
 Imagen Pantalla::CapturarTodo()
 {
-    if (!display_)
-        return {};
-    Screen *s = DefaultScreenOfDisplay(display_);
-    return Capturar(0, 0, WidthOfScreen(s), HeightOfScreen(s));
+   if (!display_)
+      return {};
+   Screen *s = DefaultScreenOfDisplay(display_);
+   return Capturar(0, 0, WidthOfScreen(s), HeightOfScreen(s));
 }
 
 bool GuardarPng(const Imagen &imagen, const std::string &ruta)
 {
-    if (imagen.Vacia())
-        return false;
-    std::string ppm = ruta + ".ppm";
-    {
-        std::ofstream f(ppm, std::ios::binary);
-        f << "P6\n" << imagen.ancho << " " << imagen.alto << "\n255\n";
-        for (uint32_t p : imagen.px) {
-            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-            f.write(rgb, 3);
-        }
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/usr/bin/convert", "convert", ppm.c_str(), ruta.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int estado = -1;
-    if (pid > 0)
-        waitpid(pid, &estado, 0);
-    std::remove(ppm.c_str());
-    return pid > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+   if (imagen.Vacia())
+      return false;
+   std::string ppm = ruta + ".ppm";
+   {
+      std::ofstream f(ppm, std::ios::binary);
+      f << "P6\n" << imagen.ancho << " " << imagen.alto << "\n255\n";
+      for (uint32_t p : imagen.px) {
+         char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+         f.write(rgb, 3);
+      }
+   }
+   pid_t pid = fork();
+   if (pid == 0) {
+      execl("/usr/bin/convert", "convert", ppm.c_str(), ruta.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+   }
+   int estado = -1;
+   if (pid > 0)
+      waitpid(pid, &estado, 0);
+   std::remove(ppm.c_str());
+   return pid > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 // --- watcher ---
@@ -140,80 +141,79 @@ Observador::Observador(Clasificador clasificar, double periodo, double retardo)
 
 Observador::~Observador()
 {
-    Parar();
+   Parar();
 }
 
 void Observador::Iniciar(const Rect &zona)
 {
-    zona_ = zona;
-    seguir_ = true;
-    hilo_ = std::thread(&Observador::Bucle, this);
+   zona_ = zona;
+   seguir_ = true;
+   hilo_ = std::thread(&Observador::Bucle, this);
 }
 
 void Observador::Parar()
 {
-    seguir_ = false;
-    if (hilo_.joinable())
-        hilo_.join();
+   seguir_ = false;
+   if (hilo_.joinable())
+      hilo_.join();
 }
 
 void Observador::Bucle()
 {
-    Pantalla pantalla;
-    std::string actual;
-    double desde = 0;
-    bool pendienteLuego = false;
-    while (seguir_) {
-        double t = Ahora();
-        Imagen img = pantalla.Capturar(zona_);
-        if (!img.Vacia()) {
-            std::string clase = clasificar_(img);
-            std::lock_guard<std::mutex> cerrojo(mutex_);
-            if (clase != actual) {
-                actual = clase;
-                desde = t;
-                pendienteLuego = true;
-                cambios_.push_back({t, clase, std::move(img), {}});
-            } else if (pendienteLuego && t - desde >= retardo_) {
-                pendienteLuego = false;
-                cambios_.back().imagenLuego = std::move(img);
-            }
-        }
-        Dormir(periodo_ - (Ahora() - t));
-    }
+   Pantalla pantalla;
+   std::string actual;
+   double desde = 0;
+   bool pendienteLuego = false;
+   while (seguir_) {
+      double t = Ahora();
+      Imagen img = pantalla.Capturar(zona_);
+      if (!img.Vacia()) {
+         std::string clase = clasificar_(img);
+         std::lock_guard<std::mutex> cerrojo(mutex_);
+         if (clase != actual) {
+            actual = clase;
+            desde = t;
+            pendienteLuego = true;
+            cambios_.push_back({t, clase, std::move(img), {}});
+         } else if (pendienteLuego && t - desde >= retardo_) {
+            pendienteLuego = false;
+            cambios_.back().imagenLuego = std::move(img);
+         }
+      }
+      Dormir(periodo_ - (Ahora() - t));
+   }
 }
 
 std::vector<Observador::Cambio> Observador::Cambios()
 {
-    std::lock_guard<std::mutex> cerrojo(mutex_);
-    return cambios_;
+   std::lock_guard<std::mutex> cerrojo(mutex_);
+   return cambios_;
 }
 
 double Observador::Primera(const std::string &clase, double desde)
 {
-    std::lock_guard<std::mutex> cerrojo(mutex_);
-    for (const Cambio &c : cambios_)
-        if (c.clase == clase && c.t >= desde)
-            return c.t;
-    return -1;
+   std::lock_guard<std::mutex> cerrojo(mutex_);
+   for (const Cambio &c : cambios_)
+      if (c.clase == clase && c.t >= desde)
+         return c.t;
+   return -1;
 }
 
 std::string ClaseEn(const std::vector<Observador::Cambio> &cambios, double t)
 {
-    std::string clase = "?";
-    for (const auto &c : cambios)
-        if (c.t <= t)
-            clase = c.clase;
-    return clase;
+   std::string clase = "?";
+   for (const auto &c : cambios)
+      if (c.t <= t)
+         clase = c.clase;
+   return clase;
 }
 
-double VistoEntre(const std::vector<Observador::Cambio> &cambios, const std::string &clase, double desde,
-                  double hasta)
+double VistoEntre(const std::vector<Observador::Cambio> &cambios, const std::string &clase, double desde, double hasta)
 {
-    for (const auto &c : cambios)
-        if (c.clase == clase && c.t >= desde && c.t <= hasta)
-            return c.t;
-    return -1;
+   for (const auto &c : cambios)
+      if (c.clase == clase && c.t >= desde && c.t <= hasta)
+         return c.t;
+   return -1;
 }
 
 }  // namespace e2e

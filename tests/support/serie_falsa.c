@@ -52,234 +52,233 @@ static int modemFalso[MAX_FD];
 static int peticionesRts = 0;
 
 static const struct {
-    const char *nombre;
-    int numero;
+   const char *nombre;
+   int numero;
 } erroresRts[] = {
-    {"EIO", EIO}, {"ENXIO", ENXIO}, {"ENODEV", ENODEV}, {"ENOTTY", ENOTTY}, {"EPERM", EPERM},
+   {"EIO", EIO}, {"ENXIO", ENXIO}, {"ENODEV", ENODEV}, {"ENOTTY", ENOTTY}, {"EPERM", EPERM},
 };
 
 /* The error the next RTS request fails with under BRISALTO_SERIE_FALLA_RTS,
  * or 0; its name in *nombre. */
 static int FalloRts(const char **nombre)
 {
-    const char *guion = getenv("BRISALTO_SERIE_FALLA_RTS");
-    char error[16];
-    int primera, cuantas;
-    peticionesRts++;
-    if (guion == NULL || sscanf(guion, "%15[^:]:%d:%d", error, &primera, &cuantas) != 3)
-        return 0;
-    if (peticionesRts < primera || peticionesRts >= primera + cuantas)
-        return 0;
-    for (size_t i = 0; i < sizeof erroresRts / sizeof erroresRts[0]; i++) {
-        if (strcmp(error, erroresRts[i].nombre) == 0) {
-            *nombre = erroresRts[i].nombre;
-            return erroresRts[i].numero;
-        }
-    }
-    return 0;
+   const char *guion = getenv("BRISALTO_SERIE_FALLA_RTS");
+   char error[16];
+   int primera, cuantas;
+   peticionesRts++;
+   if (guion == NULL || sscanf(guion, "%15[^:]:%d:%d", error, &primera, &cuantas) != 3)
+      return 0;
+   if (peticionesRts < primera || peticionesRts >= primera + cuantas)
+      return 0;
+   for (size_t i = 0; i < sizeof erroresRts / sizeof erroresRts[0]; i++) {
+      if (strcmp(error, erroresRts[i].nombre) == 0) {
+         *nombre = erroresRts[i].nombre;
+         return erroresRts[i].numero;
+      }
+   }
+   return 0;
 }
 
 static void *Real(const char *nombre)
 {
-    return dlsym(RTLD_NEXT, nombre);
+   return dlsym(RTLD_NEXT, nombre);
 }
 
 static int EsDispositivo(const char *ruta)
 {
-    return ruta != NULL && strncmp(ruta, "/dev/ttyS", 9) == 0
-        && ruta[9] >= '0' && ruta[9] <= '3' && ruta[10] == '\0';
+   return ruta != NULL && strncmp(ruta, "/dev/ttyS", 9) == 0 && ruta[9] >= '0' && ruta[9] <= '3' && ruta[10] == '\0';
 }
 
 static int Falla(const char *ruta)
 {
-    const char *falla = getenv("BRISALTO_SERIE_FALLA");
-    return falla != NULL && (strcmp(falla, "*") == 0 || strcmp(falla, ruta) == 0);
+   const char *falla = getenv("BRISALTO_SERIE_FALLA");
+   return falla != NULL && (strcmp(falla, "*") == 0 || strcmp(falla, ruta) == 0);
 }
 
 static void Registrar(const char *formato, ...)
 {
-    const char *nombre = getenv("BRISALTO_SERIE_REGISTRO");
-    if (nombre == NULL || nombre[0] == '\0')
-        return;
-    struct timespec ahora;
-    clock_gettime(CLOCK_REALTIME, &ahora);
-    char linea[256];
-    int n = snprintf(linea, sizeof linea, "%lld.%09ld ", (long long)ahora.tv_sec, ahora.tv_nsec);
-    va_list args;
-    va_start(args, formato);
-    n += vsnprintf(linea + n, sizeof linea - n, formato, args);
-    va_end(args);
-    if (n >= (int)sizeof linea - 1)
-        n = sizeof linea - 2;
-    linea[n++] = '\n';
-    abrir_t abrir = (abrir_t)Real("open");
-    int fd = abrir(nombre, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    ssize_t escrito = write(fd, linea, n);
-    (void)escrito;
-    cerrar_t cerrar = (cerrar_t)Real("close");
-    cerrar(fd);
+   const char *nombre = getenv("BRISALTO_SERIE_REGISTRO");
+   if (nombre == NULL || nombre[0] == '\0')
+      return;
+   struct timespec ahora;
+   clock_gettime(CLOCK_REALTIME, &ahora);
+   char linea[256];
+   int n = snprintf(linea, sizeof linea, "%lld.%09ld ", (long long)ahora.tv_sec, ahora.tv_nsec);
+   va_list args;
+   va_start(args, formato);
+   n += vsnprintf(linea + n, sizeof linea - n, formato, args);
+   va_end(args);
+   if (n >= (int)sizeof linea - 1)
+      n = sizeof linea - 2;
+   linea[n++] = '\n';
+   abrir_t abrir = (abrir_t)Real("open");
+   int fd = abrir(nombre, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+   if (fd < 0)
+      return;
+   ssize_t escrito = write(fd, linea, n);
+   (void)escrito;
+   cerrar_t cerrar = (cerrar_t)Real("close");
+   cerrar(fd);
 }
 
 /* Opens /dev/null in place of the device, keeping the close-on-exec flag. */
 static int AbrirFalso(const char *ruta, int flags)
 {
-    if (Falla(ruta)) {
-        Registrar("open-fail %s flags=0x%x", ruta, flags);
-        errno = ENOENT;
-        return -1;
-    }
-    abrir_t abrir = (abrir_t)Real("open");
-    int fd = abrir("/dev/null", O_RDWR | (flags & O_CLOEXEC));
-    if (fd >= 0 && fd < MAX_FD)
-        modemFalso[fd] = 1 + (TIOCM_DTR | TIOCM_DSR | TIOCM_CTS);
-    Registrar("open %s fd=%d flags=0x%x", ruta, fd, flags);
-    return fd;
+   if (Falla(ruta)) {
+      Registrar("open-fail %s flags=0x%x", ruta, flags);
+      errno = ENOENT;
+      return -1;
+   }
+   abrir_t abrir = (abrir_t)Real("open");
+   int fd = abrir("/dev/null", O_RDWR | (flags & O_CLOEXEC));
+   if (fd >= 0 && fd < MAX_FD)
+      modemFalso[fd] = 1 + (TIOCM_DTR | TIOCM_DSR | TIOCM_CTS);
+   Registrar("open %s fd=%d flags=0x%x", ruta, fd, flags);
+   return fd;
 }
 
 static mode_t Modo(int flags, va_list args)
 {
-    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE)
-        return va_arg(args, mode_t);
-    return 0;
+   if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE)
+      return va_arg(args, mode_t);
+   return 0;
 }
 
 int open(const char *ruta, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    mode_t modo = Modo(flags, args);
-    va_end(args);
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir_t)Real("open"))(ruta, flags, modo);
+   va_list args;
+   va_start(args, flags);
+   mode_t modo = Modo(flags, args);
+   va_end(args);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir_t)Real("open"))(ruta, flags, modo);
 }
 
 int open64(const char *ruta, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    mode_t modo = Modo(flags, args);
-    va_end(args);
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir_t)Real("open64"))(ruta, flags, modo);
+   va_list args;
+   va_start(args, flags);
+   mode_t modo = Modo(flags, args);
+   va_end(args);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir_t)Real("open64"))(ruta, flags, modo);
 }
 
 int openat(int dir, const char *ruta, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    mode_t modo = Modo(flags, args);
-    va_end(args);
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir_en_t)Real("openat"))(dir, ruta, flags, modo);
+   va_list args;
+   va_start(args, flags);
+   mode_t modo = Modo(flags, args);
+   va_end(args);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir_en_t)Real("openat"))(dir, ruta, flags, modo);
 }
 
 int openat64(int dir, const char *ruta, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    mode_t modo = Modo(flags, args);
-    va_end(args);
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir_en_t)Real("openat64"))(dir, ruta, flags, modo);
+   va_list args;
+   va_start(args, flags);
+   mode_t modo = Modo(flags, args);
+   va_end(args);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir_en_t)Real("openat64"))(dir, ruta, flags, modo);
 }
 
 /* The entries _FORTIFY_SOURCE builds call. */
 int __open_2(const char *ruta, int flags)
 {
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir2_t)Real("__open_2"))(ruta, flags);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir2_t)Real("__open_2"))(ruta, flags);
 }
 
 int __open64_2(const char *ruta, int flags)
 {
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir2_t)Real("__open64_2"))(ruta, flags);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir2_t)Real("__open64_2"))(ruta, flags);
 }
 
 int __openat_2(int dir, const char *ruta, int flags)
 {
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir_en2_t)Real("__openat_2"))(dir, ruta, flags);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir_en2_t)Real("__openat_2"))(dir, ruta, flags);
 }
 
 int __openat64_2(int dir, const char *ruta, int flags)
 {
-    if (EsDispositivo(ruta))
-        return AbrirFalso(ruta, flags);
-    return ((abrir_en2_t)Real("__openat64_2"))(dir, ruta, flags);
+   if (EsDispositivo(ruta))
+      return AbrirFalso(ruta, flags);
+   return ((abrir_en2_t)Real("__openat64_2"))(dir, ruta, flags);
 }
 
 static int EsFalso(int fd)
 {
-    return fd >= 0 && fd < MAX_FD && modemFalso[fd] != 0;
+   return fd >= 0 && fd < MAX_FD && modemFalso[fd] != 0;
 }
 
 static int IoctlFalso(int fd, unsigned long peticion, void *arg)
 {
-    int *bits = (int *)arg;
-    int modem = modemFalso[fd] - 1;
-    const char *nombre = NULL;
-    int error = 0;
-    if (((peticion == TIOCMBIS || peticion == TIOCMBIC) && (*bits & TIOCM_RTS)) || peticion == TIOCMSET)
-        error = FalloRts(&nombre);
-    if (error != 0) {
-        int sube = (peticion == TIOCMSET) ? (*bits & TIOCM_RTS) != 0 : peticion == TIOCMBIS;
-        Registrar("rts-fail %d fd=%d %s", sube, fd, nombre);
-        errno = error;
-        return -1;
-    }
-    switch (peticion) {
-    case TIOCMBIS:
-        if (*bits & TIOCM_RTS)
-            Registrar("rts 1 fd=%d", fd);
-        modem |= *bits;
-        break;
-    case TIOCMBIC:
-        if (*bits & TIOCM_RTS)
-            Registrar("rts 0 fd=%d", fd);
-        modem &= ~*bits;
-        break;
-    case TIOCMSET:
-        Registrar("rts %d fd=%d", (*bits & TIOCM_RTS) ? 1 : 0, fd);
-        modem = *bits;
-        break;
-    case TIOCMGET:
-        *bits = modem;
-        break;
-    default:
-        Registrar("ioctl fd=%d req=0x%lx", fd, peticion);
-        errno = ENOTTY;
-        return -1;
-    }
-    modemFalso[fd] = modem + 1;
-    return 0;
+   int *bits = (int *)arg;
+   int modem = modemFalso[fd] - 1;
+   const char *nombre = NULL;
+   int error = 0;
+   if (((peticion == TIOCMBIS || peticion == TIOCMBIC) && (*bits & TIOCM_RTS)) || peticion == TIOCMSET)
+      error = FalloRts(&nombre);
+   if (error != 0) {
+      int sube = (peticion == TIOCMSET) ? (*bits & TIOCM_RTS) != 0 : peticion == TIOCMBIS;
+      Registrar("rts-fail %d fd=%d %s", sube, fd, nombre);
+      errno = error;
+      return -1;
+   }
+   switch (peticion) {
+   case TIOCMBIS:
+      if (*bits & TIOCM_RTS)
+         Registrar("rts 1 fd=%d", fd);
+      modem |= *bits;
+      break;
+   case TIOCMBIC:
+      if (*bits & TIOCM_RTS)
+         Registrar("rts 0 fd=%d", fd);
+      modem &= ~*bits;
+      break;
+   case TIOCMSET:
+      Registrar("rts %d fd=%d", (*bits & TIOCM_RTS) ? 1 : 0, fd);
+      modem = *bits;
+      break;
+   case TIOCMGET:
+      *bits = modem;
+      break;
+   default:
+      Registrar("ioctl fd=%d req=0x%lx", fd, peticion);
+      errno = ENOTTY;
+      return -1;
+   }
+   modemFalso[fd] = modem + 1;
+   return 0;
 }
 
 int ioctl(int fd, unsigned long peticion, ...)
 {
-    va_list args;
-    va_start(args, peticion);
-    void *arg = va_arg(args, void *);
-    va_end(args);
-    if (EsFalso(fd))
-        return IoctlFalso(fd, peticion, arg);
-    return ((ioctl_t)Real("ioctl"))(fd, peticion, arg);
+   va_list args;
+   va_start(args, peticion);
+   void *arg = va_arg(args, void *);
+   va_end(args);
+   if (EsFalso(fd))
+      return IoctlFalso(fd, peticion, arg);
+   return ((ioctl_t)Real("ioctl"))(fd, peticion, arg);
 }
 
 int close(int fd)
 {
-    if (EsFalso(fd)) {
-        modemFalso[fd] = 0;
-        Registrar("close fd=%d", fd);
-    }
-    return ((cerrar_t)Real("close"))(fd);
+   if (EsFalso(fd)) {
+      modemFalso[fd] = 0;
+      Registrar("close fd=%d", fd);
+   }
+   return ((cerrar_t)Real("close"))(fd);
 }

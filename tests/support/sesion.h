@@ -16,19 +16,19 @@
 namespace e2e {
 
 struct Sesion {
-    std::unique_ptr<Brisalto> brisalto;
-    Vistas vistas;  // loaded by the test for its screen mode
-    std::string errorVistas;
-    bool dialogos = false;  // both dialogs showed and were closed
-    double inicio = -1;     // the engine start (wall clock); -1 if it never came
-    int estado = -2;        // the exit status (Brisalto::EsperarFin)
-    bool tiempos = false;   // salida.wav.times was there
-    double salidaT0 = 0, entradaT0 = 0;
-    Aire aire;  // salida.wav on the wall clock
-    std::string errorSalida;
-    std::vector<Pulso> pulsos;  // the RTS line
-    std::vector<Observador::Cambio> cambios;
-    Imagen reposo, recepcion;  // the dashboard at 1.5 s and at 3.6 s
+   std::unique_ptr<Brisalto> brisalto;
+   Vistas vistas;  // loaded by the test for its screen mode
+   std::string errorVistas;
+   bool dialogos = false;  // both dialogs showed and were closed
+   double inicio = -1;     // the engine start (wall clock); -1 if it never came
+   int estado = -2;        // the exit status (Brisalto::EsperarFin)
+   bool tiempos = false;   // salida.wav.times was there
+   double salidaT0 = 0, entradaT0 = 0;
+   Aire aire;  // salida.wav on the wall clock
+   std::string errorSalida;
+   std::vector<Pulso> pulsos;  // the RTS line
+   std::vector<Observador::Cambio> cambios;
+   Imagen reposo, recepcion;  // the dashboard at 1.5 s and at 3.6 s
 };
 
 // With the program started (brisalto->Arrancar): passes the dialogs with

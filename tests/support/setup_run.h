@@ -14,15 +14,15 @@ namespace e2e {
 
 // The screen chosen in the video dialog for the utility.
 struct SetupMode {
-    int width = 320, height = 200;
-    bool window = true;  // VENTANA ticked; otherwise the library's full screen
+   int width = 320, height = 200;
+   bool window = true;  // VENTANA ticked; otherwise the library's full screen
 };
 
 // What the chosen screen showed from its first frame until the main menu
 // settled.
 struct SetupEntry {
-    std::vector<Imagen> frames;  // about every 50 ms, from the first non-black one
-    Imagen settled;              // with the pointer in the corner
+   std::vector<Imagen> frames;  // about every 50 ms, from the first non-black one
+   Imagen settled;              // with the pointer in the corner
 };
 
 // Waits for the video dialog, ticks SETUP, chooses the screen and closes the
@@ -43,8 +43,8 @@ std::string MainMenuKeys(int index);
 
 // setup.dat of the run directory: its backdrop and palette.
 struct SetupPictures {
-    Mapa8 backdrop;
-    Paleta palette;
+   Mapa8 backdrop;
+   Paleta palette;
 };
 bool LoadSetupPictures(SetupPictures *pictures, std::string *error);
 

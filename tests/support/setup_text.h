@@ -11,8 +11,7 @@ namespace e2e {
 
 // The text in the setup font in the font's own colours: the palette entry
 // of each glyph pixel, 0 where there is none; cut to the glyphs' ink.
-bool SetupTextMask(const std::string &setupDat, const std::string &text, Mapa8 *mask,
-                   std::string *error);
+bool SetupTextMask(const std::string &setupDat, const std::string &text, Mapa8 *mask, std::string *error);
 
 // Where the image shows the text: in the font's own colours through
 // `palette`, or, without one, in any single colour. No pixel of its box
