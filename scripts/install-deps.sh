@@ -9,6 +9,7 @@ packages=(
   liballegro4-dev allegro4-doc libasound2-dev alsa-oss
   libgtest-dev libbenchmark-dev
   espeak-ng sox
+  clang-format
   xvfb xdotool x11-apps x11-utils imagemagick
 )
 missing=()
