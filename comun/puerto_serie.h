@@ -1,4 +1,7 @@
-// Transmitter keying on the RTS line of a serial port.
+// Transmitter keying on the RTS line of a serial port. The one owner of the
+// port's descriptor and state: the main thread keys through PuertoSerie,
+// the watchdog (comun/guardian) releases through SoltarRtsVencido, both
+// under one lock.
 #pragma once
 
 // PUERTO TX "VOX": the transmitter keys itself on the audio, and no port
@@ -6,6 +9,9 @@
 constexpr int PUERTO_VOX = 5;
 
 extern int ficheroSerie;
+
+// TRUE while a port is open.
+int PuertoAbierto();
 
 // Opens COM1..COM4 (1..4); anything else opens nothing. A device that
 // cannot be opened is reported on stderr and the station runs as with VOX.
@@ -18,5 +24,9 @@ void InicializaPuertoSerie(int puerto);
 // the next request, and RTS is lowered as soon as it is back.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void PuertoSerie(int puerto, int llave);
+
+// The watchdog's release (a SoltarRts): lowers RTS when the watchdog's time
+// is up (GuardianVencido) and names the device in *dispositivo.
+int SoltarRtsVencido(const char **dispositivo);
 
 void EliminarPuertoSerie();

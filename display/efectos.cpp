@@ -5,6 +5,7 @@
 #include "display/franja.h"
 #include "display/retrazado.h"
 #include "display/tablero.h"
+#include "comun/guardian.h"
 
 constexpr int V_METER = 1;
 constexpr int V_METER2 = 2;
@@ -113,6 +114,7 @@ void MostrarPlugin(int efecto, unsigned char *bloque, int longitud, BITMAP *bitm
 {
    if (efecto == 0 || bitmap == NULL || capturaPantalla == NULL)
       return;
+   Latido("medidor de nivel");
    ComponerPlugin(efecto, bloque, longitud, bitmap);
    EsperarRetrazado();
    blit(bitmap, screen, 0, 0, FranjaX(), FranjaY(), bitmap->w, bitmap->h);

@@ -5,6 +5,7 @@
 #include "display/datos_graficos.h"
 #include "display/fundido.h"
 #include "display/tablero.h"
+#include "comun/guardian.h"
 #include "comun/puerto_serie.h"
 #include "display/consola.h"
 #include "comun/parametros.h"
@@ -25,6 +26,7 @@ static void FundidosPortada(BITMAP *portada)
    FundirSalvoFin((RGB *)datos_graficos[PALETA_PORTADA].dat);
    if (finPedido)
       return;
+   Latido("portada");
    DormirSalvoFin(ESPERA_PORTADA);
    if (finPedido)
       return;
@@ -36,7 +38,7 @@ static void FundidosPortada(BITMAP *portada)
 // sound stops and the transmitter is released at once.
 void MostrarPortada()
 {
-   int llavear = puerto_com != PUERTO_VOX && ficheroSerie != -1;
+   int llavear = puerto_com != PUERTO_VOX && PuertoAbierto();
    SAMPLE *sonido;
    BITMAP *portada;
 
@@ -46,8 +48,10 @@ void MostrarPortada()
    portada = (BITMAP *)datos_graficos[IMAGEN_PORTADA].dat;
    if (llavear)
       PuertoSerie(puerto_com, TRUE);
+   Latido("retardo de PTT");
    DormirSalvoFin(parametroEsperaPTT);
    if (!finPedido) {
+      Latido("sonido de la portada");
       play_sample(sonido, 255, 127, 1000, 0);
       FundidosPortada(portada);
       stop_sample(sonido);

@@ -6,6 +6,7 @@
 #include "display/franja.h"
 #include "display/retrazado.h"
 #include "display/consola.h"
+#include "comun/guardian.h"
 #include "comun/parametros.h"
 
 BITMAP *videoTemporal = NULL;
@@ -119,6 +120,7 @@ void MostrarVideo(int n)
 {
    BITMAP *imagen;
 
+   Latido("imagen de estado");
    if (n < 0 || n > 4 || n == imagenEnPantalla)
       return;
    if (modoConsola) {

@@ -12,6 +12,7 @@
 #include "engine/reproduccion.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
+#include "comun/guardian.h"
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 #include "comun/senales.h"
@@ -218,6 +219,7 @@ static void ComprobarBaliza()
 
 int PasoCiclo()
 {
+   Latido("ciclo del repetidor");
    if (TeclaPulsada())
       return FALSE;
 

@@ -1,5 +1,6 @@
 #include "engine/espera_teclado.h"
 
+#include "comun/guardian.h"
 #include "comun/segundos.h"
 #include "comun/senales.h"
 #include "engine/espera.h"
@@ -10,6 +11,7 @@ void EsperaActivaTeclado(int seg)
       return;
    int inicio = segundos;
    while (segundos - inicio < seg) {
+      Latido("pausa TX-RX");
       if (TeclaPulsada())
          return;
       PausaEntreSondeos();

@@ -8,6 +8,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "platform/fichero_normal.h"
+#include "comun/guardian.h"
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 
@@ -46,6 +47,7 @@ int AbrirLog()
 // "%d:%d:%d " time fields, all from one reading of the seconds counter.
 static void EscribirEntrada(const char *nombre)
 {
+   Latido("escritura de log.txt");
    int s = segundos;
    fprintf(ficheroLog, "%s %d:%d:%d ", nombre, s / 3600, (s / 60) % 60, s % 60);
 }
@@ -94,6 +96,7 @@ static void RecortarBloqueIncompleto()
 // Writes all of it, going on after short writes and interrupted calls.
 static void EscribirRaw(const unsigned char *datos, size_t cuantos)
 {
+   Latido("escritura de grabar.raw");
    while (cuantos > 0) {
       ssize_t escritos = write(fichero, datos, cuantos);
       if (escritos < 0 && errno == EINTR)

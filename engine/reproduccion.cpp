@@ -9,6 +9,7 @@
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
 #include "comun/puerto_serie.h"
+#include "comun/guardian.h"
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 #include "comun/senales.h"
@@ -105,8 +106,12 @@ void ReproducirSonidoVoz(SAMPLE *sonido, int volumen)
    voice_start(voz);
    int inicio = segundos;
    int maximo = SegundosMaximosVoz((long)sonido->len, sonido->freq);
-   while (voice_get_position(voz) >= 0 && !TeclaPulsada() && segundos - inicio < maximo)
+   for (;;) {
+      Latido("aviso de voz");
+      if (voice_get_position(voz) < 0 || TeclaPulsada() || segundos - inicio >= maximo)
+         break;
       PausaEntreSondeos();
+   }
    voice_stop(voz);
    deallocate_voice(voz);
 }
@@ -119,6 +124,7 @@ static void EsperarGrabacion()
    int inicio = segundos;
    int maximo = SegundosMaximosVoz(longitud, radioSample);
    for (;;) {
+      Latido("reproduccion de la grabacion");
       int posicion = voice_get_position(vozRepe);
       if (posicion < 0 || posicion >= longitud || TeclaPulsada() || segundos - inicio >= maximo)
          return;
@@ -147,7 +153,9 @@ void ReproducirGrabacion()
    if (vozRepe != -1) {
       PuertoSerie(puerto_com, TRUE);
       MostrarVideo(4);
+      Latido("retardo de PTT");
       rest(parametroEsperaPTT);
+      Latido("reproduccion de la grabacion");
       voice_set_volume(vozRepe, volumenMaestro);
       voice_start(vozRepe);
       EsperarGrabacion();
@@ -166,6 +174,7 @@ void EnviarBaliza()
    PuertoSerie(puerto_com, TRUE);
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
    MostrarVideo(4);
+   Latido("retardo de PTT");
    rest(parametroEsperaPTT);
    ReproducirSonidoVoz(MuestraVoz(VOZ_PRIMER_AVISO), volumenMaestro);
    ReproducirSonidoVoz(MuestraVoz(VOZ_SEGUNDO_AVISO), volumenMaestro);

@@ -279,7 +279,7 @@ static int IniciarSalidaSimu(int voces)
    inicioSalidaReal = AhoraReal();
    EscribirTiempos();
    pararHilo.store(false);
-   if (CrearHiloSonido(&hiloSimu, BucleSimu, "simu") != 0) {
+   if (CrearHilo(&hiloSimu, BucleSimu, "simu") != 0) {
       CerrarMezcla();
       CerrarWav(&escritorSalida);
       CerrarWavEntrada(&audioEntrada);

@@ -152,7 +152,7 @@ int ArrancarSalida(const OperacionesSalida *ops, int frecuencia, int canales, in
    pararSalida.store(false);
    suspenderSalida.store(false);
    salidaCerrada.store(false);
-   if (CrearHiloSonido(&hiloSalida, BucleSalida, "salida sonido") != 0)
+   if (CrearHilo(&hiloSalida, BucleSalida, "salida sonido") != 0)
       return -1;
    salidaEnMarcha = true;
    return 0;
@@ -278,7 +278,7 @@ int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int
    PrepararColaCaptura(tamBloqueEntrada);
    entradaAbierta = ops->abrir(frecuencia, bits, estereo) == 0;
    pararEntrada.store(false);
-   if (CrearHiloSonido(&hiloEntrada, BucleEntrada, "captura sonido") != 0) {
+   if (CrearHilo(&hiloEntrada, BucleEntrada, "captura sonido") != 0) {
       if (entradaAbierta)
          ops->cerrar();
       entradaAbierta = false;

@@ -2,9 +2,10 @@
 
 #include <signal.h>
 
-// Sound threads sleep to deadlines and work for well under a millisecond per
-// period; a real-time priority keeps their pace on a loaded machine. Where the
-// system refuses it they run at the normal priority.
+// These threads sleep to deadlines and work for well under a millisecond at
+// a time; a real-time priority keeps their pace (and the watchdog's word) on
+// a loaded machine. Where the system refuses it they run at the normal
+// priority.
 constexpr int PRIORIDAD_TIEMPO_REAL = 10;
 
 static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
@@ -21,7 +22,7 @@ static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
    return resultado;
 }
 
-int CrearHiloSonido(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre)
+int CrearHilo(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre)
 {
    sigset_t todas, anteriores;
    sigfillset(&todas);

@@ -11,6 +11,12 @@ struct timespec AhoraMonotono()
    return t;
 }
 
+long long MilisegundosMonotonos()
+{
+   struct timespec t = AhoraMonotono();
+   return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
 struct timespec AhoraReal()
 {
    struct timespec t;

@@ -1,11 +1,15 @@
-// Clock helpers of the sound back ends: monotonic deadlines for pacing and
-// wall-clock instants for the simulated station's time stamps.
+// Clock helpers: monotonic deadlines for the sound back ends' pacing and the
+// watchdog, wall-clock instants for the simulated station's time stamps.
 #pragma once
 
 #include <time.h>
 
 // CLOCK_MONOTONIC now.
 struct timespec AhoraMonotono();
+
+// CLOCK_MONOTONIC now, in milliseconds.
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" long long MilisegundosMonotonos();
 
 // CLOCK_REALTIME now.
 struct timespec AhoraReal();

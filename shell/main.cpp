@@ -12,6 +12,7 @@
 #include "engine/captura.h"
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
+#include "comun/guardian.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
@@ -49,12 +50,14 @@ static void PonerPantallaElegida()
       RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
 }
 
-// Steps 16 to 22: the serial port, the repeater dialog, the working bitmaps
+// Steps 16 to 22: the serial port and its watchdog, the repeater dialog, the working bitmaps
 // and voz.dat.
 static void DialogoRepetidor()
 {
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
+   if (PuertoAbierto())
+      IniciarGuardian(SoltarRtsVencido);
    FondoDialogoRepetidor();
    do_dialog(dialogo, -1);
    LeerEfecto(dialogo);
@@ -163,6 +166,7 @@ static void ApagarMotor()
       DestruirSonidoRepe();
    if (puerto_com != PUERTO_VOX) {
       PuertoSerie(puerto_com, FALSE);
+      TerminarGuardian();
       EliminarPuertoSerie();
    }
    remove_mouse();

@@ -1,6 +1,6 @@
 // Link-time wrappers (-Wl,--wrap=...) of the calls that leave the engine:
 // the serial and raw-file system calls, the other areas' routines, the
-// library's rest and the engine's sleeps. They record into the test
+// library's rest, the engine's sleeps and the watchdog's clock. They record into the test
 // station's timeline and move its clock of milliseconds.
 #include <cerrno>
 #include <cstdarg>
@@ -21,6 +21,7 @@
 #include "estacion_prueba.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
+#include "platform/reloj.h"
 #include "tests/support/envoltura.h"
 
 ENVOLTURA(open);
@@ -34,6 +35,7 @@ ENVOLTURA(MostrarVideo);
 ENVOLTURA(MostrarPlugin);
 ENVOLTURA(EsperaActivaTeclado);
 ENVOLTURA(RutinaError);
+ENVOLTURA(MilisegundosMonotonos);
 
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
@@ -160,6 +162,14 @@ void __wrap_PausaEntreSondeos()
 void __wrap_MostrarVideo(int n)
 {
    AnotarEvento("V" + std::to_string(n));
+   if (alMostrarVideo)
+      alMostrarVideo(n);
+}
+
+// The watchdog's clock is the station's.
+long long __wrap_MilisegundosMonotonos()
+{
+   return msPrueba;
 }
 
 void __wrap_MostrarPlugin(int, unsigned char *, int, BITMAP *)

@@ -17,6 +17,7 @@
 std::string eventos;
 long long msPrueba = 0;
 std::function<void()> alAvanzarReloj;
+std::function<void(int n)> alMostrarVideo;
 long long msAlEmpezar = -1;
 long long msAlParar = -1;
 long long msRtsAbajo = -1;
@@ -71,6 +72,7 @@ void ReiniciarEstacionPrueba()
    eventos.clear();
    msPrueba = 0;
    alAvanzarReloj = nullptr;
+   alMostrarVideo = nullptr;
    msAlEmpezar = msAlParar = msRtsAbajo = -1;
    bloquesPendientes.clear();
    teclaAlAcabarBloques = false;

@@ -39,6 +39,9 @@ std::string TomarEventos();
 extern long long msPrueba;
 extern std::function<void()> alAvanzarReloj;
 void AvanzarReloj(int ms);
+// Runs inside every status picture the engine shows (when set), after the
+// picture's event: a picture that hangs, say.
+extern std::function<void(int n)> alMostrarVideo;
 // msPrueba when the latest voice started, when it was stopped after being
 // started, and when RTS last went down.
 extern long long msAlEmpezar;

@@ -1,0 +1,234 @@
+#include "comun/guardian.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "platform/despertador.h"
+#include "platform/hilo.h"
+#include "platform/reloj.h"
+
+constexpr const char *PREFIJO_AVISO = "Vigilante de transmision: ";
+
+// Everything below is under cerrojoGuardian. The port's owner takes it
+// inside its own lock; the watchdog never takes the port's lock while it
+// holds this one.
+static pthread_mutex_t cerrojoGuardian = PTHREAD_MUTEX_INITIALIZER;
+// RTS up at the main thread's request.
+static int armado = FALSE;
+// MilisegundosMonotonos() of the latest heartbeat, and its step.
+static long long ultimoLatido = 0;
+static const char *pasoActual = "arranque";
+// The operator has been told of the present stall; the main thread has not
+// come back yet.
+static int avisado = FALSE;
+// After a refused release, the next try is not due before this time.
+static long long proximoIntento = 0;
+static int terminarHilo = FALSE;
+
+static int despertadorGuardian = -1;
+static pthread_t hiloGuardian;
+static int hiloEnMarcha = FALSE;
+static SoltarRts soltarGuardian = NULL;
+
+// The wall-clock time as the operator reads it, "hh:mm:ss".
+static void HoraLocal(char *hora, size_t largo)
+{
+   time_t ahora = time(NULL);
+   struct tm partes;
+   localtime_r(&ahora, &partes);
+   strftime(hora, largo, "%H:%M:%S", &partes);
+}
+
+static void Avisar(const char *texto)
+{
+   char hora[16];
+   HoraLocal(hora, sizeof hora);
+   fprintf(stderr, "%s%s %s\n", PREFIJO_AVISO, hora, texto);
+   fflush(stderr);
+}
+
+// From the main thread, back after a stall the operator was told of.
+static void AvisarVuelta(long long parado, int liberado)
+{
+   char texto[160];
+   snprintf(texto, sizeof texto, "el programa responde de nuevo tras %lld s%s", parado / 1000,
+            liberado ? "; el transmisor sigue liberado" : "");
+   Avisar(texto);
+}
+
+void Latido(const char *paso)
+{
+   long long ahora = MilisegundosMonotonos();
+   pthread_mutex_lock(&cerrojoGuardian);
+   long long parado = ahora - ultimoLatido;
+   int volvio = avisado;
+   int liberado = !armado;
+   ultimoLatido = ahora;
+   pasoActual = paso;
+   avisado = FALSE;
+   pthread_mutex_unlock(&cerrojoGuardian);
+   if (volvio)
+      AvisarVuelta(parado, liberado);
+}
+
+void GuardianLlave(int levantado)
+{
+   pthread_mutex_lock(&cerrojoGuardian);
+   armado = levantado;
+   if (levantado) {
+      ultimoLatido = MilisegundosMonotonos();
+      proximoIntento = 0;
+   }
+   pthread_mutex_unlock(&cerrojoGuardian);
+   if (levantado && despertadorGuardian != -1)
+      Despertar(despertadorGuardian);
+}
+
+// Under cerrojoGuardian: milliseconds until the watchdog must act at
+// `ahora` (0: now), or -1 when RTS is down.
+static long long FaltaParaActuar(long long ahora)
+{
+   if (!armado)
+      return -1;
+   long long vence = ultimoLatido + MS_LIMITE_GUARDIAN;
+   if (proximoIntento > vence)
+      vence = proximoIntento;
+   return (vence > ahora) ? vence - ahora : 0;
+}
+
+int GuardianVencido()
+{
+   long long ahora = MilisegundosMonotonos();
+   pthread_mutex_lock(&cerrojoGuardian);
+   int vencido = armado && ahora - ultimoLatido >= MS_LIMITE_GUARDIAN;
+   pthread_mutex_unlock(&cerrojoGuardian);
+   return vencido;
+}
+
+void GuardianSoltado()
+{
+   pthread_mutex_lock(&cerrojoGuardian);
+   armado = FALSE;
+   pthread_mutex_unlock(&cerrojoGuardian);
+}
+
+// What the operator is told when the watchdog acts: the first time in a
+// stall with how long and after which step, a later successful try alone.
+static void AvisarDisparo(int resultado, int primero, long long parado, const char *paso, const char *dispositivo)
+{
+   char texto[320];
+   if (!primero)
+      snprintf(texto, sizeof texto, "RTS bajado en %s", dispositivo);
+   else if (resultado == GUARDIAN_SOLTADO)
+      snprintf(texto, sizeof texto,
+               "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): "
+               "RTS bajado en %s",
+               parado / 1000, paso, dispositivo);
+   else
+      snprintf(texto, sizeof texto,
+               "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): "
+               "no se pudo bajar RTS en %s, se reintenta cada segundo",
+               parado / 1000, paso, dispositivo);
+   Avisar(texto);
+}
+
+// Under cerrojoGuardian, after `soltar` ran at `ahora`: a refused release
+// is tried again later. TRUE when the operator must be told now, and
+// whether this is the first word of the stall.
+static int AnotarDisparo(int resultado, long long ahora, int *primero)
+{
+   *primero = !avisado;
+   if (resultado == GUARDIAN_FALLO) {
+      proximoIntento = ahora + MS_REINTENTO_GUARDIAN;
+      avisado = TRUE;
+      return *primero;
+   }
+   if (resultado == GUARDIAN_SOLTADO) {
+      avisado = TRUE;
+      return TRUE;
+   }
+   return FALSE;
+}
+
+long long RevisarGuardian(SoltarRts soltar)
+{
+   long long ahora = MilisegundosMonotonos();
+   pthread_mutex_lock(&cerrojoGuardian);
+   long long falta = FaltaParaActuar(ahora);
+   long long parado = ahora - ultimoLatido;
+   const char *paso = pasoActual;
+   pthread_mutex_unlock(&cerrojoGuardian);
+   if (falta != 0)
+      return falta;
+
+   const char *dispositivo = "";
+   int resultado = soltar(&dispositivo);
+   int primero;
+   pthread_mutex_lock(&cerrojoGuardian);
+   int decir = AnotarDisparo(resultado, ahora, &primero);
+   falta = FaltaParaActuar(ahora);
+   pthread_mutex_unlock(&cerrojoGuardian);
+   if (decir)
+      AvisarDisparo(resultado, primero, parado, paso, dispositivo);
+   return falta;
+}
+
+static int HiloTermina()
+{
+   pthread_mutex_lock(&cerrojoGuardian);
+   int termina = terminarHilo;
+   pthread_mutex_unlock(&cerrojoGuardian);
+   return termina;
+}
+
+// Sleeps until a look is due or a keying (or the end) wakes it.
+static void *BucleGuardian(void *)
+{
+   while (!HiloTermina()) {
+      long long falta = RevisarGuardian(soltarGuardian);
+      int espera = (falta < 0 || falta > INT_MAX) ? -1 : (int)falta;
+      DormirHastaDespertar(despertadorGuardian, espera);
+   }
+   return NULL;
+}
+
+int IniciarGuardian(SoltarRts soltar)
+{
+   despertadorGuardian = CrearDespertador();
+   if (despertadorGuardian == -1) {
+      fprintf(stderr, "%sno se puede poner en marcha: %s\n", PREFIJO_AVISO, strerror(errno));
+      return FALSE;
+   }
+   soltarGuardian = soltar;
+   terminarHilo = FALSE;
+   int error = CrearHilo(&hiloGuardian, BucleGuardian, "vigilante");
+   if (error != 0) {
+      fprintf(stderr, "%sno se puede poner en marcha: %s\n", PREFIJO_AVISO, strerror(error));
+      close(despertadorGuardian);
+      despertadorGuardian = -1;
+      return FALSE;
+   }
+   hiloEnMarcha = TRUE;
+   return TRUE;
+}
+
+void TerminarGuardian()
+{
+   if (!hiloEnMarcha)
+      return;
+   Latido("apagado");
+   pthread_mutex_lock(&cerrojoGuardian);
+   terminarHilo = TRUE;
+   pthread_mutex_unlock(&cerrojoGuardian);
+   Despertar(despertadorGuardian);
+   pthread_join(hiloGuardian, NULL);
+   hiloEnMarcha = FALSE;
+   close(despertadorGuardian);
+   despertadorGuardian = -1;
+}
