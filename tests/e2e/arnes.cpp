@@ -1,11 +1,14 @@
 // The harness itself: the fake serial lines and the audio analysis the
 // end-to-end tests rely on.
 #include "tests/support/corrida.h"
+#include "tests/support/parada_x.h"
 #include "tests/support/senal.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -164,6 +167,47 @@ TEST_F(Arnes, TrozosDeUnaGrabacion)
    EXPECT_EQ(t[0].largo, 551 * 5);
    EXPECT_EQ(t[1].inicio, 551 * 40);
    EXPECT_EQ(t[1].largo, 551 * 2);
+}
+
+// A client's connection to the display, made in a child: its status once it
+// is made, or -1 while it is still waiting after `segundos`.
+int ConectarEn(pid_t hijo, double segundos)
+{
+   for (double limite = Ahora() + segundos;; Dormir(0.01)) {
+      int estado = 0;
+      if (waitpid(hijo, &estado, WNOHANG) == hijo)
+         return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+      if (Ahora() >= limite)
+         return -1;
+   }
+}
+
+TEST_F(Arnes, ParadaXDetieneLaPantallaMientrasDura)
+{
+   pid_t servidor = -1, hijo = -1;
+   {
+      ParadaX x;
+      servidor = x.Pid();
+      ASSERT_GT(servidor, 0) << "no BRISALTO_XVFB_PID: run under tests/support/con_xvfb.sh";
+      EXPECT_EQ(LeerFichero("/proc/" + std::to_string(servidor) + "/comm"), "Xvfb\n");
+      ASSERT_TRUE(x.Parar());
+      EXPECT_EQ(EstadoProceso(servidor), 'T');
+      hijo = fork();
+      if (hijo == 0) {
+         Display *d = XOpenDisplay(nullptr);
+         _exit(d != nullptr ? 0 : 1);
+      }
+      ASSERT_GT(hijo, 0);
+      EXPECT_EQ(ConectarEn(hijo, 0.5), -1) << "the display answered while stopped";
+   }
+   // Gone out of scope: the server goes on, and the waiting client is served.
+   EXPECT_NE(EstadoProceso(servidor), 'T');
+   int estado = ConectarEn(hijo, 5);
+   if (estado < 0) {
+      kill(hijo, SIGKILL);
+      waitpid(hijo, nullptr, 0);
+   }
+   EXPECT_EQ(estado, 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with an X display of its own: starts Xvfb on a free display
 # number (Xvfb picks it itself, so parallel runs never clash), exports
-# DISPLAY, runs the command and tears the server down. Exit status: the
-# command's.
+# DISPLAY, and BRISALTO_XVFB_PID (the server's pid, for tests that stop the
+# display with SIGSTOP), runs the command and tears the server down, stopped
+# or not. Exit status: the command's.
 set -u
 fd_file=$(mktemp)
 exec 3>"$fd_file"
@@ -21,8 +22,12 @@ if [ -z "$num" ]; then
   exit 1
 fi
 export DISPLAY=":$num"
+export BRISALTO_XVFB_PID=$xvfb_pid
 "$@"
 status=$?
 kill "$xvfb_pid" 2>/dev/null
+# A stopped server (a test that died while it held it stopped) takes the
+# signal only once continued.
+kill -CONT "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 exit $status

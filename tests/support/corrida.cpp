@@ -325,6 +325,21 @@ double Brisalto::EsperarInicio(Observador &observador, double segundos)
    return -1;
 }
 
+double Brisalto::EsperarRts(int valor, int n, double segundos)
+{
+   double limite = Ahora() + segundos;
+   for (;;) {
+      bool vivo = Vivo();
+      int vistos = 0;
+      for (const EventoSerie &e : Serie())
+         if (e.tipo == "rts" && e.valor == valor && ++vistos == n)
+            return e.t;
+      if (!vivo || Ahora() >= limite)
+         return -1;
+      Dormir(0.001);
+   }
+}
+
 void Brisalto::GuardarCambios(const std::vector<Observador::Cambio> &cambios)
 {
    for (size_t i = 0; i < cambios.size(); i++) {

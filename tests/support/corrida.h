@@ -94,6 +94,10 @@ public:
    // Waits for the engine to start: the simulated station's times file, or
    // `observador` seeing a status picture. Returns that instant, or -1.
    double EsperarInicio(Observador &observador, double segundos = 60);
+   // Waits for the `n`-th RTS request to `valor` (1 up, 0 down; n from 1) in
+   // serie.txt, looking every millisecond; returns its time, or -1 after
+   // `segundos` or once the program has ended without it.
+   double EsperarRts(int valor, int n, double segundos);
    // Keeps each change the watcher saw as <artefactos>/pantalla_NN_<clase>.png.
    void GuardarCambios(const std::vector<Observador::Cambio> &cambios);
    // Screenshot of the program's screen (Zona) into <artefactos>/<nombre>.png.

@@ -4,7 +4,7 @@
 
 namespace e2e {
 
-void Recorrer(Sesion *s, const Eleccion &eleccion, double fin)
+void Recorrer(Sesion *s, const Eleccion &eleccion, double fin, const std::function<void(Observador &)> &durante)
 {
    Brisalto &b = *s->brisalto;
    Observador observador([s](const Imagen &img) { return s->vistas.Clasificar(img); });
@@ -18,6 +18,8 @@ void Recorrer(Sesion *s, const Eleccion &eleccion, double fin)
       s->reposo = b.Captura("tablero_reposo");
       Dormir(s->inicio + 3.6 - Ahora());
       s->recepcion = b.Captura("tablero_recepcion");
+      if (durante)
+         durante(observador);
       Dormir(s->inicio + fin - Ahora());
       b.Teclas("space");
    }

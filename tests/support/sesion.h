@@ -9,6 +9,7 @@
 #include "tests/support/senal.h"
 #include "tests/support/vistas.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ struct Sesion {
 // start on, captures the dashboard as "tablero_reposo" 1.5 s and
 // "tablero_recepcion" 3.6 s after the engine start (standby, then inside a
 // first call from 2.3 s), presses a key `fin` seconds after it and waits for
-// the exit; then reads the times, salida.wav and serie.txt.
-void Recorrer(Sesion *sesion, const Eleccion &eleccion, double fin);
+// the exit; then reads the times, salida.wav and serie.txt. `durante`, when
+// given, runs after the second screenshot and before the wait for `fin`, with
+// the watcher (a test's own doings in the middle of the run); `fin` past by
+// then, the key goes at once.
+void Recorrer(Sesion *sesion, const Eleccion &eleccion, double fin,
+              const std::function<void(Observador &)> &durante = nullptr);
 
 // For the SetUp of each check of the run: fatal failures unless the dialogs
 // showed, the engine started and salida.wav.times was there.

@@ -1,0 +1,421 @@
+// The transmitter watchdog end to end: the display hangs while the
+// transmitter is keyed, and RTS must still come down.
+//
+// Runs of the real program on the simulated station with the same input and
+// choices: repeater mode, COM1, 640x480, no title screen, no beacon, LOG TXT
+// and LOG RAW, UMBRAL TX OFF 1''. On the air (seconds from the first captured
+// sample) one short call, 2.3 .. 4.3, recorded and played back after the
+// silence time.
+//
+// The display hangs when the Xvfb server is stopped (SIGSTOP): the library's
+// X thread then waits for a reply with the library's X lock held, so the
+// program's next drawing waits on that lock until the server goes on.
+//   - "vigilante_fin": the server stops once the transmit picture of the
+//     playback is on the screen (inside the PTT delay), for 13 s from the
+//     keying. The playback plays on (the mixer is a thread of its own); the
+//     end picture, drawn before the release, hangs. The watchdog has to lower
+//     RTS itself, 5 s after the program last answered, and say so on stderr;
+//     once the display is back the program goes on and says so too.
+//   - "vigilante_tecleo": the server stops as soon as the playback keys the
+//     transmitter (its "rts 1" in serie.txt), so the transmit picture itself
+//     hangs, before the PTT delay and the playback.
+//   - "vigilante_normal": nothing stops; the run is what it always was, with
+//     no word of the watchdog.
+// A key ends each run once it is in standby again.
+#include "tests/support/corrida.h"
+#include "tests/support/dialogos.h"
+#include "tests/support/parada_x.h"
+#include "tests/support/senal.h"
+#include "tests/support/sesion.h"
+#include "tests/support/vistas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kRadio = 11025;
+constexpr long kBloque = 551;  // bytes of a block at 11025 Hz, 8 bits (1/20 s)
+constexpr double kEsperaPtt = 0.5;
+constexpr int kTxRx = 1;
+// Seconds without an answer from the main thread after which the watchdog
+// releases the transmitter, and what a loaded two-core machine (or the
+// sanitizer build) may add to it.
+constexpr double kVigilancia = 5;
+constexpr double kHolgura = 1;
+// How long the display hangs from the keying: the playback (PTT delay, 2 s of
+// call, 1 to 2 s of silence time) ends within about 4.2 s, the watchdog
+// within 5 + 1 s of that; the rest is margin.
+constexpr double kParada = 13;
+constexpr const char *kVigilante = "Vigilante de transmision: ";
+
+struct Resultado : Sesion {
+   Entrada entrada;
+   std::vector<Trozo> trozos;
+   std::vector<EventoSerie> serie;
+   double tecleo = -1;                     // the playback's "rts 1", as the test saw it
+   double emision = -1;                    // the transmit picture seen on the screen
+   double parada = -1, continuacion = -1;  // SIGSTOP and SIGCONT of the X server
+   bool sinPid = false;                    // BRISALTO_XVFB_PID missing
+};
+Resultado *fin = nullptr;
+Resultado *tecleo = nullptr;
+Resultado *normal = nullptr;
+
+Eleccion Elecciones()
+{
+   Eleccion e;
+   e.marcarVideo = {video::kPortada};
+   e.listasVideo = {{video::kPuerto, 1}};
+   e.marcarRepetidor = {repetidor::kLogTxt, repetidor::kLogRaw};
+   e.listasRepetidor = {{repetidor::kUmbralTxOff, 0}};
+   return e;
+}
+
+// Prepares a run of the call; the program is started.
+Resultado *Preparar(const std::string &nombre)
+{
+   auto *r = new Resultado;
+   r->brisalto = std::make_unique<Brisalto>(nombre);
+   Brisalto &b = *r->brisalto;
+   r->vistas.Cargar(Brisalto::DirEjecucion() + "/datos.dat", 640, 480, &r->errorVistas);
+   r->entrada.Silencio(2.3).Ruido(2.0, 40, 7).Silencio(30);
+   b.PonerEntrada(r->entrada.wav);
+   b.Copiar("datos.dat");
+   b.Arrancar();
+   return r;
+}
+
+void Recoger(Resultado *r)
+{
+   r->serie = r->brisalto->Serie();
+   r->trozos = Trozos(r->brisalto->Bytes("grabar.raw"), r->entrada.Bytes(), kBloque);
+}
+
+int Cuantos(const std::vector<EventoSerie> &serie, const std::string &tipo, int valor)
+{
+   int n = 0;
+   for (const EventoSerie &e : serie)
+      n += e.tipo == tipo && e.valor == valor;
+   return n;
+}
+
+// A run whose display hangs from the playback's keying (`alTeclear`) or from
+// the transmit picture on, until 13 s after the keying; then, once the
+// program has released the transmitter itself and the TX-RX pause is over,
+// the key.
+Resultado *Atascar(const std::string &nombre, bool alTeclear)
+{
+   Resultado *r = Preparar(nombre);
+   Brisalto &b = *r->brisalto;
+   ParadaX x;
+   r->sinPid = x.Pid() <= 0;
+   Recorrer(r, Elecciones(), 0, [r, alTeclear, &b, &x](Observador &observador) {
+      r->tecleo = b.EsperarRts(1, 1, 30);
+      if (r->tecleo < 0)
+         return;
+      if (!alTeclear) {
+         for (double limite = Ahora() + 2; r->emision < 0 && Ahora() < limite; Dormir(0.002))
+            r->emision = observador.Primera("estado4", r->tecleo - 0.1);
+         if (r->emision < 0)
+            return;
+      }
+      if (!x.Parar())
+         return;
+      b.Nota("X server stopped (SIGSTOP to " + std::to_string(x.Pid()) + ")");
+      Dormir(r->tecleo + kParada - Ahora());
+      int bajadas = Cuantos(b.Serie(), "rts", 0);
+      x.Seguir();
+      b.Nota("X server continued (SIGCONT)");
+      b.EsperarRts(0, bajadas + 1, 10);
+      Dormir(kTxRx + 1.5);
+   });
+   r->parada = x.parada;
+   r->continuacion = x.continuacion;
+   Recoger(r);
+   return r;
+}
+
+// The lines of stderr that begin with the watchdog's name.
+std::vector<std::string> LineasVigilante(const std::string &stderrTexto)
+{
+   std::vector<std::string> lineas;
+   std::istringstream s(stderrTexto);
+   std::string linea;
+   while (std::getline(s, linea))
+      if (linea.compare(0, std::string(kVigilante).size(), kVigilante) == 0)
+         lineas.push_back(linea);
+   return lineas;
+}
+
+// Where the playback sits on the air: from its first byte (found by
+// correlation with the recording, ending block included, from `desde` on) to
+// its end.
+struct Reproduccion {
+   double inicio = -1, fin = -1, correlacion = 0;
+};
+
+Reproduccion Reproducida(const Resultado &r, double desde)
+{
+   Reproduccion rep;
+   if (r.trozos.size() != 1)
+      return rep;
+   const Trozo &t = r.trozos[0];
+   long fin = t.inicio + t.largo + kBloque;
+   const auto &bytes = r.entrada.Bytes();
+   if (fin > static_cast<long>(bytes.size()))
+      return rep;
+   std::vector<uint8_t> grabado(bytes.begin() + t.inicio, bytes.begin() + fin);
+   Aire::Hallado h = r.aire.Buscar(MuestrasDeBytes(grabado), kRadio, desde, desde + 1.5);
+   rep.inicio = h.t;
+   rep.correlacion = h.correlacion;
+   rep.fin = h.t + static_cast<double>(grabado.size()) / kRadio;
+   return rep;
+}
+
+// Instants of a run relative to the keying, for the failure messages.
+std::string Cronologia(const Resultado &r, const Reproduccion &rep)
+{
+   std::ostringstream s;
+   double t0 = r.pulsos.empty() ? r.tecleo : r.pulsos[0].sube;
+   s << "seconds from the keying: X stopped " << r.parada - t0;
+   if (rep.correlacion > 0)
+      s << ", playback " << rep.inicio - t0 << " .. " << rep.fin - t0;
+   if (!r.pulsos.empty())
+      s << ", RTS down " << r.pulsos[0].baja - t0;
+   s << ", X continued " << r.continuacion - t0;
+   return s.str();
+}
+
+// What every run must show: the exit on a key, the reception in grabar.raw
+// and log.txt.
+class Vigilante : public ::testing::Test {
+protected:
+   static void ComprobarFin(const Resultado &r) { EXPECT_EQ(r.estado, 0) << r.brisalto->Stderr(); }
+
+   static void ComprobarLog(const Resultado &r)
+   {
+      ASSERT_EQ(r.trozos.size(), 1u) << "grabar.raw should hold the one reception";
+      bool exacto = false;
+      auto log = LeerLog(r.brisalto->Texto("log.txt"), &exacto);
+      EXPECT_TRUE(exacto) << r.brisalto->Texto("log.txt");
+      ASSERT_EQ(log.size(), 2u) << r.brisalto->Texto("log.txt");
+      EXPECT_EQ(log[0].tipo, "ON");
+      EXPECT_EQ(log[1].tipo, "OFF");
+      const Trozo &t = r.trozos[0];
+      double on = static_cast<double>(t.inicio + kBloque) / kRadio;
+      double off = static_cast<double>(t.inicio + t.largo + kBloque) / kRadio;
+      EXPECT_NEAR(log[0].segundos, on, 1.0);
+      EXPECT_NEAR(log[1].segundos, off, 1.0);
+   }
+
+   // A run with a hang: it happened while keyed, and the serial line shows
+   // the watchdog's release on the open port while the display hung, the
+   // program's own once it was back, no keying after the playback's, and
+   // the port closed at the end.
+   static void ComprobarParada(const Resultado &r)
+   {
+      ASSERT_FALSE(r.sinPid) << "no BRISALTO_XVFB_PID: run under tests/support/con_xvfb.sh";
+      ComprobarSesion(r);
+      ASSERT_GT(r.tecleo, 0) << "the playback never keyed the transmitter";
+      ASSERT_GT(r.parada, 0) << "the X server was not stopped";
+      ASSERT_GT(r.continuacion, r.parada);
+   }
+
+   static void ComprobarSerie(const Resultado &r)
+   {
+      ASSERT_GE(r.serie.size(), 2u);
+      EXPECT_EQ(r.serie.front().tipo, "open");
+      EXPECT_EQ(r.serie.back().tipo, "close");
+      std::vector<const EventoSerie *> bajadas;
+      for (const EventoSerie &e : r.serie) {
+         if (e.tipo == "rts" && e.valor == 1) {
+            EXPECT_NEAR(e.t, r.tecleo, 1e-6) << "keyed again";
+         }
+         if (e.tipo == "rts" && e.valor == 0 && e.t > r.tecleo)
+            bajadas.push_back(&e);
+         EXPECT_NE(e.tipo, "rts-fail");
+      }
+      ASSERT_GE(bajadas.size(), 2u);
+      EXPECT_LT(bajadas[0]->t, r.continuacion) << "no release while the display hung";
+      EXPECT_EQ(bajadas[0]->resto, r.serie[1].resto) << "released on another descriptor";
+      EXPECT_GT(bajadas[1]->t, r.continuacion) << "the program's own release";
+   }
+
+   // Exactly one report of the release, with the device, the time of day and
+   // the engine's last step, and one of the program answering again after it.
+   static void ComprobarStderr(const Resultado &r)
+   {
+      std::string err = r.brisalto->Stderr();
+      auto lineas = LineasVigilante(err);
+      ASSERT_EQ(lineas.size(), 2u) << err;
+      EXPECT_NE(lineas[0].find("RTS bajado en /dev/ttyS0"), std::string::npos) << lineas[0];
+      EXPECT_TRUE(std::regex_search(lineas[0], std::regex("\\b[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\b"))) << lineas[0];
+      EXPECT_NE(lineas[0].find("(ultimo paso: "), std::string::npos) << lineas[0];
+      EXPECT_NE(lineas[1].find("responde de nuevo"), std::string::npos) << lineas[1];
+   }
+};
+
+class VigilanteFinDeEmision : public Vigilante {
+protected:
+   static void SetUpTestSuite() { fin = Atascar("vigilante_fin", false); }
+
+   static void TearDownTestSuite()
+   {
+      delete fin;
+      fin = nullptr;
+   }
+
+   void SetUp() override
+   {
+      ComprobarParada(*fin);
+      ASSERT_GT(fin->emision, 0) << "the transmit picture was not seen";
+   }
+};
+
+TEST_F(VigilanteFinDeEmision, TerminaConUnaTeclaYEstadoCero)
+{
+   ComprobarFin(*fin);
+}
+
+TEST_F(VigilanteFinDeEmision, LogTxtYGrabarRawGuardanLaLlamada)
+{
+   ComprobarLog(*fin);
+}
+
+TEST_F(VigilanteFinDeEmision, RtsCaeALoSumoCincoSegundosTrasLaReproduccion)
+{
+   const Resultado &r = *fin;
+   ASSERT_EQ(r.pulsos.size(), 1u);
+   const Pulso &p = r.pulsos[0];
+   Reproduccion rep = Reproducida(r, p.sube);
+   std::string cronologia = Cronologia(r, rep);
+   ASSERT_GT(rep.correlacion, 0.9) << "the playback did not go on the air; " << cronologia;
+   EXPECT_NEAR(rep.inicio - p.sube, kEsperaPtt, 0.05) << cronologia;
+   // The display hung from the PTT delay until well after the watchdog's time.
+   EXPECT_GT(r.parada, r.emision) << cronologia;
+   EXPECT_LT(r.parada, rep.inicio) << "the X server was stopped late; " << cronologia;
+   EXPECT_GT(r.continuacion, rep.fin + kVigilancia + kHolgura) << cronologia;
+   // Released after the playback, by the watchdog, while the display hung.
+   EXPECT_GE(p.baja, rep.fin - 0.06) << cronologia;
+   EXPECT_LE(p.baja, rep.fin + kVigilancia + kHolgura) << cronologia;
+   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+}
+
+TEST_F(VigilanteFinDeEmision, LaSerieMuestraLaBajadaDelVigilanteYLaDelPrograma)
+{
+   ComprobarSerie(*fin);
+}
+
+TEST_F(VigilanteFinDeEmision, StderrCuentaLaBajadaUnaVezYLaVuelta)
+{
+   ComprobarStderr(*fin);
+}
+
+class VigilanteTecleo : public Vigilante {
+protected:
+   static void SetUpTestSuite() { tecleo = Atascar("vigilante_tecleo", true); }
+
+   static void TearDownTestSuite()
+   {
+      delete tecleo;
+      tecleo = nullptr;
+   }
+
+   void SetUp() override { ComprobarParada(*tecleo); }
+};
+
+TEST_F(VigilanteTecleo, TerminaConUnaTeclaYEstadoCero)
+{
+   ComprobarFin(*tecleo);
+}
+
+TEST_F(VigilanteTecleo, RtsCaeALoSumoCincoSegundosTrasElTecleo)
+{
+   const Resultado &r = *tecleo;
+   ASSERT_EQ(r.pulsos.size(), 1u);
+   const Pulso &p = r.pulsos[0];
+   std::string cronologia = Cronologia(r, Reproducida(r, p.sube));
+   EXPECT_LT(r.parada - p.sube, 0.05) << "the X server was stopped late; " << cronologia;
+   EXPECT_GT(r.continuacion, p.sube + kVigilancia + kHolgura) << cronologia;
+   EXPECT_LE(p.baja, p.sube + kVigilancia + kHolgura) << cronologia;
+   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+}
+
+TEST_F(VigilanteTecleo, LaSerieMuestraLaBajadaDelVigilanteYLaDelPrograma)
+{
+   ComprobarSerie(*tecleo);
+}
+
+TEST_F(VigilanteTecleo, StderrCuentaLaBajadaUnaVezYLaVuelta)
+{
+   ComprobarStderr(*tecleo);
+}
+
+class VigilanteSinParada : public Vigilante {
+protected:
+   static void SetUpTestSuite()
+   {
+      normal = Preparar("vigilante_normal");
+      Recorrer(normal, Elecciones(), 14);
+      Recoger(normal);
+   }
+
+   static void TearDownTestSuite()
+   {
+      delete normal;
+      normal = nullptr;
+   }
+
+   void SetUp() override { ComprobarSesion(*normal); }
+};
+
+TEST_F(VigilanteSinParada, TerminaConUnaTeclaYEstadoCero)
+{
+   ComprobarFin(*normal);
+}
+
+TEST_F(VigilanteSinParada, LogTxtYGrabarRawGuardanLaLlamada)
+{
+   ComprobarLog(*normal);
+}
+
+TEST_F(VigilanteSinParada, UnSoloPulsoParaLaReproduccionSinOtrosCambiosDeRts)
+{
+   const Resultado &r = *normal;
+   std::vector<std::string> linea;
+   for (const EventoSerie &e : r.serie)
+      linea.push_back(e.tipo + (e.tipo == "rts" ? " " + std::to_string(e.valor) : ""));
+   // Released at the opening, keyed for the playback, released after it and
+   // once more at the shutdown.
+   std::vector<std::string> esperada = {"open", "rts 0", "rts 1", "rts 0", "rts 0", "close"};
+   EXPECT_EQ(linea, esperada);
+   ASSERT_EQ(r.trozos.size(), 1u);
+   ASSERT_EQ(r.pulsos.size(), 1u);
+   const Pulso &p = r.pulsos[0];
+   // Keyed as the block that ends the reception arrives.
+   const Trozo &t = r.trozos[0];
+   double llegada = r.entradaT0 + static_cast<double>(t.inicio + t.largo + kBloque) / kRadio;
+   EXPECT_GE(p.sube, llegada - 0.05);
+   EXPECT_LE(p.sube, llegada + 0.3);
+   // The playback after the PTT delay, the release after it.
+   Reproduccion rep = Reproducida(r, p.sube);
+   EXPECT_GT(rep.correlacion, 0.9);
+   EXPECT_NEAR(rep.inicio - p.sube, kEsperaPtt, 0.05);
+   EXPECT_GE(p.baja, rep.fin - 0.06);
+   EXPECT_LE(p.baja, rep.fin + 0.35);
+}
+
+TEST_F(VigilanteSinParada, NadaDelVigilanteEnStderr)
+{
+   std::string err = normal->brisalto->Stderr();
+   EXPECT_EQ(err.find("Vigilante"), std::string::npos) << err;
+}
+
+}  // namespace
