@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -49,6 +51,9 @@ constexpr int kTxRx = 1;
 // sanitizer build) may add to it.
 constexpr double kVigilancia = 5;
 constexpr double kHolgura = 1;
+// How much earlier than the reference instant (the end of the playback on the
+// air, the keying) the program may have answered last.
+constexpr double kAntes = 0.2;
 // How long the display hangs from the keying: the playback (PTT delay, 2 s of
 // call, 1 to 2 s of silence time) ends within about 4.2 s, the watchdog
 // within 5 + 1 s of that; the rest is margin.
@@ -106,42 +111,6 @@ int Cuantos(const std::vector<EventoSerie> &serie, const std::string &tipo, int 
    return n;
 }
 
-// A run whose display hangs from the playback's keying (`alTeclear`) or from
-// the transmit picture on, until 13 s after the keying; then, once the
-// program has released the transmitter itself and the TX-RX pause is over,
-// the key.
-Resultado *Atascar(const std::string &nombre, bool alTeclear)
-{
-   Resultado *r = Preparar(nombre);
-   Brisalto &b = *r->brisalto;
-   ParadaX x;
-   r->sinPid = x.Pid() <= 0;
-   Recorrer(r, Elecciones(), 0, [r, alTeclear, &b, &x](Observador &observador) {
-      r->tecleo = b.EsperarRts(1, 1, 30);
-      if (r->tecleo < 0)
-         return;
-      if (!alTeclear) {
-         for (double limite = Ahora() + 2; r->emision < 0 && Ahora() < limite; Dormir(0.002))
-            r->emision = observador.Primera("estado4", r->tecleo - 0.1);
-         if (r->emision < 0)
-            return;
-      }
-      if (!x.Parar())
-         return;
-      b.Nota("X server stopped (SIGSTOP to " + std::to_string(x.Pid()) + ")");
-      Dormir(r->tecleo + kParada - Ahora());
-      int bajadas = Cuantos(b.Serie(), "rts", 0);
-      x.Seguir();
-      b.Nota("X server continued (SIGCONT)");
-      b.EsperarRts(0, bajadas + 1, 10);
-      Dormir(kTxRx + 1.5);
-   });
-   r->parada = x.parada;
-   r->continuacion = x.continuacion;
-   Recoger(r);
-   return r;
-}
-
 // The lines of stderr that begin with the watchdog's name.
 std::vector<std::string> LineasVigilante(const std::string &stderrTexto)
 {
@@ -179,6 +148,15 @@ Reproduccion Reproducida(const Resultado &r, double desde)
    return rep;
 }
 
+// The local time of day of a wall-clock instant, in seconds.
+int SegundoDelDia(double t)
+{
+   time_t segundos = static_cast<time_t>(t);
+   struct tm local {};
+   localtime_r(&segundos, &local);
+   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 // Instants of a run relative to the keying, for the failure messages.
 std::string Cronologia(const Resultado &r, const Reproduccion &rep)
 {
@@ -191,6 +169,44 @@ std::string Cronologia(const Resultado &r, const Reproduccion &rep)
       s << ", RTS down " << r.pulsos[0].baja - t0;
    s << ", X continued " << r.continuacion - t0;
    return s.str();
+}
+
+// A run whose display hangs from the playback's keying (`alTeclear`) or from
+// the transmit picture on, until 13 s after the keying; then, once the
+// program has released the transmitter itself and the TX-RX pause is over,
+// the key.
+Resultado *Atascar(const std::string &nombre, bool alTeclear)
+{
+   Resultado *r = Preparar(nombre);
+   Brisalto &b = *r->brisalto;
+   ParadaX x;
+   r->sinPid = x.Pid() <= 0;
+   Recorrer(r, Elecciones(), 0, [r, alTeclear, &b, &x](Observador &observador) {
+      r->tecleo = b.EsperarRts(1, 1, 30);
+      if (r->tecleo < 0)
+         return;
+      if (!alTeclear) {
+         for (double limite = Ahora() + 2; r->emision < 0 && Ahora() < limite; Dormir(0.002))
+            r->emision = observador.Primera("estado4", r->tecleo - 0.1);
+         if (r->emision < 0)
+            return;
+      }
+      if (!x.Parar())
+         return;
+      b.Nota("X server stopped (SIGSTOP to " + std::to_string(x.Pid()) + ")");
+      Dormir(r->tecleo + kParada - Ahora());
+      int bajadas = Cuantos(b.Serie(), "rts", 0);
+      x.Seguir();
+      b.Nota("X server continued (SIGCONT)");
+      b.EsperarRts(0, bajadas + 1, 10);
+      Dormir(kTxRx + 1.5);
+   });
+   r->parada = x.parada;
+   r->continuacion = x.continuacion;
+   Recoger(r);
+   if (!r->pulsos.empty())
+      b.Nota("timeline, " + Cronologia(*r, Reproducida(*r, r->pulsos[0].sube)));
+   return r;
 }
 
 // What every run must show: the exit on a key, the reception in grabar.raw
@@ -248,17 +264,24 @@ protected:
       EXPECT_GT(bajadas[1]->t, r.continuacion) << "the program's own release";
    }
 
-   // Exactly one report of the release, with the device, the time of day and
-   // the engine's last step, and one of the program answering again after it.
+   // Exactly one report of the release, with the device, the time of day of
+   // the release and the engine's last step (a picture, here), and one of
+   // the program answering again after it.
    static void ComprobarStderr(const Resultado &r)
    {
       std::string err = r.brisalto->Stderr();
       auto lineas = LineasVigilante(err);
       ASSERT_EQ(lineas.size(), 2u) << err;
       EXPECT_NE(lineas[0].find("RTS bajado en /dev/ttyS0"), std::string::npos) << lineas[0];
-      EXPECT_TRUE(std::regex_search(lineas[0], std::regex("\\b[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\b"))) << lineas[0];
-      EXPECT_NE(lineas[0].find("(ultimo paso: "), std::string::npos) << lineas[0];
       EXPECT_NE(lineas[1].find("responde de nuevo"), std::string::npos) << lineas[1];
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(lineas[0], m, std::regex("\\b([0-2][0-9]):([0-5][0-9]):([0-5][0-9])\\b")))
+         << lineas[0];
+      ASSERT_EQ(r.pulsos.size(), 1u);
+      int dicho = std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]);
+      int diferencia = (dicho - SegundoDelDia(r.pulsos[0].baja) + 86400 + 43200) % 86400 - 43200;
+      EXPECT_LE(std::abs(diferencia), 1) << lineas[0] << ": not the time of the release";
+      EXPECT_TRUE(std::regex_search(lineas[0], std::regex("\\(ultimo paso: [^)]*imagen[^)]*\\)"))) << lineas[0];
    }
 };
 
@@ -302,8 +325,9 @@ TEST_F(VigilanteFinDeEmision, RtsCaeALoSumoCincoSegundosTrasLaReproduccion)
    EXPECT_GT(r.parada, r.emision) << cronologia;
    EXPECT_LT(r.parada, rep.inicio) << "the X server was stopped late; " << cronologia;
    EXPECT_GT(r.continuacion, rep.fin + kVigilancia + kHolgura) << cronologia;
-   // Released after the playback, by the watchdog, while the display hung.
-   EXPECT_GE(p.baja, rep.fin - 0.06) << cronologia;
+   // Released by the watchdog while the display hung, 5 s after the program
+   // last answered, as the playback ended: never into the playback.
+   EXPECT_GE(p.baja, rep.fin + kVigilancia - kAntes) << cronologia;
    EXPECT_LE(p.baja, rep.fin + kVigilancia + kHolgura) << cronologia;
    EXPECT_LT(p.baja, r.continuacion) << cronologia;
 }
@@ -344,6 +368,7 @@ TEST_F(VigilanteTecleo, RtsCaeALoSumoCincoSegundosTrasElTecleo)
    std::string cronologia = Cronologia(r, Reproducida(r, p.sube));
    EXPECT_LT(r.parada - p.sube, 0.05) << "the X server was stopped late; " << cronologia;
    EXPECT_GT(r.continuacion, p.sube + kVigilancia + kHolgura) << cronologia;
+   EXPECT_GE(p.baja, p.sube + kVigilancia - kAntes) << cronologia;
    EXPECT_LE(p.baja, p.sube + kVigilancia + kHolgura) << cronologia;
    EXPECT_LT(p.baja, r.continuacion) << cronologia;
 }
