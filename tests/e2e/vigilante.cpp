@@ -157,7 +157,8 @@ int SegundoDelDia(double t)
    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
-// Instants of a run relative to the keying, for the failure messages.
+// Instants of a run relative to the keying, for the failure messages and
+// acciones.txt.
 std::string Cronologia(const Resultado &r, const Reproduccion &rep)
 {
    std::ostringstream s;
