@@ -432,6 +432,28 @@ protected:
    }
 };
 
+// The program last answered at `ultimo` (the end of the audio on the air,
+// the keying, the stop in the title's fades): the display hung until well
+// after the watchdog's time, and RTS was released by the watchdog while it
+// hung, 5 s after `ultimo` (never earlier: never into the audio).
+void ComprobarBajadaTras(const Resultado &r, const Pulso &p, double ultimo, const std::string &cronologia)
+{
+   EXPECT_GT(r.continuacion, ultimo + kVigilancia + kHolgura) << cronologia;
+   EXPECT_GE(p.baja, ultimo + kVigilancia - kAntes) << cronologia;
+   EXPECT_LE(p.baja, ultimo + kVigilancia + kHolgura) << cronologia;
+   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+}
+
+// The display hung from the PTT delay: after the transmit picture, before
+// `audio` went on the air; the program last answered as the audio ended.
+void ComprobarBajadaTrasAudio(const Resultado &r, const Pulso &p, const Reproduccion &audio,
+                              const std::string &cronologia)
+{
+   EXPECT_GT(r.parada, r.emision) << cronologia;
+   EXPECT_LT(r.parada, audio.inicio) << "the X server was stopped late; " << cronologia;
+   ComprobarBajadaTras(r, p, audio.fin, cronologia);
+}
+
 TEST_F(VigilanteFinDeEmision, TerminaConUnaTeclaYEstadoCero)
 {
    ComprobarFin(*fin);
@@ -451,15 +473,7 @@ TEST_F(VigilanteFinDeEmision, RtsCaeALoSumoCincoSegundosTrasLaReproduccion)
    std::string cronologia = Cronologia(r, rep);
    ASSERT_GT(rep.correlacion, 0.9) << "the playback did not go on the air; " << cronologia;
    EXPECT_NEAR(rep.inicio - p.sube, kEsperaPtt, 0.05) << cronologia;
-   // The display hung from the PTT delay until well after the watchdog's time.
-   EXPECT_GT(r.parada, r.emision) << cronologia;
-   EXPECT_LT(r.parada, rep.inicio) << "the X server was stopped late; " << cronologia;
-   EXPECT_GT(r.continuacion, rep.fin + kVigilancia + kHolgura) << cronologia;
-   // Released by the watchdog while the display hung, 5 s after the program
-   // last answered, as the playback ended: never into the playback.
-   EXPECT_GE(p.baja, rep.fin + kVigilancia - kAntes) << cronologia;
-   EXPECT_LE(p.baja, rep.fin + kVigilancia + kHolgura) << cronologia;
-   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+   ComprobarBajadaTrasAudio(r, p, rep, cronologia);
 }
 
 TEST_F(VigilanteFinDeEmision, LaSerieMuestraLaBajadaDelVigilanteYLaDelPrograma)
@@ -497,10 +511,7 @@ TEST_F(VigilanteTecleo, RtsCaeALoSumoCincoSegundosTrasElTecleo)
    const Pulso &p = r.pulsos[0];
    std::string cronologia = Cronologia(r, Reproducida(r, p.sube));
    EXPECT_LT(r.parada - p.sube, 0.05) << "the X server was stopped late; " << cronologia;
-   EXPECT_GT(r.continuacion, p.sube + kVigilancia + kHolgura) << cronologia;
-   EXPECT_GE(p.baja, p.sube + kVigilancia - kAntes) << cronologia;
-   EXPECT_LE(p.baja, p.sube + kVigilancia + kHolgura) << cronologia;
-   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+   ComprobarBajadaTras(r, p, p.sube, cronologia);
 }
 
 TEST_F(VigilanteTecleo, LaSerieMuestraLaBajadaDelVigilanteYLaDelPrograma)
@@ -606,10 +617,7 @@ TEST_F(VigilantePortada, RtsCaeCincoSegundosTrasLaParadaEnLosFundidos)
    // palette step, so the program last answered as the display hung.
    EXPECT_GT(r.parada, p.sube + kEsperaPtt) << cronologia;
    EXPECT_LT(r.parada, p.sube + kEnPortada + 0.05) << "the X server was stopped late; " << cronologia;
-   EXPECT_GT(r.continuacion, r.parada + kVigilancia + kHolgura) << cronologia;
-   EXPECT_GE(p.baja, r.parada + kVigilancia - kAntes) << cronologia;
-   EXPECT_LE(p.baja, r.parada + kVigilancia + kHolgura) << cronologia;
-   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+   ComprobarBajadaTras(r, p, r.parada, cronologia);
 }
 
 // Released at the opening, keyed for the title, released by the watchdog on
@@ -700,12 +708,7 @@ TEST_F(VigilanteBaliza, RtsCaeCincoSegundosTrasLosAvisos)
    std::string cronologia = Cronologia(r, avisos, "beacon");
    ASSERT_GT(avisos.correlacion, 0.8) << "the beacon did not go on the air whole; " << cronologia;
    EXPECT_NEAR(avisos.inicio - p.sube, kEsperaPtt, 0.06) << cronologia;
-   EXPECT_GT(r.parada, r.emision) << cronologia;
-   EXPECT_LT(r.parada, avisos.inicio) << "the X server was stopped late; " << cronologia;
-   EXPECT_GT(r.continuacion, avisos.fin + kVigilancia + kHolgura) << cronologia;
-   EXPECT_GE(p.baja, avisos.fin + kVigilancia - kAntes) << cronologia;
-   EXPECT_LE(p.baja, avisos.fin + kVigilancia + kHolgura) << cronologia;
-   EXPECT_LT(p.baja, r.continuacion) << cronologia;
+   ComprobarBajadaTrasAudio(r, p, avisos, cronologia);
 }
 
 TEST_F(VigilanteBaliza, LaSerieMuestraLaBajadaDelVigilanteYLaDelPrograma)

@@ -225,18 +225,6 @@ protected:
             primeraBajada = msPrueba;
       };
    }
-
-   void Grabar(int bloques)
-   {
-      for (int k = 0; k < bloques; k++) {
-         std::vector<unsigned char> bloque = BloqueNivel(tamBuffer, 30, k);
-         std::copy(bloque.begin(), bloque.end(), bufferSonido);
-         if (k == 0)
-            EmpezarGrabacionRepe();
-         else
-            AnadirBloqueRepe();
-      }
-   }
 };
 
 // A playback and a beacon of a minute each: the waits' heartbeats keep the

@@ -47,6 +47,21 @@ void MotorPrueba::ArrancarMotor()
    PrepararCiclo();
 }
 
+std::vector<unsigned char> MotorPrueba::Grabar(int n)
+{
+   std::vector<unsigned char> todo;
+   for (int k = 0; k < n; k++) {
+      std::vector<unsigned char> bloque = BloqueNivel(tamBuffer, 30, k);
+      std::copy(bloque.begin(), bloque.end(), bufferSonido);
+      if (k == 0)
+         EmpezarGrabacionRepe();
+      else
+         AnadirBloqueRepe();
+      todo.insert(todo.end(), bloque.begin(), bloque.end());
+   }
+   return todo;
+}
+
 void MotorPrueba::CargarVozDat(int objetos, int noMuestra)
 {
    vozDat = new DATAFILE[objetos + 1]();

@@ -26,6 +26,10 @@ protected:
    // working copies, the recording sample and the capture buffer again.
    void ArrancarMotor();
 
+   // Records `n` blocks of level 30 into the recording sample, as the
+   // repeater step does; returns their bytes.
+   std::vector<unsigned char> Grabar(int n);
+
    // voz.dat with `objetos` sample objects named p0, p1...; the object at
    // `noMuestra` (if any) is a plain data object instead.
    void CargarVozDat(int objetos, int noMuestra = -1);

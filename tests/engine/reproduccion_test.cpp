@@ -18,22 +18,6 @@ constexpr const char *TRAS_EMITIR = "V3 RTS- espera1 V1 capt+";
 
 class Reproduccion : public MotorPrueba {
 protected:
-   // Records `n` blocks of level 30 into the recording sample.
-   std::vector<unsigned char> Grabar(int n)
-   {
-      std::vector<unsigned char> todo;
-      for (int k = 0; k < n; k++) {
-         std::vector<unsigned char> bloque = BloqueNivel(tamBuffer, 30, k);
-         std::copy(bloque.begin(), bloque.end(), bufferSonido);
-         if (k == 0)
-            EmpezarGrabacionRepe();
-         else
-            AnadirBloqueRepe();
-         todo.insert(todo.end(), bloque.begin(), bloque.end());
-      }
-      return todo;
-   }
-
    static bool MuestraEnSilencio()
    {
       const unsigned char *d = (const unsigned char *)sonidoRepe->data;
