@@ -111,30 +111,23 @@ int GuardianVencido()
    return vencido;
 }
 
-void GuardianSoltado()
-{
-   pthread_mutex_lock(&cerrojoGuardian);
-   armado = FALSE;
-   pthread_mutex_unlock(&cerrojoGuardian);
-}
-
 // What the operator is told when the watchdog acts: the first time in a
 // stall with how long and after which step, a later successful try alone.
 static void AvisarDisparo(int resultado, int primero, long long parado, const char *paso, const char *dispositivo)
 {
-   char texto[320];
-   if (!primero)
-      snprintf(texto, sizeof texto, "RTS bajado en %s", dispositivo);
-   else if (resultado == GUARDIAN_SOLTADO)
-      snprintf(texto, sizeof texto,
-               "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): "
-               "RTS bajado en %s",
-               parado / 1000, paso, dispositivo);
+   char hecho[160];
+   if (resultado == GUARDIAN_SOLTADO)
+      snprintf(hecho, sizeof hecho, "RTS bajado en %s", dispositivo);
    else
-      snprintf(texto, sizeof texto,
-               "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): "
-               "no se pudo bajar RTS en %s, se reintenta cada segundo",
-               parado / 1000, paso, dispositivo);
+      snprintf(hecho, sizeof hecho, "no se pudo bajar RTS en %s, se reintenta cada segundo", dispositivo);
+   if (!primero) {
+      Avisar(hecho);
+      return;
+   }
+   char texto[320];
+   snprintf(texto, sizeof texto,
+            "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): %s",
+            parado / 1000, paso, hecho);
    Avisar(texto);
 }
 

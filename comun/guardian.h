@@ -28,17 +28,14 @@ constexpr int MS_REINTENTO_GUARDIAN = 1000;
 // watchdog reported tells the operator that the program is back.
 void Latido(const char *paso);
 
-// For the port's owner, under its lock: RTS has just been raised (TRUE) or
-// lowered (FALSE) at the main thread's request. Raising it counts as a
-// heartbeat and wakes the watchdog.
+// For the port's owner, under its lock: RTS has just been raised (TRUE) at
+// the main thread's request, or lowered (FALSE) by either thread. Raising it
+// counts as a heartbeat and wakes the watchdog.
 void GuardianLlave(int levantado);
 
 // For the port's owner, under its lock: TRUE when RTS is up at the program's
 // request and no heartbeat has come for MS_LIMITE_GUARDIAN.
 int GuardianVencido();
-
-// For the port's owner, under its lock: the watchdog has lowered RTS.
-void GuardianSoltado();
 
 // What the routine that lowers RTS for the watchdog did.
 constexpr int GUARDIAN_NADA = 0;     // nothing to do: a heartbeat or a release came first

@@ -69,10 +69,11 @@ void InicializaPuertoSerie(int puerto)
    llaveFallando = FALSE;
    ficheroSerie = AbrirDispositivo(dispositivo);
    int error = errno;
-   if (ficheroSerie != -1)
+   int abierto = ficheroSerie != -1;
+   if (abierto)
       dispositivoAbierto = dispositivo;
    pthread_mutex_unlock(&cerrojoPuerto);
-   if (ficheroSerie == -1)
+   if (!abierto)
       fprintf(stderr, "No se puede abrir %s: %s\n", dispositivo, strerror(error));
 }
 
@@ -170,7 +171,7 @@ int SoltarRtsVencido(const char **dispositivo)
    if (GuardianVencido()) {
       resultado = PedirRts(FALSE, &aviso) ? GUARDIAN_SOLTADO : GUARDIAN_FALLO;
       if (resultado == GUARDIAN_SOLTADO)
-         GuardianSoltado();
+         GuardianLlave(FALSE);
    }
    pthread_mutex_unlock(&cerrojoPuerto);
    Decir(aviso);
