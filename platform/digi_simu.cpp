@@ -25,7 +25,10 @@
 #include <vector>
 
 constexpr int PERIODOS_POR_SEGUNDO = 100;
-constexpr int PERIODOS_TOLERADOS = 5;  // lateness caught up by mixing faster
+// Lateness caught up by mixing faster, as a card with this much buffered
+// plays on through a stall of the machine (250 ms: a loaded virtual machine
+// stalls for a tenth of a second now and then).
+constexpr int PERIODOS_TOLERADOS = 25;
 // Longest the thread sleeps through silence: the file keeps to the wall
 // clock within this while nothing sounds.
 constexpr long long NANOS_REPOSO = 50000000LL;

@@ -18,9 +18,10 @@ using namespace e2e;
 
 namespace {
 
-// Runs the RTS test program with the interposer (and its failures, when
-// given); returns its events.
-std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla, const char *fallaRts = nullptr)
+// Runs the RTS test program with the interposer and the interposer's
+// settings given (failures, a slow answer); returns its events.
+std::vector<EventoSerie> Teclear(const std::string &registro,
+                                 const std::vector<std::pair<const char *, const char *>> &ajustes = {})
 {
    std::remove(registro.c_str());
    pid_t pid = fork();
@@ -31,10 +32,8 @@ std::vector<EventoSerie> Teclear(const std::string &registro, const char *falla,
       if (const char *previo = getenv("ASAN_OPTIONS"))
          asan = std::string(previo) + ":" + asan;
       setenv("ASAN_OPTIONS", asan.c_str(), 1);
-      if (falla)
-         setenv("BRISALTO_SERIE_FALLA", falla, 1);
-      if (fallaRts)
-         setenv("BRISALTO_SERIE_FALLA_RTS", fallaRts, 1);
+      for (const auto &a : ajustes)
+         setenv(a.first, a.second, 1);
       execl(BRISALTO_SERIE_PRUEBA, BRISALTO_SERIE_PRUEBA, static_cast<char *>(nullptr));
       _exit(127);
    }
@@ -64,7 +63,7 @@ protected:
 TEST_F(Arnes, SerieFalsaRegistraAperturasRtsYCierres)
 {
    double antes = Ahora();
-   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie.txt", nullptr);
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie.txt");
    ASSERT_EQ(ev.size(), 7u);
    EXPECT_EQ(ev[0].tipo, "open");
    EXPECT_NE(ev[0].resto.find("/dev/ttyS1"), std::string::npos);
@@ -85,7 +84,8 @@ TEST_F(Arnes, SerieFalsaRegistraAperturasRtsYCierres)
 
 TEST_F(Arnes, SerieFalsaPuedeNegarElDispositivo)
 {
-   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla.txt", "/dev/ttyS1");
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla.txt",
+                     {{"BRISALTO_SERIE_FALLA", "/dev/ttyS1"}});
    ASSERT_GE(ev.size(), 1u);
    EXPECT_EQ(ev[0].tipo, "open-fail");
    for (const auto &e : ev)
@@ -96,7 +96,8 @@ TEST_F(Arnes, SerieFalsaPuedeNegarElDispositivo)
 // lowers RTS once after lowering it).
 TEST_F(Arnes, SerieFalsaPuedeFallarPeticionesRts)
 {
-   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla_rts.txt", nullptr, "EIO:2:2");
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_falla_rts.txt",
+                     {{"BRISALTO_SERIE_FALLA_RTS", "EIO:2:2"}});
    ASSERT_EQ(ev.size(), 7u);
    EXPECT_EQ(ev[1].tipo, "rts");
    EXPECT_EQ(ev[1].valor, 0);
@@ -106,6 +107,18 @@ TEST_F(Arnes, SerieFalsaPuedeFallarPeticionesRts)
    EXPECT_EQ(ev[3].tipo, "rts-fail");
    EXPECT_EQ(ev[3].valor, 0);
    EXPECT_EQ(ev[4].tipo, "close");
+}
+
+// The RTS request chosen is logged when it comes and answered late: the
+// program's next step (the release 0.1 s after the keying) comes that much
+// later.
+TEST_F(Arnes, SerieFalsaPuedeResponderTardeAUnaPeticionRts)
+{
+   auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_retardo_rts.txt",
+                     {{"BRISALTO_SERIE_RETARDO_RTS", "2:400"}});
+   auto pulsos = PulsosRts(ev);
+   ASSERT_EQ(pulsos.size(), 1u);
+   EXPECT_GE(pulsos[0].baja - pulsos[0].sube, 0.5);
 }
 
 TEST_F(Arnes, WavIdaYVuelta)

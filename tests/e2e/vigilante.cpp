@@ -18,7 +18,11 @@
 //     once the display is back the program goes on and says so too.
 //   - "vigilante_tecleo": the server stops as soon as the playback keys the
 //     transmitter (its "rts 1" in serie.txt), so the transmit picture itself
-//     hangs, before the PTT delay and the playback.
+//     hangs, before the PTT delay and the playback. The fake serial line
+//     answers that keying 0.3 s late, so the stop and the X thread's wait on
+//     the stopped server both come before the program draws: a drawing
+//     already under way when the server stops goes through, and the hang
+//     would move to the end picture.
 //   - "vigilante_normal": nothing stops; the run is what it always was, with
 //     no word of the watchdog.
 //   - "vigilante_portada": the title screen on the keyed transmitter. The
@@ -72,6 +76,11 @@ constexpr double kAntes = 0.2;
 // call, 1 to 2 s of silence time) ends within about 4.2 s, the watchdog
 // within 5 + 1 s of that; the rest is margin.
 constexpr double kParada = 13;
+// How long the serial line holds the playback's keying when the display is to
+// hang from it: the test stops the display as soon as it sees RTS rise, and
+// the library's X thread runs into the stopped server, all before the program
+// goes on to draw the transmit picture.
+constexpr double kRetencion = 0.3;
 // The title's keying to the stop: past the PTT delay, inside the fade that
 // opens the title (64 palette steps, one heartbeat each); the stop lasts
 // long enough for the watchdog and a margin.
@@ -118,11 +127,13 @@ Eleccion Elecciones(bool conPortada = false, bool conBaliza = false)
 
 // Prepares a run of the call, or of silence alone with voz.dat for the
 // beacon; the program is started.
-Resultado *Preparar(const std::string &nombre, bool llamada = true)
+Resultado *Preparar(const std::string &nombre, bool llamada = true,
+                    const std::vector<std::pair<std::string, std::string>> &entorno = {})
 {
    auto *r = new Resultado;
    r->brisalto = std::make_unique<Brisalto>(nombre);
    Brisalto &b = *r->brisalto;
+   b.entorno = entorno;
    r->vistas.Cargar(Brisalto::DirEjecucion() + "/datos.dat", 640, 480, &r->errorVistas);
    if (llamada)
       r->entrada.Silencio(2.3).Ruido(2.0, 40, 7).Silencio(30);
@@ -286,7 +297,10 @@ Resultado *Atascar(Resultado *r, const Eleccion &eleccion, bool alTeclear, doubl
 
 Resultado *AtascarReproduccion(const std::string &nombre, bool alTeclear)
 {
-   Resultado *r = Atascar(Preparar(nombre), Elecciones(), alTeclear, kParada);
+   std::vector<std::pair<std::string, std::string>> entorno;
+   if (alTeclear)  // the second RTS request: the first is the release at start
+      entorno = {{"BRISALTO_SERIE_RETARDO_RTS", "2:" + std::to_string(static_cast<int>(kRetencion * 1000))}};
+   Resultado *r = Atascar(Preparar(nombre, true, entorno), Elecciones(), alTeclear, kParada);
    if (!r->pulsos.empty())
       r->brisalto->Nota("timeline, " + Cronologia(*r, Reproducida(*r, r->pulsos[0].sube)));
    return r;
@@ -510,8 +524,10 @@ TEST_F(VigilanteTecleo, RtsCaeALoSumoCincoSegundosTrasElTecleo)
    ASSERT_EQ(r.pulsos.size(), 1u);
    const Pulso &p = r.pulsos[0];
    std::string cronologia = Cronologia(r, Reproducida(r, p.sube));
-   EXPECT_LT(r.parada - p.sube, 0.05) << "the X server was stopped late; " << cronologia;
-   ComprobarBajadaTras(r, p, p.sube, cronologia);
+   EXPECT_LT(r.parada - p.sube, kRetencion / 2) << "the X server was stopped late; " << cronologia;
+   // The program's last answer is the transmit picture's start, as the
+   // keying returns.
+   ComprobarBajadaTras(r, p, p.sube + kRetencion, cronologia);
 }
 
 TEST_F(VigilanteTecleo, LaSerieMuestraLaBajadaDelVigilanteYLaDelPrograma)

@@ -42,8 +42,10 @@ void ParadaX::Seguir()
 {
    if (!parado_)
       return;
-   kill(pid_, SIGCONT);
+   // Timed before the signal: the server, and the program waiting on it, may
+   // run on before this process gets the processor back.
    continuacion = Ahora();
+   kill(pid_, SIGCONT);
    parado_ = false;
 }
 

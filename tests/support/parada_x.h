@@ -26,7 +26,8 @@ public:
    // SIGCONT, if stopped here.
    void Seguir();
    bool Parado() const { return parado_; }
-   // CLOCK_REALTIME of the last stop and the last continue; -1 before them.
+   // CLOCK_REALTIME of the last stop (once signalled) and the last continue
+   // (just before the signal); -1 before them.
    double parada = -1, continuacion = -1;
 
 private:

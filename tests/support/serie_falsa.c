@@ -21,6 +21,12 @@
  * first + count - 1 in the run (counting from 1) fail with that error, as a
  * line that is not a serial port (ENOTTY) or a device that went away (EIO)
  * would answer, and are logged as "rts-fail 1 fd=5 EIO".
+ *
+ * With BRISALTO_SERIE_RETARDO_RTS set to "<number>:<milliseconds>", RTS
+ * request number <number> (counted as above) is logged when it comes and
+ * answered that many milliseconds later, as a slow line would: the program
+ * stays inside the call meanwhile, so a test can change the world around it
+ * (stop the display) before the program takes its next step.
  * Everything else goes to the real calls.
  */
 #define _GNU_SOURCE
@@ -58,17 +64,16 @@ static const struct {
    {"EIO", EIO}, {"ENXIO", ENXIO}, {"ENODEV", ENODEV}, {"ENOTTY", ENOTTY}, {"EPERM", EPERM},
 };
 
-/* The error the next RTS request fails with under BRISALTO_SERIE_FALLA_RTS,
- * or 0; its name in *nombre. */
-static int FalloRts(const char **nombre)
+/* The error RTS request number `peticion` fails with under
+ * BRISALTO_SERIE_FALLA_RTS, or 0; its name in *nombre. */
+static int FalloRts(int peticion, const char **nombre)
 {
    const char *guion = getenv("BRISALTO_SERIE_FALLA_RTS");
    char error[16];
    int primera, cuantas;
-   peticionesRts++;
    if (guion == NULL || sscanf(guion, "%15[^:]:%d:%d", error, &primera, &cuantas) != 3)
       return 0;
-   if (peticionesRts < primera || peticionesRts >= primera + cuantas)
+   if (peticion < primera || peticion >= primera + cuantas)
       return 0;
    for (size_t i = 0; i < sizeof erroresRts / sizeof erroresRts[0]; i++) {
       if (strcmp(error, erroresRts[i].nombre) == 0) {
@@ -77,6 +82,21 @@ static int FalloRts(const char **nombre)
       }
    }
    return 0;
+}
+
+/* Holds RTS request number `peticion` for the time BRISALTO_SERIE_RETARDO_RTS
+ * gives it, if any. */
+static void RetardarRts(int peticion)
+{
+   const char *guion = getenv("BRISALTO_SERIE_RETARDO_RTS");
+   int numero, milisegundos;
+   if (guion == NULL || sscanf(guion, "%d:%d", &numero, &milisegundos) != 2)
+      return;
+   if (peticion != numero || milisegundos <= 0)
+      return;
+   struct timespec resto = {milisegundos / 1000, (milisegundos % 1000) * 1000000L};
+   while (nanosleep(&resto, &resto) != 0 && errno == EINTR)
+      ;
 }
 
 static void *Real(const char *nombre)
@@ -228,8 +248,11 @@ static int IoctlFalso(int fd, unsigned long peticion, void *arg)
    int modem = modemFalso[fd] - 1;
    const char *nombre = NULL;
    int error = 0;
-   if (((peticion == TIOCMBIS || peticion == TIOCMBIC) && (*bits & TIOCM_RTS)) || peticion == TIOCMSET)
-      error = FalloRts(&nombre);
+   int numero = 0;
+   if (((peticion == TIOCMBIS || peticion == TIOCMBIC) && (*bits & TIOCM_RTS)) || peticion == TIOCMSET) {
+      numero = ++peticionesRts;
+      error = FalloRts(numero, &nombre);
+   }
    if (error != 0) {
       int sube = (peticion == TIOCMSET) ? (*bits & TIOCM_RTS) != 0 : peticion == TIOCMBIS;
       Registrar("rts-fail %d fd=%d %s", sube, fd, nombre);
@@ -260,6 +283,8 @@ static int IoctlFalso(int fd, unsigned long peticion, void *arg)
       return -1;
    }
    modemFalso[fd] = modem + 1;
+   if (numero > 0)
+      RetardarRts(numero);
    return 0;
 }
 
