@@ -132,6 +132,13 @@ static void EsperarGrabacion()
    }
 }
 
+// The PTT delay after keying, before anything sounds on the air.
+static void EsperarRetardoPtt()
+{
+   Latido("retardo de PTT");
+   rest(parametroEsperaPTT);
+}
+
 // Release, TX-RX pause, standby picture and, with full duplex off, the
 // capture back on.
 static void TerminarEmision()
@@ -153,8 +160,7 @@ void ReproducirGrabacion()
    if (vozRepe != -1) {
       PuertoSerie(puerto_com, TRUE);
       MostrarVideo(4);
-      Latido("retardo de PTT");
-      rest(parametroEsperaPTT);
+      EsperarRetardoPtt();
       Latido("reproduccion de la grabacion");
       voice_set_volume(vozRepe, volumenMaestro);
       voice_start(vozRepe);
@@ -174,8 +180,7 @@ void EnviarBaliza()
    PuertoSerie(puerto_com, TRUE);
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
    MostrarVideo(4);
-   Latido("retardo de PTT");
-   rest(parametroEsperaPTT);
+   EsperarRetardoPtt();
    ReproducirSonidoVoz(MuestraVoz(VOZ_PRIMER_AVISO), volumenMaestro);
    ReproducirSonidoVoz(MuestraVoz(VOZ_SEGUNDO_AVISO), volumenMaestro);
    ReproducirSonidoVoz(sonidoAuxBaliza, volumenMaestro);
