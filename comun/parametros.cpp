@@ -1,6 +1,7 @@
 #include "comun/parametros.h"
 
 #include <allegro.h>
+#include <cstring>
 
 int tipoPantalla;
 int parametroSetup;
@@ -26,6 +27,11 @@ int parametroRepe;
 int parametroEsperaPTT;
 int balizaActiva;
 int segundosBaliza;
+char dispositivoCom[4][LARGO_DISPOSITIVO];
+int lineaPtt;
+int pttInvertido;
+char dispositivoCm108[LARGO_DISPOSITIVO];
+int gpioCm108;
 
 void RestablecerParametros()
 {
@@ -53,4 +59,12 @@ void RestablecerParametros()
    parametroEsperaPTT = 500;
    balizaActiva = FALSE;
    segundosBaliza = 0;
+   strcpy(dispositivoCom[0], "/dev/ttyS0");
+   strcpy(dispositivoCom[1], "/dev/ttyS1");
+   strcpy(dispositivoCom[2], "/dev/ttyS2");
+   strcpy(dispositivoCom[3], "/dev/ttyS3");
+   lineaPtt = LINEA_PTT_RTS;
+   pttInvertido = FALSE;
+   strcpy(dispositivoCm108, "/dev/hidraw0");
+   gpioCm108 = 3;
 }

@@ -7,6 +7,9 @@
 // PUERTO TX "VOX": the transmitter keys itself on the audio, and no port
 // is opened or keyed.
 constexpr int PUERTO_VOX = 5;
+// PUERTO TX "CM108": the GPIO pin of a CM108-family USB sound chip keys the
+// transmitter (the station file's choice; the dialog does not list it).
+constexpr int PUERTO_CM108 = 6;
 
 extern int ficheroSerie;
 
