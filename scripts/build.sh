@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program, its datafiles, the tests and the benchmarks.
 # Usage: scripts/build.sh [BUILD_DIR] [extra cmake options...]
+#   -DBRISALTO_TESTS=OFF -DBRISALTO_BENCH=OFF builds the program and its
+#   datafiles alone (what scripts/demo.sh does); without them a build
+#   directory configured that way gets its tests and benchmarks again.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -12,5 +15,5 @@ if [ "$(id -u)" -ne 0 ] && [ -e "$build" ] &&
   echo "  sudo rm -rf $build" >&2
   exit 1
 fi
-cmake -S "$top" -B "$build" "$@" >/dev/null
+cmake -S "$top" -B "$build" -DBRISALTO_TESTS=ON -DBRISALTO_BENCH=ON "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts Brisalto on the demo
-# station: the simulated sound back end fed with a generated spoken call, so
-# a reception is recorded and replayed with no sound card and no radio. The
-# transmitted audio is left in build/demo/transmitido.wav.
+# Installs what is missing, builds the program and its datafiles (not the
+# tests nor the benchmarks) and starts Brisalto on the demo station: the
+# simulated sound back end fed with a generated spoken call, with no sound
+# card and no radio. What went on the air is left in
+# build/demo/transmitido.wav.
 #
 # With an X display the program starts with its two option dialogs (close
-# both with Ctrl+A, press any key to end). Without one it starts with an
-# argument: no dialogs, built-in defaults (direct keying), status lines on
-# the terminal; it ends after 30 seconds or on Enter.
+# both with Ctrl+A, press any key to end): the call is recorded and played
+# back on the air. Without one it starts with an argument: no dialogs,
+# built-in defaults (direct keying: nothing is played back, so
+# transmitido.wav holds silence), status lines on the terminal as the call
+# is heard; it ends after 30 seconds or on Enter.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" "$top/build"
+"$top/scripts/build.sh" "$top/build" -DBRISALTO_TESTS=OFF -DBRISALTO_BENCH=OFF
 
 demo=$top/build/demo
 run=$top/build/run
@@ -26,8 +29,10 @@ CFG
 cd "$demo"
 if [ -n "${DISPLAY:-}" ]; then
   ./brisalto || true
+  echo "Transmitted audio: $demo/transmitido.wav (play it with: play $demo/transmitido.wav)"
 else
   echo "No X display: starting without dialogs for 30 seconds (Enter ends it sooner)."
   timeout -s TERM 30 ./brisalto demo || true
+  echo "Direct keying plays nothing back: $demo/transmitido.wav holds the silence that went on the air."
+  echo "To hear the call recorded and played back, run scripts/demo.sh under X."
 fi
-echo "Transmitted audio: $demo/transmitido.wav (play it with: play $demo/transmitido.wav)"
