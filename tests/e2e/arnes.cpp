@@ -18,10 +18,12 @@ using namespace e2e;
 
 namespace {
 
-// Runs the RTS test program with the interposer and the interposer's
-// settings given (failures, a slow answer); returns its events.
+// Runs the RTS test program with the interposer, the interposer's settings
+// given (failures, a slow answer, more device paths) and the program's
+// arguments; returns its events and, in *salida, its exit status.
 std::vector<EventoSerie> Teclear(const std::string &registro,
-                                 const std::vector<std::pair<const char *, const char *>> &ajustes = {})
+                                 const std::vector<std::pair<const char *, const char *>> &ajustes = {},
+                                 const std::vector<std::string> &argumentos = {}, int *salida = nullptr)
 {
    std::remove(registro.c_str());
    pid_t pid = fork();
@@ -34,12 +36,18 @@ std::vector<EventoSerie> Teclear(const std::string &registro,
       setenv("ASAN_OPTIONS", asan.c_str(), 1);
       for (const auto &a : ajustes)
          setenv(a.first, a.second, 1);
-      execl(BRISALTO_SERIE_PRUEBA, BRISALTO_SERIE_PRUEBA, static_cast<char *>(nullptr));
+      std::vector<char *> argv = {const_cast<char *>(BRISALTO_SERIE_PRUEBA)};
+      for (const std::string &a : argumentos)
+         argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(BRISALTO_SERIE_PRUEBA, argv.data());
       _exit(127);
    }
    int estado = -1;
    waitpid(pid, &estado, 0);
    EXPECT_TRUE(WIFEXITED(estado));
+   if (salida != nullptr)
+      *salida = WEXITSTATUS(estado);
    std::vector<EventoSerie> eventos;
    std::istringstream s(LeerFichero(registro));
    std::string linea;
@@ -47,7 +55,7 @@ std::vector<EventoSerie> Teclear(const std::string &registro,
       std::istringstream l(linea);
       EventoSerie e;
       l >> e.t >> e.tipo;
-      if (e.tipo == "rts" || e.tipo == "rts-fail")
+      if (e.tipo == "rts" || e.tipo == "rts-fail" || e.tipo == "dtr" || e.tipo == "dtr-fail")
          l >> e.valor;
       std::getline(l, e.resto);
       eventos.push_back(e);
@@ -90,6 +98,40 @@ TEST_F(Arnes, SerieFalsaPuedeNegarElDispositivo)
    EXPECT_EQ(ev[0].tipo, "open-fail");
    for (const auto &e : ev)
       EXPECT_NE(e.tipo, "rts");
+}
+
+// Any path listed in BRISALTO_SERIE_DISPOSITIVOS is a fake line too (it need
+// not exist; a by-path name holds colons); DTR changes are logged as RTS
+// changes are, a request on both lines as two events. A path not listed is
+// left to the system.
+TEST_F(Arnes, SerieFalsaAceptaOtrasRutasYRegistraDtr)
+{
+   const std::string porRuta = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0";
+   const std::string lista = "/dev/ttyUSB0 " + porRuta;
+   struct {
+      std::string dispositivo;
+      int salida;
+      std::vector<std::string> eventos;
+   } casos[] = {
+      {"/dev/ttyUSB0", 0, {"open", "rts 0", "dtr 0", "dtr 1", "dtr 0", "close"}},
+      {porRuta, 0, {"open", "rts 0", "dtr 0", "dtr 1", "dtr 0", "close"}},
+      {"/dev/ttyUSB7", 1, {}},
+   };
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(caso.dispositivo);
+      int salida = -1;
+      auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_rutas.txt",
+                        {{"BRISALTO_SERIE_DISPOSITIVOS", lista.c_str()}}, {caso.dispositivo, "dtr"}, &salida);
+      EXPECT_EQ(salida, caso.salida);
+      std::vector<std::string> vistos;
+      for (const auto &e : ev)
+         vistos.push_back(e.tipo == "open" || e.tipo == "close" ? e.tipo : e.tipo + " " + std::to_string(e.valor));
+      EXPECT_EQ(vistos, caso.eventos);
+      if (!ev.empty()) {
+         EXPECT_EQ(ev[0].resto.substr(0, caso.dispositivo.size() + 1), " " + caso.dispositivo) << ev[0].resto;
+      }
+      EXPECT_TRUE(PulsosRts(ev).empty());
+   }
 }
 
 // The RTS requests chosen fail with the error chosen (the program raises and

@@ -8,7 +8,7 @@
 //                   allegro.cfg, log.txt, grabar.raw)
 //   entrada.wav     what the station receives
 //   salida.wav      what went on the air (+ salida.wav.times)
-//   serie.txt       the serial-line events (opens, RTS, closes)
+//   serie.txt       the serial-line events (opens, RTS, DTR, closes)
 //   stdout.txt, stderr.txt, acciones.txt (what the test did, with times),
 //   *.png           screenshots
 #pragma once
@@ -28,8 +28,8 @@ extern const char *const kTitulo;  // the window title, "Brisalto v1.2.1B"
 // One line of serie.txt.
 struct EventoSerie {
    double t = 0;       // CLOCK_REALTIME seconds
-   std::string tipo;   // "open", "open-fail", "rts", "rts-fail", "ioctl", "close"
-   int valor = 0;      // rts, rts-fail: 1 up, 0 down
+   std::string tipo;   // "open", "open-fail", "rts", "rts-fail", "dtr", "dtr-fail", "ioctl", "close"
+   int valor = 0;      // rts, dtr and their -fail: 1 up, 0 down
    std::string resto;  // the rest of the line (device, fd, flags)
 };
 

@@ -1,32 +1,39 @@
 /* Fake serial lines for the end-to-end tests, loaded with LD_PRELOAD into the
  * program under test.
  *
- * Opening /dev/ttyS0 .. /dev/ttyS3 gives a descriptor to /dev/null instead of
- * the real device (which may not exist, or may be wired to something). The
- * modem-control ioctls on such a descriptor are answered here, and every open,
- * RTS change and close is written, with its CLOCK_REALTIME time, to the file
- * named by BRISALTO_SERIE_REGISTRO, one event per line:
+ * Opening /dev/ttyS0 .. /dev/ttyS3, or one of the paths listed (separated by
+ * blanks) in BRISALTO_SERIE_DISPOSITIVOS (say "/dev/ttyUSB0
+ * /dev/serial/by-id/usb-radio-if00": the path need not exist), gives a
+ * descriptor to /dev/null instead of the real device (which may not exist, or
+ * may be wired to something). The modem-control ioctls on such a descriptor
+ * are answered here, and every open, RTS or DTR change and close is written,
+ * with its CLOCK_REALTIME time, to the file named by BRISALTO_SERIE_REGISTRO,
+ * one event per line:
  *
  *   1718000000.123456789 open /dev/ttyS0 fd=5 flags=0x80902
  *   1718000000.223456789 rts 1 fd=5          (TIOCMBIS with TIOCM_RTS)
  *   1718000000.323456789 rts 0 fd=5          (TIOCMBIC with TIOCM_RTS)
+ *   1718000000.333456789 dtr 0 fd=5          (TIOCMBIC with TIOCM_DTR)
  *   1718000000.423456789 ioctl fd=5 req=0x5415
  *   1718000000.523456789 close fd=5
+ *
+ * A request on both lines is logged as two events, RTS first. A fake line
+ * opens with DTR and RTS up, as Linux raises them when a serial device opens.
  *
  * With BRISALTO_SERIE_FALLA set to a device path (or "*"), opening that device
  * fails with ENOENT and is logged as "open-fail /dev/ttySn".
  *
  * With BRISALTO_SERIE_FALLA_RTS set to "<error>:<first>:<count>" (error EIO,
- * ENXIO, ENODEV, ENOTTY or EPERM), the RTS requests numbered first to
- * first + count - 1 in the run (counting from 1) fail with that error, as a
- * line that is not a serial port (ENOTTY) or a device that went away (EIO)
- * would answer, and are logged as "rts-fail 1 fd=5 EIO".
+ * ENXIO, ENODEV, ENOTTY or EPERM), the requests on RTS or DTR numbered first
+ * to first + count - 1 in the run (counting from 1) fail with that error, as
+ * a line that is not a serial port (ENOTTY) or a device that went away (EIO)
+ * would answer, and are logged as "rts-fail 1 fd=5 EIO" (or "dtr-fail").
  *
- * With BRISALTO_SERIE_RETARDO_RTS set to "<number>:<milliseconds>", RTS
- * request number <number> (counted as above) is logged when it comes and
- * answered that many milliseconds later, as a slow line would: the program
- * stays inside the call meanwhile, so a test can change the world around it
- * (stop the display) before the program takes its next step.
+ * With BRISALTO_SERIE_RETARDO_RTS set to "<number>:<milliseconds>", request
+ * number <number> (counted as above) is logged when it comes and answered
+ * that many milliseconds later, as a slow line would: the program stays
+ * inside the call meanwhile, so a test can change the world around it (stop
+ * the display) before the program takes its next step.
  * Everything else goes to the real calls.
  */
 #define _GNU_SOURCE
@@ -54,7 +61,7 @@ typedef int (*cerrar_t)(int);
 /* Modem bits of each fake descriptor, plus one when the descriptor is ours. */
 static int modemFalso[MAX_FD];
 
-/* RTS requests seen so far. */
+/* Requests on RTS or DTR seen so far. */
 static int peticionesRts = 0;
 
 static const struct {
@@ -104,9 +111,30 @@ static void *Real(const char *nombre)
    return dlsym(RTLD_NEXT, nombre);
 }
 
+/* TRUE when `ruta` is one of the blank-separated paths of `lista`. */
+static int EnLista(const char *lista, const char *ruta)
+{
+   size_t largo = strlen(ruta);
+   const char *p = lista;
+   while (*p != '\0') {
+      while (*p == ' ' || *p == '\t' || *p == '\n')
+         p++;
+      size_t palabra = strcspn(p, " \t\n");
+      if (palabra == largo && largo > 0 && strncmp(p, ruta, largo) == 0)
+         return 1;
+      p += palabra;
+   }
+   return 0;
+}
+
 static int EsDispositivo(const char *ruta)
 {
-   return ruta != NULL && strncmp(ruta, "/dev/ttyS", 9) == 0 && ruta[9] >= '0' && ruta[9] <= '3' && ruta[10] == '\0';
+   if (ruta == NULL)
+      return 0;
+   if (strncmp(ruta, "/dev/ttyS", 9) == 0 && ruta[9] >= '0' && ruta[9] <= '3' && ruta[10] == '\0')
+      return 1;
+   const char *otros = getenv("BRISALTO_SERIE_DISPOSITIVOS");
+   return otros != NULL && EnLista(otros, ruta);
 }
 
 static int Falla(const char *ruta)
@@ -152,7 +180,7 @@ static int AbrirFalso(const char *ruta, int flags)
    abrir_t abrir = (abrir_t)Real("open");
    int fd = abrir("/dev/null", O_RDWR | (flags & O_CLOEXEC));
    if (fd >= 0 && fd < MAX_FD)
-      modemFalso[fd] = 1 + (TIOCM_DTR | TIOCM_DSR | TIOCM_CTS);
+      modemFalso[fd] = 1 + (TIOCM_DTR | TIOCM_RTS | TIOCM_DSR | TIOCM_CTS);
    Registrar("open %s fd=%d flags=0x%x", ruta, fd, flags);
    return fd;
 }
@@ -242,6 +270,26 @@ static int EsFalso(int fd)
    return fd >= 0 && fd < MAX_FD && modemFalso[fd] != 0;
 }
 
+/* The modem lines a request asks to change, as TIOCM_* bits; for TIOCMSET
+ * those it changes. */
+static int LineasPedidas(unsigned long peticion, int bits, int modem)
+{
+   if (peticion == TIOCMBIS || peticion == TIOCMBIC)
+      return bits & (TIOCM_RTS | TIOCM_DTR);
+   if (peticion == TIOCMSET)
+      return TIOCM_RTS | ((bits ^ modem) & TIOCM_DTR);
+   return 0;
+}
+
+/* One event per line asked, RTS first: "<prefix>rts 1 fd=5<suffix>". */
+static void RegistrarLineas(int lineas, int sube, int fd, const char *fallo, const char *error)
+{
+   if (lineas & TIOCM_RTS)
+      Registrar("rts%s %d fd=%d%s%s", fallo, sube, fd, error[0] ? " " : "", error);
+   if (lineas & TIOCM_DTR)
+      Registrar("dtr%s %d fd=%d%s%s", fallo, sube, fd, error[0] ? " " : "", error);
+}
+
 static int IoctlFalso(int fd, unsigned long peticion, void *arg)
 {
    int *bits = (int *)arg;
@@ -249,29 +297,32 @@ static int IoctlFalso(int fd, unsigned long peticion, void *arg)
    const char *nombre = NULL;
    int error = 0;
    int numero = 0;
-   if (((peticion == TIOCMBIS || peticion == TIOCMBIC) && (*bits & TIOCM_RTS)) || peticion == TIOCMSET) {
+   int lineas = LineasPedidas(peticion, *bits, modem);
+   if (lineas != 0) {
       numero = ++peticionesRts;
       error = FalloRts(numero, &nombre);
    }
    if (error != 0) {
+      if (peticion == TIOCMSET)
+         lineas = TIOCM_RTS;
       int sube = (peticion == TIOCMSET) ? (*bits & TIOCM_RTS) != 0 : peticion == TIOCMBIS;
-      Registrar("rts-fail %d fd=%d %s", sube, fd, nombre);
+      RegistrarLineas(lineas, sube, fd, "-fail", nombre);
       errno = error;
       return -1;
    }
    switch (peticion) {
    case TIOCMBIS:
-      if (*bits & TIOCM_RTS)
-         Registrar("rts 1 fd=%d", fd);
+      RegistrarLineas(lineas, 1, fd, "", "");
       modem |= *bits;
       break;
    case TIOCMBIC:
-      if (*bits & TIOCM_RTS)
-         Registrar("rts 0 fd=%d", fd);
+      RegistrarLineas(lineas, 0, fd, "", "");
       modem &= ~*bits;
       break;
    case TIOCMSET:
       Registrar("rts %d fd=%d", (*bits & TIOCM_RTS) ? 1 : 0, fd);
+      if (lineas & TIOCM_DTR)
+         Registrar("dtr %d fd=%d", (*bits & TIOCM_DTR) ? 1 : 0, fd);
       modem = *bits;
       break;
    case TIOCMGET:

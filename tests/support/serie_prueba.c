@@ -1,13 +1,36 @@
-/* Keys and releases RTS on /dev/ttyS1 the way a program would, through the
- * several glibc entries, so the harness can check what serie_falsa records. */
+/* Keys and releases a modem line the way a program would, through the
+ * several glibc entries, so the harness can check what serie_falsa records.
+ *
+ * With no argument: RTS on /dev/ttyS1, then an open of /dev/ttyS3.
+ * With "<device> dtr": both lines released on <device> in one request, then
+ * DTR raised and lowered; exit status 1 when <device> does not open. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-int main(void)
+static int PulsoDtr(const char *dispositivo)
 {
+   int ambas = TIOCM_RTS | TIOCM_DTR;
+   int dtr = TIOCM_DTR;
+   int fd = open(dispositivo, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   if (fd < 0)
+      return 1;
+   ioctl(fd, TIOCMBIC, &ambas);
+   ioctl(fd, TIOCMBIS, &dtr);
+   usleep(100000);
+   ioctl(fd, TIOCMBIC, &dtr);
+   close(fd);
+   puts("ok");
+   return 0;
+}
+
+int main(int argc, char **argv)
+{
+   if (argc == 3 && strcmp(argv[2], "dtr") == 0)
+      return PulsoDtr(argv[1]);
    int rts = TIOCM_RTS;
    int fd = open("/dev/ttyS1", O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
    if (fd < 0)
