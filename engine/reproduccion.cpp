@@ -13,6 +13,7 @@
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 #include "comun/senales.h"
+#include "platform/reloj.h"
 
 int vozRepe = -1;
 SAMPLE *sonidoAuxBaliza = NULL;
@@ -132,11 +133,18 @@ static void EsperarGrabacion()
    }
 }
 
-// The PTT delay after keying, before anything sounds on the air.
+// The PTT delay after keying, before anything sounds on the air. A key or an
+// end request ends it at once, as every other wait of a transmission: the
+// transmitter is released without waiting out the delay.
 static void EsperarRetardoPtt()
 {
-   Latido("retardo de PTT");
-   rest(parametroEsperaPTT);
+   long long fin = MilisegundosMonotonos() + parametroEsperaPTT;
+   for (;;) {
+      Latido("retardo de PTT");
+      if (TeclaPulsada() || MilisegundosMonotonos() >= fin)
+         return;
+      PausaEntreSondeos();
+   }
 }
 
 // Release, TX-RX pause, standby picture and, with full duplex off, the

@@ -30,13 +30,13 @@ struct Paso {
 // Playback of the recording, then the TX-RX wait of `txrx` seconds.
 std::string Emision(int txrx)
 {
-   return "capt- RTS+ V4 rest500 voz:grabacion V3 RTS- espera" + std::to_string(txrx) + " V1 capt+";
+   return "capt- RTS+ V4 voz:grabacion V3 RTS- espera" + std::to_string(txrx) + " V1 capt+";
 }
 
 // Beacon with the words of the count.
 std::string Baliza(const std::string &palabras)
 {
-   return "capt- RTS+ V4 rest500 voz:p39 voz:p37 " + palabras + " V3 RTS- espera3 V1 capt+";
+   return "capt- RTS+ V4 voz:p39 voz:p37 " + palabras + " V3 RTS- espera3 V1 capt+";
 }
 
 struct Caso {

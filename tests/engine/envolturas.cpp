@@ -1,6 +1,6 @@
 // Link-time wrappers (-Wl,--wrap=...) of the calls that leave the engine:
 // the serial and raw-file system calls, the other areas' routines, the
-// library's rest, the engine's sleeps and the watchdog's clock. They record into the test
+// engine's sleeps and the watchdog's clock. They record into the test
 // station's timeline and move its clock of milliseconds.
 #include <cerrno>
 #include <cstdarg>
@@ -28,7 +28,6 @@ ENVOLTURA(open);
 ENVOLTURA(ioctl);
 ENVOLTURA(close);
 ENVOLTURA(write);
-ENVOLTURA(rest);
 ENVOLTURA(EsperarBloqueCaptura);
 ENVOLTURA(PausaEntreSondeos);
 ENVOLTURA(MostrarVideo);
@@ -90,9 +89,10 @@ int __wrap_ioctl(int fd, unsigned long peticion, ...) noexcept
       return -1;
    }
    llamadasSerie.push_back({"ioctl", 0, peticion, *bits});
-   if (peticion == TIOCMBIS)
+   if (peticion == TIOCMBIS) {
       AnotarEvento("RTS+");
-   else if (peticion == TIOCMBIC) {
+      msRtsArriba = msPrueba;
+   } else if (peticion == TIOCMBIC) {
       AnotarEvento("RTS-");
       msRtsAbajo = msPrueba;
    }
@@ -127,11 +127,6 @@ ssize_t __wrap_write(int fd, const void *datos, size_t cuantos)
    if (guion > 0 && (size_t)guion < cuantos)
       cuantos = guion;
    return __real_write(fd, datos, cuantos);
-}
-
-void __wrap_rest(unsigned int ms)
-{
-   AnotarEvento("rest" + std::to_string(ms));
 }
 
 // The engine's sleeps and the other floors' routines.

@@ -20,6 +20,7 @@ std::function<void()> alAvanzarReloj;
 std::function<void(int n)> alMostrarVideo;
 long long msAlEmpezar = -1;
 long long msAlParar = -1;
+long long msRtsArriba = -1;
 long long msRtsAbajo = -1;
 std::vector<std::vector<unsigned char>> bloquesPendientes;
 int tamBloqueCaptura = 0;
@@ -73,7 +74,7 @@ void ReiniciarEstacionPrueba()
    msPrueba = 0;
    alAvanzarReloj = nullptr;
    alMostrarVideo = nullptr;
-   msAlEmpezar = msAlParar = msRtsAbajo = -1;
+   msAlEmpezar = msAlParar = msRtsArriba = msRtsAbajo = -1;
    bloquesPendientes.clear();
    teclaAlAcabarBloques = false;
    posicionVoz = PosicionPorDefecto;

@@ -19,7 +19,6 @@ void IniciarEstacionPrueba();
 // Timeline of events, separated by spaces:
 //   V<n>          status picture n
 //   RTS+ / RTS-   TIOCMBIS / TIOCMBIC on the serial line
-//   rest<ms>      PTT delay
 //   cola<ms>      a pass without a block sleeping (at most ms) until a
 //                 block or a wake-up of despertadorCiclo
 //   espera<s>     TX-RX wait
@@ -43,9 +42,10 @@ void AvanzarReloj(int ms);
 // picture's event: a picture that hangs, say.
 extern std::function<void(int n)> alMostrarVideo;
 // msPrueba when the latest voice started, when it was stopped after being
-// started, and when RTS last went down.
+// started, and when RTS last went up and down.
 extern long long msAlEmpezar;
 extern long long msAlParar;
+extern long long msRtsArriba;
 extern long long msRtsAbajo;
 
 // Capture: blocks handed out by read_sound_input, one per read; none left

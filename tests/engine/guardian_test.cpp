@@ -240,13 +240,13 @@ TEST_F(GuardianMotor, UnaEmisionLargaNoLoDespierta)
    testing::internal::CaptureStderr();
    ReproducirGrabacion();
    EXPECT_GE(msPrueba, 60000);
-   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 rest500 voz:grabacion V3 RTS- espera1 V1 capt+");
+   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 voz:grabacion V3 RTS- espera1 V1 capt+");
 
    CargarVozDat(40);
    numeroIncidencias = 7;
    posicionVoz = [](const SAMPLE *, int llamada) { return llamada < 4000 ? 0 : -1; };
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 rest500 voz:p39 voz:p37 voz:p28 V3 RTS- espera1 V1 capt+");
+   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 voz:p39 voz:p37 voz:p28 V3 RTS- espera1 V1 capt+");
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
    EXPECT_EQ(primeraBajada, -1);
 }
@@ -270,7 +270,7 @@ TEST_F(GuardianMotor, UnaImagenColgadaNoDejaElTransmisorEnElAire)
    ReproducirGrabacion();
    std::string avisos = testing::internal::GetCapturedStderr();
 
-   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 rest500 voz:grabacion V3 RTS- RTS- espera1 V1 capt+");
+   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 voz:grabacion V3 RTS- RTS- espera1 V1 capt+");
    EXPECT_EQ(primeraBajada, colgada + MS_LIMITE_GUARDIAN);
    EXPECT_TRUE(std::regex_match(avisos, std::regex(Disparo("5", "reproduccion de la grabacion") + Vuelta("20"))))
       << avisos;

@@ -86,7 +86,7 @@ TEST_F(Recorrido, UnaTransmisionDeVeinticincoBloques)
             EXPECT_EQ(TomarEventos(), "V0");
          }
       }
-      EXPECT_EQ(TomarEventos(), "V3 capt- RTS+ V4 rest500 voz:grabacion V3 RTS- espera1 V1 capt+");
+      EXPECT_EQ(TomarEventos(), "V3 capt- RTS+ V4 voz:grabacion V3 RTS- espera1 V1 capt+");
       EXPECT_EQ(grabacionReproducida, grabado);
       EXPECT_EQ(escriturasRaw, (std::vector<size_t>{10u * tamBuffer, 10u * tamBuffer}));
       EXPECT_EQ(arrayBuffer.contador, 4);
@@ -163,8 +163,8 @@ TEST_F(Recorrido, SinBloquesSeSigueMirandoLaBalizaYLaTecla)
    size_t baliza = hecho.find("voz:p39");
    ASSERT_NE(baliza, std::string::npos);
    EXPECT_EQ(hecho.find("voz:p39", baliza + 1), std::string::npos);
-   EXPECT_GE(msAlEmpezar, 60000);
-   EXPECT_LE(msAlEmpezar - 60000, 20);
+   EXPECT_GE(msRtsArriba, 60000);
+   EXPECT_LE(msRtsArriba - 60000, 20);
    EXPECT_GE(msPrueba, MS_TECLA);
    EXPECT_LE(msPrueba - MS_TECLA, 20);
    EXPECT_TRUE(keypressed());
@@ -213,6 +213,7 @@ TEST_F(Recorrido, UnTicUnaTeclaOUnaPeticionDeFinDespiertanElPasoSinBloqueEnElAct
    InstalarSenales();
    balizaActiva = TRUE;
    segundosBaliza = 60;
+   parametroEsperaPTT = 0;  // the beacon takes no time on the clock
    CargarVozDat(40);
    Arrancar();
    for (const Despertador &caso : casos) {

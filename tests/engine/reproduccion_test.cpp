@@ -33,7 +33,7 @@ TEST_F(Reproduccion, GrabacionEnSuOrden)
 {
    std::vector<unsigned char> grabado = Grabar(3);
    ReproducirGrabacion();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:grabacion ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:grabacion ") + TRAS_EMITIR);
    EXPECT_EQ(grabacionReproducida, grabado);
    EXPECT_EQ(volumenUltimaVoz, 200);
    EXPECT_TRUE(MuestraEnSilencio());
@@ -44,7 +44,7 @@ TEST_F(Reproduccion, DuplexCompletoNoParaLaCaptura)
    modoFullDuplex = TRUE;
    Grabar(2);
    ReproducirGrabacion();
-   EXPECT_EQ(TomarEventos(), "RTS+ V4 rest500 voz:grabacion V3 RTS- espera1 V1");
+   EXPECT_EQ(TomarEventos(), "RTS+ V4 voz:grabacion V3 RTS- espera1 V1");
 }
 
 TEST_F(Reproduccion, ParaAlLlegarALaLongitudGrabada)
@@ -99,7 +99,7 @@ TEST_F(Reproduccion, TeclaDuranteLaReproduccion)
       return 0;
    };
    ReproducirGrabacion();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:grabacion ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:grabacion ") + TRAS_EMITIR);
    EXPECT_TRUE(keypressed());
 }
 
@@ -131,7 +131,7 @@ TEST_F(Reproduccion, DispositivoParadoNoDejaElTransmisorPulsado)
       TomarEventos();
       ReproducirGrabacion();
       EXPECT_EQ(segundosAlParar, 100 + caso.limite) << caso.bloques;
-      EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:grabacion ") + TRAS_EMITIR);
+      EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:grabacion ") + TRAS_EMITIR);
    }
 }
 
@@ -174,7 +174,7 @@ TEST_P(Baliza, DiceLaCuenta)
    CargarVozDat(40);
    numeroIncidencias = GetParam().incidencias;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 ") + GetParam().voces + " " + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 ") + GetParam().voces + " " + TRAS_EMITIR);
    EXPECT_EQ(sonidoAuxBaliza, nullptr);
    EXPECT_EQ(volumenUltimaVoz, 200);
 }
@@ -192,7 +192,7 @@ TEST_F(Reproduccion, BalizaDuplexCompleto)
    CargarVozDat(40);
    numeroIncidencias = 21;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), "RTS+ V4 rest500 voz:p39 voz:p37 voz:p15 voz:p1 V3 RTS- espera1 V1");
+   EXPECT_EQ(TomarEventos(), "RTS+ V4 voz:p39 voz:p37 voz:p15 voz:p1 V3 RTS- espera1 V1");
 }
 
 TEST_F(Reproduccion, VozDatCortoOConObjetosRaros)
@@ -202,10 +202,10 @@ TEST_F(Reproduccion, VozDatCortoOConObjetosRaros)
    CargarVozDat(38);
    numeroIncidencias = 45;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
    numeroIncidencias = 101;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:p37 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p37 ") + TRAS_EMITIR);
 }
 
 TEST_F(Reproduccion, VozDatConUnObjetoQueNoEsMuestra)
@@ -213,7 +213,7 @@ TEST_F(Reproduccion, VozDatConUnObjetoQueNoEsMuestra)
    CargarVozDat(40, 37);
    numeroIncidencias = 7;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:p39 voz:p28 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p39 voz:p28 ") + TRAS_EMITIR);
 }
 
 TEST_F(Reproduccion, VozDatVacio)
@@ -221,7 +221,7 @@ TEST_F(Reproduccion, VozDatVacio)
    CargarVozDat(0);
    numeroIncidencias = 45;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 ") + TRAS_EMITIR);
 }
 
 TEST_F(Reproduccion, TeclaDuranteLaBaliza)
@@ -237,35 +237,63 @@ TEST_F(Reproduccion, TeclaDuranteLaBaliza)
    EnviarBaliza();
    // Every prompt is started, polled once and stopped.
    EXPECT_EQ(encuestas, 4);
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 rest500 voz:p39 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p39 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
    EXPECT_TRUE(keypressed());
 }
 
+// The first sound goes on the air once the PTT delay has passed since the
+// keying, on the clock the waits' sleeps move.
+TEST_F(Reproduccion, ElSonidoEmpiezaTrasElRetardoDePtt)
+{
+   CargarVozDat(40);
+   numeroIncidencias = 7;
+   for (int retardo : {0, 500, 2000})
+      for (bool baliza : {false, true}) {
+         SCOPED_TRACE(std::to_string(retardo) + (baliza ? " baliza" : " grabacion"));
+         ReiniciarEstacionPrueba();
+         parametroEsperaPTT = retardo;
+         Grabar(2);
+         if (baliza)
+            EnviarBaliza();
+         else
+            ReproducirGrabacion();
+         EXPECT_GE(msAlEmpezar - msRtsArriba, retardo);
+         EXPECT_LT(msAlEmpezar - msRtsArriba, retardo + 10);
+      }
+}
+
 // A key or an end request that comes while a long recording or the
-// beacon's first prompt plays: the voices stop and the transmitter is
-// released within 20 ms on the clock the waits' sleeps move. The voice
+// beacon's first prompt plays, or during the PTT delay before them: the
+// voices stop (or start and stop at once) and the transmitter is released
+// within 20 ms on the clock the waits' sleeps move. The voice
 // never ends by itself, and its position climbs one sample a poll.
 struct CasoFin {
    const char *nombre;
-   bool baliza;    // the beacon, else the recording
-   bool peticion;  // an end request, else a key
+   bool baliza;     // the beacon, else the recording
+   bool peticion;   // an end request, else a key
+   bool enRetardo;  // during the PTT delay (2 s) instead of the voice
 };
 
 TEST_F(Reproduccion, UnaTeclaOUnaPeticionDeFinLaCortanEnVeinteMs)
 {
    const CasoFin casos[] = {
-      {"tecla en la grabacion", false, false},
-      {"peticion en la grabacion", false, true},
-      {"tecla en la baliza", true, false},
-      {"peticion en la baliza", true, true},
+      {"tecla en la grabacion", false, false, false},
+      {"peticion en la grabacion", false, true, false},
+      {"tecla en la baliza", true, false, false},
+      {"peticion en la baliza", true, true, false},
+      {"tecla en el retardo de la grabacion", false, false, true},
+      {"peticion en el retardo de la grabacion", false, true, true},
+      {"tecla en el retardo de la baliza", true, false, true},
+      {"peticion en el retardo de la baliza", true, true, true},
    };
-   const long long MS_FIN = 3000;
    CargarVozDat(40);
    numeroIncidencias = 45;
    for (const CasoFin &caso : casos) {
       SCOPED_TRACE(caso.nombre);
       ReiniciarEstacionPrueba();
       finPedido = 0;
+      parametroEsperaPTT = caso.enRetardo ? 2000 : 500;
+      const long long MS_FIN = caso.enRetardo ? 1000 : 3000;
       ArrancarMotor();
       Grabar(200);
       int encuestas = 0;
