@@ -1,6 +1,7 @@
 #include "comun/senales.h"
 
 #include <allegro.h>
+#include <cerrno>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -67,12 +68,52 @@ void SenalesInterrumpenEsperas()
    PonerManejadorFin(0);
 }
 
-// Reads stdin until a line ends (Enter) or the input closes.
+// How often the watch of the terminal looks whether the program has become
+// its foreground job, while it runs in the background (started with `&`).
+constexpr long long MS_MIRAR_PRIMER_PLANO = 250;
+
+enum PlanoTerminal { PRIMER_PLANO, SEGUNDO_PLANO, TERMINAL_PERDIDO };
+
+// Whether stdin's terminal may be read now: only by its foreground job. A
+// background job that reads its controlling terminal is stopped by the
+// system (SIGTTIN), the whole program with it; what is typed there belongs
+// to the shell. A terminal that is not the controlling one (ENOTTY) stops
+// nobody. One that hung up (EIO) will give no more keys.
+static PlanoTerminal PlanoDelTerminal()
+{
+   pid_t grupo = tcgetpgrp(STDIN_FILENO);
+   if (grupo == getpgrp() || (grupo == -1 && errno == ENOTTY))
+      return PRIMER_PLANO;
+   return (grupo == -1) ? TERMINAL_PERDIDO : SEGUNDO_PLANO;
+}
+
+// Reads stdin until a line ends (Enter) or the input closes, only while the
+// program is the terminal's foreground job; in the background it looks
+// again every MS_MIRAR_PRIMER_PLANO (after `fg`, what was typed meanwhile
+// is read then). SIGTTIN is blocked in this thread, so a read that races
+// with a move to the background fails (EIO) instead of stopping the
+// program. A terminal lost while in the background ends the watch and
+// leaves the station running.
 static void *VigilanteEntrada(void *)
 {
-   char c;
-   while (read(STDIN_FILENO, &c, 1) == 1) {
-      if (c == '\n' || c == '\r')
+   sigset_t ttin;
+   sigemptyset(&ttin);
+   sigaddset(&ttin, SIGTTIN);
+   pthread_sigmask(SIG_BLOCK, &ttin, NULL);
+   for (;;) {
+      PlanoTerminal plano = PlanoDelTerminal();
+      if (plano == TERMINAL_PERDIDO)
+         return NULL;
+      if (plano == SEGUNDO_PLANO) {
+         struct timespec pausa = {0, MS_MIRAR_PRIMER_PLANO * 1000000L};
+         nanosleep(&pausa, NULL);
+         continue;
+      }
+      char c;
+      ssize_t leidos = read(STDIN_FILENO, &c, 1);
+      if (leidos == 1 && (c == '\n' || c == '\r'))
+         break;
+      if (leidos == 0 || (leidos == -1 && errno != EINTR && PlanoDelTerminal() == PRIMER_PLANO))
          break;
    }
    PedirFin();

@@ -84,6 +84,39 @@ TEST(Consola, SinServidorXTerminaConSigintYEstadoCero)
    SinPantalla("shell_consola_sigint", SIGINT);
 }
 
+// `./brisalto x &` from an interactive shell: a background job on the
+// terminal. It runs (the station hears the call and says so) instead of
+// being stopped by the system for reading the terminal; once it is given
+// the terminal (`fg`), Enter ends it in order.
+TEST(Consola, EnSegundoPlanoFuncionaYTrasFgTerminaConEnter)
+{
+   Brisalto b("shell_consola_segundo_plano");
+   Entrada entrada;
+   entrada.Silencio(2.0).Ruido(2.0, 40, 4).Silencio(20);
+   b.PonerEntrada(entrada.wav);
+   b.entorno = {{"DISPLAY", ""}};
+   b.terminalDeFondo = true;
+   b.Arrancar({"consola"});
+   double limite = Ahora() + 30;
+   double salida = 0, entradaT0 = 0;
+   while (Ahora() < limite && b.Vivo() && b.Estado() != 'T' && !(b.Tiempos(&salida, &entradaT0) && entradaT0 > 0))
+      Dormir(0.1);
+   ASSERT_GT(entradaT0, 0) << "the capture did not start; process state " << b.Estado() << "\n" << b.Stderr();
+   Dormir(entradaT0 + 7 - Ahora());
+   EXPECT_NE(b.Estado(), 'T') << "stopped in the background";
+   std::vector<Linea> lineas;
+   ASSERT_TRUE(LeerLineas(b.Stdout(), &lineas)) << b.Stdout();
+   ASSERT_EQ(lineas.size(), 4u) << b.Stdout();
+   EXPECT_EQ(lineas[1].estado, "recepcion");
+   EXPECT_EQ(lineas[2].estado, "fin");
+
+   b.PrimerPlano();
+   b.Teclear("\n");
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\n");
+   EXPECT_NE(b.Stderr().find("Enter o Ctrl+C para terminar"), std::string::npos) << b.Stderr();
+}
+
 TEST(Consola, ArranqueInteractivoSinPantallaLoDiceYEstado255)
 {
    Brisalto b("shell_sin_pantalla");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -92,10 +93,21 @@ Brisalto::Brisalto(const std::string &nombre)
 
 Brisalto::~Brisalto()
 {
-   if (pid_ > 0 && estado_ < 0) {
-      kill(-pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-   }
+   if (pid_ > 0 && estado_ < 0)
+      Matar();
+   if (maestro_ >= 0)
+      close(maestro_);
+   if (ordenes_ >= 0)
+      close(ordenes_);
+}
+
+// The program's process group, and the stand-in shell's when there is one.
+void Brisalto::Matar()
+{
+   if (programa_ > 0)
+      kill(-programa_, SIGKILL);
+   kill(-pid_, SIGKILL);
+   waitpid(pid_, nullptr, 0);
 }
 
 void Brisalto::Nota(const std::string &texto)
@@ -150,6 +162,38 @@ static void Redirigir(const std::string &ruta, int fd)
    }
 }
 
+// In the child: the run's working directory, stdout and stderr, the
+// environment, then the program. stdin is left as it is.
+static void Ejecutar(const std::vector<std::string> &args, const std::string &trabajo, const std::string &artefactos,
+                     bool stdoutCerrado, const std::string &asan,
+                     const std::vector<std::pair<std::string, std::string>> &entorno)
+{
+   if (chdir(trabajo.c_str()) != 0)
+      _exit(126);
+   Redirigir(artefactos + "/stdout.txt", 1);
+   int tuberia[2];
+   if (stdoutCerrado && pipe(tuberia) == 0) {
+      close(tuberia[0]);
+      dup2(tuberia[1], 1);
+      close(tuberia[1]);
+   }
+   Redirigir(artefactos + "/stderr.txt", 2);
+   setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
+   setenv("BRISALTO_SERIE_REGISTRO", (artefactos + "/serie.txt").c_str(), 1);
+   setenv("ASAN_OPTIONS", asan.c_str(), 1);
+   for (const auto &v : entorno)
+      if (v.second.empty())
+         unsetenv(v.first.c_str());
+      else
+         setenv(v.first.c_str(), v.second.c_str(), 1);
+   std::vector<char *> argv;
+   for (const std::string &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+   argv.push_back(nullptr);
+   execv(args[0].c_str(), argv.data());
+   _exit(127);
+}
+
 void Brisalto::Arrancar(const std::vector<std::string> &argumentos)
 {
    Cfg();
@@ -160,42 +204,116 @@ void Brisalto::Arrancar(const std::vector<std::string> &argumentos)
       asan = std::string(previo) + ":" + asan;
    std::vector<std::string> args = {programa};
    args.insert(args.end(), argumentos.begin(), argumentos.end());
-   std::string linea = "start:";
+   std::string linea = terminalDeFondo ? "start in the background of a terminal:" : "start:";
    for (const std::string &a : args)
       linea += " " + a;
    Nota(linea);
+   if (terminalDeFondo) {
+      ArrancarEnTerminal(args, asan);
+      return;
+   }
    pid_ = fork();
    if (pid_ == 0) {
       setpgid(0, 0);
-      if (chdir(trabajo_.c_str()) != 0)
-         _exit(126);
       int nulo = open("/dev/null", O_RDONLY);
       dup2(nulo, 0);
-      Redirigir(artefactos_ + "/stdout.txt", 1);
-      int tuberia[2];
-      if (stdoutCerrado && pipe(tuberia) == 0) {
-         close(tuberia[0]);
-         dup2(tuberia[1], 1);
-         close(tuberia[1]);
-      }
-      Redirigir(artefactos_ + "/stderr.txt", 2);
-      setenv("LD_PRELOAD", BRISALTO_SERIE_FALSA, 1);
-      setenv("BRISALTO_SERIE_REGISTRO", (artefactos_ + "/serie.txt").c_str(), 1);
-      setenv("ASAN_OPTIONS", asan.c_str(), 1);
-      for (const auto &v : entorno)
-         if (v.second.empty())
-            unsetenv(v.first.c_str());
-         else
-            setenv(v.first.c_str(), v.second.c_str(), 1);
-      std::vector<char *> argv;
-      for (const std::string &a : args)
-         argv.push_back(const_cast<char *>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(programa.c_str(), argv.data());
-      _exit(127);
+      Ejecutar(args, trabajo_, artefactos_, stdoutCerrado, asan, entorno);
    }
    if (pid_ > 0)
       setpgid(pid_, pid_);
+   programa_ = pid_;
+}
+
+// The stand-in shell: a new session whose controlling terminal is the
+// pseudo-terminal `esclavo`; the program in a process group of its own
+// (a background job: not the terminal's foreground group, and not
+// orphaned, since its parent is in the same session). It tells the test
+// the program's pid, hands the terminal over on 'f' from `ordenes` and ends
+// with the program's exit status (128 + the signal that killed it).
+[[noreturn]] static void ShellDePrueba(const std::string &esclavo, int ordenes, int avisoPid,
+                                       const std::vector<std::string> &args, const std::string &trabajo,
+                                       const std::string &artefactos, bool stdoutCerrado, const std::string &asan,
+                                       const std::vector<std::pair<std::string, std::string>> &entorno)
+{
+   setsid();
+   int terminal = open(esclavo.c_str(), O_RDWR);
+   if (terminal < 0)
+      _exit(125);
+   signal(SIGTTOU, SIG_IGN);  // tcsetpgrp once the program has the terminal
+   pid_t programa = fork();
+   if (programa == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_DFL);
+      dup2(terminal, 0);
+      close(terminal);
+      Ejecutar(args, trabajo, artefactos, stdoutCerrado, asan, entorno);
+   }
+   setpgid(programa, programa);
+   if (write(avisoPid, &programa, sizeof programa) != sizeof programa)
+      _exit(125);
+   struct pollfd orden = {ordenes, POLLIN, 0};
+   for (;;) {
+      int estado;
+      if (waitpid(programa, &estado, WNOHANG) == programa)
+         _exit(WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado));
+      if (poll(&orden, 1, 10) == 1) {
+         char c = 0;
+         if (read(ordenes, &c, 1) != 1)
+            orden.fd = -1;  // the test has gone: only the wait for the program is left
+         else if (c == 'f')
+            tcsetpgrp(terminal, programa);
+      }
+   }
+}
+
+void Brisalto::ArrancarEnTerminal(const std::vector<std::string> &args, const std::string &asan)
+{
+   maestro_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+   if (maestro_ < 0 || grantpt(maestro_) != 0 || unlockpt(maestro_) != 0) {
+      Nota("no pseudo-terminal");
+      return;
+   }
+   std::string esclavo = ptsname(maestro_);
+   int ordenes[2], avisoPid[2];
+   if (pipe2(ordenes, O_CLOEXEC) != 0 || pipe2(avisoPid, O_CLOEXEC) != 0)
+      return;
+   pid_ = fork();
+   if (pid_ == 0) {
+      close(ordenes[1]);
+      close(avisoPid[0]);
+      ShellDePrueba(esclavo, ordenes[0], avisoPid[1], args, trabajo_, artefactos_, stdoutCerrado, asan, entorno);
+   }
+   close(ordenes[0]);
+   close(avisoPid[1]);
+   ordenes_ = ordenes[1];
+   if (pid_ < 0 || read(avisoPid[0], &programa_, sizeof programa_) != sizeof programa_)
+      programa_ = -1;
+   close(avisoPid[0]);
+   Nota("program pid " + std::to_string(programa_) + ", stand-in shell pid " + std::to_string(pid_));
+}
+
+void Brisalto::PrimerPlano()
+{
+   Nota("fg");
+   if (ordenes_ >= 0 && write(ordenes_, "f", 1) != 1)
+      Nota("  (the stand-in shell is gone)");
+}
+
+void Brisalto::Teclear(const std::string &texto)
+{
+   Nota("typed " + std::to_string(texto.size()) + " characters");
+   if (maestro_ >= 0 && write(maestro_, texto.data(), texto.size()) != (ssize_t)texto.size())
+      Nota("  (typing failed)");
+}
+
+char Brisalto::Estado() const
+{
+   // "pid (name) S ...": the state follows the last ')'.
+   std::string stat = LeerFichero("/proc/" + std::to_string(programa_) + "/stat");
+   size_t cierre = stat.rfind(')');
+   if (programa_ <= 0 || cierre == std::string::npos || cierre + 2 >= stat.size())
+      return 0;
+   return stat[cierre + 2];
 }
 
 // Runs xdotool with a time limit; its stdout goes to *salida when given.
@@ -380,7 +498,7 @@ void Brisalto::Senal(int senal)
 {
    if (Vivo()) {
       Nota("signal " + std::to_string(senal));
-      kill(pid_, senal);
+      kill(programa_, senal);
    }
 }
 
@@ -390,8 +508,7 @@ int Brisalto::EsperarFin(double segundos)
    while (Vivo()) {
       if (Ahora() >= limite) {
          Nota("no exit in time: killed");
-         kill(-pid_, SIGKILL);
-         waitpid(pid_, nullptr, 0);
+         Matar();
          estado_ = 1000;
          return -1;
       }

@@ -75,6 +75,11 @@ public:
    // For the program: name, value; an empty value removes the variable (e.g.
    // {"DISPLAY", ""} for a run without any X server).
    std::vector<std::pair<std::string, std::string>> entorno;
+   // stdin a terminal of its own (a pseudo-terminal) instead of /dev/null,
+   // with the program a background job there, as `./brisalto x &` from an
+   // interactive shell leaves it: a stand-in shell, the terminal's session
+   // leader, holds its foreground and hands it over on PrimerPlano.
+   bool terminalDeFondo = false;
 
    // Writes allegro.cfg, copies the executable and starts it.
    void Arrancar(const std::vector<std::string> &argumentos = {});
@@ -104,8 +109,15 @@ public:
    Imagen Captura(const std::string &nombre);
    void Nota(const std::string &texto);  // a line in acciones.txt
 
+   // --- a run on a terminal of its own (terminalDeFondo) ---
+   void PrimerPlano();                      // the shell gives the program the terminal (`fg`)
+   void Teclear(const std::string &texto);  // typed at the terminal
+   // The program's state letter in /proc ('R', 'S', 'T' when stopped...), 0
+   // when it is gone.
+   char Estado() const;
+
    // --- ending ---
-   pid_t Pid() const { return pid_; }  // the running program (-1 before Arrancar)
+   pid_t Pid() const { return programa_; }  // the running program (-1 before Arrancar)
    bool Vivo();
    void Senal(int senal);
    // Exit status 0..255, 128 + signal if killed by one, -1 if it had to be
@@ -126,9 +138,14 @@ public:
 private:
    bool Xdotool(const std::vector<std::string> &argumentos, std::string *salida = nullptr);
    void Cfg();
+   void ArrancarEnTerminal(const std::vector<std::string> &args, const std::string &asan);
+   void Matar();
 
    std::string nombre_, artefactos_, trabajo_, entrada_;
-   pid_t pid_ = -1;
+   pid_t pid_ = -1;       // the child this test waits for: the program, or the stand-in shell
+   pid_t programa_ = -1;  // the program
+   int maestro_ = -1;     // the terminal's master side
+   int ordenes_ = -1;     // to the stand-in shell
    int estado_ = -1;
    std::string ventana_;
    Rect zona_;
