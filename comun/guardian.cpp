@@ -14,12 +14,15 @@
 #include "platform/reloj.h"
 
 constexpr const char *PREFIJO_AVISO = "Vigilante de transmision: ";
+// Room for what a release did: the line, the device's path (up to
+// LARGO_DISPOSITIVO) and the words around them.
+constexpr size_t LARGO_HECHO = 320;
 
-// Everything below is under cerrojoGuardian. The port's owner takes it
-// inside its own lock; the watchdog never takes the port's lock while it
+// Everything below is under cerrojoGuardian. The keying's owner takes it
+// inside its own lock; the watchdog never takes the keying's lock while it
 // holds this one.
 static pthread_mutex_t cerrojoGuardian = PTHREAD_MUTEX_INITIALIZER;
-// RTS up at the main thread's request.
+// The transmitter keyed at the main thread's request.
 static int armado = FALSE;
 // MilisegundosMonotonos() of the latest heartbeat, and its step.
 static long long ultimoLatido = 0;
@@ -34,7 +37,7 @@ static int terminarHilo = FALSE;
 static int despertadorGuardian = -1;
 static pthread_t hiloGuardian;
 static int hiloEnMarcha = FALSE;
-static SoltarRts soltarGuardian = NULL;
+static SoltarLlave soltarGuardian = NULL;
 
 // The wall-clock time as the operator reads it, "hh:mm:ss".
 static void HoraLocal(char *hora, size_t largo)
@@ -91,7 +94,7 @@ void GuardianLlave(int levantado)
 }
 
 // Under cerrojoGuardian: milliseconds until the watchdog must act at
-// `ahora` (0: now), or -1 when RTS is down.
+// `ahora` (0: now), or -1 when the transmitter is released.
 static long long FaltaParaActuar(long long ahora)
 {
    if (!armado)
@@ -113,21 +116,19 @@ int GuardianVencido()
 
 // What the operator is told when the watchdog acts: the first time in a
 // stall with how long and after which step, a later successful try alone.
-static void AvisarDisparo(int resultado, int primero, long long parado, const char *paso, const char *dispositivo)
+static void AvisarDisparo(int resultado, int primero, long long parado, const char *paso, const char *hecho)
 {
-   char hecho[160];
-   if (resultado == GUARDIAN_SOLTADO)
-      snprintf(hecho, sizeof hecho, "RTS bajado en %s", dispositivo);
-   else
-      snprintf(hecho, sizeof hecho, "no se pudo bajar RTS en %s, se reintenta cada segundo", dispositivo);
+   char resumen[LARGO_HECHO + 32];
+   snprintf(resumen, sizeof resumen, "%s%s", hecho,
+            (resultado == GUARDIAN_SOLTADO) ? "" : ", se reintenta cada segundo");
    if (!primero) {
-      Avisar(hecho);
+      Avisar(resumen);
       return;
    }
-   char texto[320];
+   char texto[LARGO_HECHO + 192];
    snprintf(texto, sizeof texto,
             "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): %s",
-            parado / 1000, paso, hecho);
+            parado / 1000, paso, resumen);
    Avisar(texto);
 }
 
@@ -149,7 +150,7 @@ static int AnotarDisparo(int resultado, long long ahora, int *primero)
    return FALSE;
 }
 
-long long RevisarGuardian(SoltarRts soltar)
+long long RevisarGuardian(SoltarLlave soltar)
 {
    long long ahora = MilisegundosMonotonos();
    pthread_mutex_lock(&cerrojoGuardian);
@@ -160,15 +161,15 @@ long long RevisarGuardian(SoltarRts soltar)
    if (falta != 0)
       return falta;
 
-   const char *dispositivo = "";
-   int resultado = soltar(&dispositivo);
+   char hecho[LARGO_HECHO] = "";
+   int resultado = soltar(hecho, sizeof hecho);
    int primero;
    pthread_mutex_lock(&cerrojoGuardian);
    int decir = AnotarDisparo(resultado, ahora, &primero);
    falta = FaltaParaActuar(ahora);
    pthread_mutex_unlock(&cerrojoGuardian);
    if (decir)
-      AvisarDisparo(resultado, primero, parado, paso, dispositivo);
+      AvisarDisparo(resultado, primero, parado, paso, hecho);
    return falta;
 }
 
@@ -191,7 +192,7 @@ static void *BucleGuardian(void *)
    return NULL;
 }
 
-int IniciarGuardian(SoltarRts soltar)
+int IniciarGuardian(SoltarLlave soltar)
 {
    despertadorGuardian = CrearDespertador();
    if (despertadorGuardian == -1) {

@@ -5,24 +5,23 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "comun/guardian.h"
+#include "comun/llave.h"
+#include "comun/parametros.h"
 
 int ficheroSerie = -1;
 
-constexpr const char *dispositivosSerie[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-
-// The port is keyed from the main thread and released by the watchdog from
-// its own: everything below, ficheroSerie included, is under cerrojoPuerto.
-// Nothing is written to stderr while it is held, so a stalled stderr never
-// keeps the watchdog from the port.
+// The device is keyed from the main thread and released by the watchdog
+// from its own: everything below, ficheroSerie included, is under
+// cerrojoPuerto. Nothing is written to stderr while it is held, so a stalled
+// stderr never keeps the watchdog from the device.
 static pthread_mutex_t cerrojoPuerto = PTHREAD_MUTEX_INITIALIZER;
-// The device opened, kept to reopen it when it goes away.
-static const char *dispositivoAbierto = NULL;
+// The kind of the device opened, and its path, kept to open it again when
+// it goes away.
+static TipoLlave tipoLlave = {};
+static char dispositivoAbierto[LARGO_DISPOSITIVO] = "";
 // The device went away (unplugged, its driver gone): closed, and opened
 // again before the next keying request.
 static int puertoPerdido = FALSE;
@@ -33,7 +32,7 @@ static int llaveFallando = FALSE;
 // What a request has to tell the operator, gathered under the lock and
 // written after it.
 struct Aviso {
-   char texto[256];
+   char texto[512];
 };
 
 [[gnu::format(printf, 2, 3)]] static void Anotar(Aviso *aviso, const char *formato, ...)
@@ -51,30 +50,39 @@ static void Decir(const Aviso &aviso)
       fputs(aviso.texto, stderr);
 }
 
-// No O_NOCTTY would let a session leader take the line as its controlling
-// terminal, and a carrier drop would then hang the program up.
-static int AbrirDispositivo(const char *dispositivo)
+// The kind and the device of `puerto`; FALSE when it has none (VOX).
+static int ElegirLlave(int puerto, TipoLlave *tipo, const char **dispositivo)
 {
-   return open(dispositivo, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   if (puerto >= 1 && puerto <= 4) {
+      *tipo = LlaveSerie(lineaPtt, pttInvertido);
+      *dispositivo = dispositivoCom[puerto - 1];
+      return TRUE;
+   }
+   if (puerto == PUERTO_CM108) {
+      *tipo = LlaveCm108(gpioCm108, pttInvertido);
+      *dispositivo = dispositivoCm108;
+      return TRUE;
+   }
+   return FALSE;
 }
 
-// COM1..COM4.
 void InicializaPuertoSerie(int puerto)
 {
-   if (puerto < 1 || puerto > 4)
+   TipoLlave tipo;
+   const char *dispositivo;
+   if (!ElegirLlave(puerto, &tipo, &dispositivo))
       return;
-   const char *dispositivo = dispositivosSerie[puerto - 1];
    pthread_mutex_lock(&cerrojoPuerto);
+   tipoLlave = tipo;
+   snprintf(dispositivoAbierto, sizeof dispositivoAbierto, "%s", dispositivo);
    puertoPerdido = FALSE;
    llaveFallando = FALSE;
-   ficheroSerie = AbrirDispositivo(dispositivo);
+   ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoAbierto);
    int error = errno;
    int abierto = ficheroSerie != -1;
-   if (abierto)
-      dispositivoAbierto = dispositivo;
    pthread_mutex_unlock(&cerrojoPuerto);
    if (!abierto)
-      fprintf(stderr, "No se puede abrir %s: %s\n", dispositivo, strerror(error));
+      fprintf(stderr, "No se puede abrir %s: %s\n", dispositivoAbierto, strerror(error));
 }
 
 int PuertoAbierto()
@@ -85,10 +93,23 @@ int PuertoAbierto()
    return abierto;
 }
 
-static int CambiarRts(int llave)
+static int CambiarLlave(int llave)
 {
-   int bits = TIOCM_RTS;
-   return ioctl(ficheroSerie, (llave == TRUE) ? TIOCMBIS : TIOCMBIC, &bits);
+   if (llave == TRUE)
+      return tipoLlave.llavear(tipoLlave, ficheroSerie);
+   return tipoLlave.soltar(tipoLlave, ficheroSerie);
+}
+
+// TRUE when the request raises the line: keying does, releasing lowers it,
+// the other way round on a line that keys low.
+static int SubeLinea(int llave)
+{
+   return (llave == TRUE) != (tipoLlave.invertida != FALSE);
+}
+
+static const char *Verbo(int llave)
+{
+   return SubeLinea(llave) ? "subir" : "bajar";
 }
 
 // The errors of a device that is no longer there.
@@ -100,11 +121,10 @@ static int DispositivoDesaparecido(int error)
 static void FalloLlave(int llave, int error, Aviso *aviso)
 {
    if (!llaveFallando)
-      Anotar(aviso, "Fallo al %s RTS en %s: %s\n", (llave == TRUE) ? "subir" : "bajar", dispositivoAbierto,
-             strerror(error));
+      Anotar(aviso, "Fallo al %s %s en %s: %s\n", Verbo(llave), tipoLlave.linea, dispositivoAbierto, strerror(error));
    llaveFallando = TRUE;
    if (DispositivoDesaparecido(error)) {
-      close(ficheroSerie);
+      tipoLlave.cerrar(ficheroSerie);
       ficheroSerie = -1;
       puertoPerdido = TRUE;
    }
@@ -113,31 +133,31 @@ static void FalloLlave(int llave, int error, Aviso *aviso)
 static void LlaveFunciona(Aviso *aviso)
 {
    if (llaveFallando)
-      Anotar(aviso, "RTS de nuevo bajo control en %s\n", dispositivoAbierto);
+      Anotar(aviso, "%s de nuevo bajo control en %s\n", tipoLlave.linea, dispositivoAbierto);
    llaveFallando = FALSE;
 }
 
-// A device that came back may come up with RTS raised: it is lowered at
-// once, whatever is asked next.
+// A device that came back may come up keyed: it is released at once,
+// whatever is asked next.
 static void ReabrirPuerto(Aviso *aviso)
 {
-   ficheroSerie = AbrirDispositivo(dispositivoAbierto);
+   ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoAbierto);
    if (ficheroSerie == -1)
       return;
    puertoPerdido = FALSE;
-   if (CambiarRts(FALSE) == -1)
+   if (CambiarLlave(FALSE) == -1)
       FalloLlave(FALSE, errno, aviso);
 }
 
-// Carries out a request on the port, reopening it first when it went away.
-// TRUE when the request reached the line.
-static int PedirRts(int llave, Aviso *aviso)
+// Carries out a request on the device, reopening it first when it went
+// away. TRUE when the request reached the line.
+static int PedirLlave(int llave, Aviso *aviso)
 {
    if (puertoPerdido)
       ReabrirPuerto(aviso);
    if (ficheroSerie == -1)
       return FALSE;
-   if (CambiarRts(llave) == -1) {
+   if (CambiarLlave(llave) == -1) {
       FalloLlave(llave, errno, aviso);
       return FALSE;
    }
@@ -147,8 +167,8 @@ static int PedirRts(int llave, Aviso *aviso)
 
 // Only exactly TRUE keys the transmitter; any other value releases it. A
 // request is a heartbeat of the main thread; the watchdog watches from the
-// moment RTS is asked up on an open port (even when the request failed: the
-// line's state is then unknown).
+// moment a keying is asked of an open device (even when the request failed:
+// the line's state is then unknown).
 void PuertoSerie(int puerto, int llave)
 {
    if (puerto == PUERTO_VOX)
@@ -156,23 +176,35 @@ void PuertoSerie(int puerto, int llave)
    Latido("llave del transmisor");
    Aviso aviso = {};
    pthread_mutex_lock(&cerrojoPuerto);
-   PedirRts(llave, &aviso);
+   PedirLlave(llave, &aviso);
    GuardianLlave(llave == TRUE && (ficheroSerie != -1 || puertoPerdido));
    pthread_mutex_unlock(&cerrojoPuerto);
    Decir(aviso);
 }
 
-int SoltarRtsVencido(const char **dispositivo)
+// What a release did, for the watchdog's report: "RTS bajado en /dev/ttyS0"
+// or "no se pudo bajar RTS en /dev/ttyS0" (subido, subir on a line that
+// keys low).
+static void DescribirSuelta(int soltado, char *hecho, size_t largo)
+{
+   if (soltado)
+      snprintf(hecho, largo, "%s %s en %s", tipoLlave.linea, SubeLinea(FALSE) ? "subido" : "bajado",
+               dispositivoAbierto);
+   else
+      snprintf(hecho, largo, "no se pudo %s %s en %s", Verbo(FALSE), tipoLlave.linea, dispositivoAbierto);
+}
+
+int SoltarLlaveVencida(char *hecho, size_t largo)
 {
    Aviso aviso = {};
    pthread_mutex_lock(&cerrojoPuerto);
-   *dispositivo = dispositivoAbierto;
    int resultado = GUARDIAN_NADA;
    if (GuardianVencido()) {
-      resultado = PedirRts(FALSE, &aviso) ? GUARDIAN_SOLTADO : GUARDIAN_FALLO;
+      resultado = PedirLlave(FALSE, &aviso) ? GUARDIAN_SOLTADO : GUARDIAN_FALLO;
       if (resultado == GUARDIAN_SOLTADO)
          GuardianLlave(FALSE);
    }
+   DescribirSuelta(resultado != GUARDIAN_FALLO, hecho, largo);
    pthread_mutex_unlock(&cerrojoPuerto);
    Decir(aviso);
    return resultado;
@@ -182,6 +214,6 @@ void EliminarPuertoSerie()
 {
    pthread_mutex_lock(&cerrojoPuerto);
    if (ficheroSerie != -1)
-      close(ficheroSerie);
+      tipoLlave.cerrar(ficheroSerie);
    pthread_mutex_unlock(&cerrojoPuerto);
 }

@@ -1,8 +1,12 @@
-// Transmitter keying on the RTS line of a serial port. The one owner of the
-// port's descriptor and state: the main thread keys through PuertoSerie,
-// the watchdog (comun/guardian) releases through SoltarRtsVencido, both
-// under one lock.
+// Transmitter keying: the one owner of the PTT device, whatever its kind
+// (comun/llave.h): a serial line's RTS or DTR, or the GPIO pin of a
+// CM108-family chip. The kind is chosen when the device is opened; the
+// engine keys through PuertoSerie and the watchdog (comun/guardian) releases
+// through SoltarLlaveVencida, both under one lock, and neither knows the
+// kind.
 #pragma once
+
+#include <cstddef>
 
 // PUERTO TX "VOX": the transmitter keys itself on the audio, and no port
 // is opened or keyed.
@@ -13,23 +17,28 @@ constexpr int PUERTO_CM108 = 6;
 
 extern int ficheroSerie;
 
-// TRUE while a port is open.
+// TRUE while a device is open.
 int PuertoAbierto();
 
-// Opens COM1..COM4 (1..4); anything else opens nothing. A device that
-// cannot be opened is reported on stderr and the station runs as with VOX.
+// Opens the PTT device of `puerto`: for COM1..COM4 (1..4) the serial line
+// dispositivoCom[puerto - 1], keyed on lineaPtt; for PUERTO_CM108 pin
+// gpioCm108 of the chip at dispositivoCm108; keying low when pttInvertido.
+// Anything else opens nothing. A device that cannot be opened is reported
+// on stderr and the station runs as with VOX.
 void InicializaPuertoSerie(int puerto);
 
-// Raises RTS for exactly TRUE, lowers it for anything else. A failing
-// request is reported on stderr (the first of a run of failures, with the
-// device and the reason) and so is the next one that works again. A device
-// that has gone away (EIO, ENXIO, ENODEV) is closed and opened again before
-// the next request, and RTS is lowered as soon as it is back.
+// Keys the transmitter for exactly TRUE, releases it for anything else. A
+// failing request is reported on stderr (the first of a run of failures,
+// with the line, the device and the reason) and so is the next one that
+// works again. A device that has gone away (EIO, ENXIO, ENODEV) is closed
+// and opened again before the next request, and released as soon as it is
+// back.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void PuertoSerie(int puerto, int llave);
 
-// The watchdog's release (a SoltarRts): lowers RTS when the watchdog's time
-// is up (GuardianVencido) and names the device in *dispositivo.
-int SoltarRtsVencido(const char **dispositivo);
+// The watchdog's release (a SoltarLlave): releases the transmitter when the
+// watchdog's time is up (GuardianVencido), and writes what it did into
+// `hecho` ("RTS bajado en /dev/ttyS0", "no se pudo bajar RTS en ...").
+int SoltarLlaveVencida(char *hecho, size_t largo);
 
 void EliminarPuertoSerie();

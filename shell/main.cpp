@@ -57,7 +57,7 @@ static void DialogoRepetidor()
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
    if (PuertoAbierto())
-      IniciarGuardian(SoltarRtsVencido);
+      IniciarGuardian(SoltarLlaveVencida);
    FondoDialogoRepetidor();
    do_dialog(dialogo, -1);
    LeerEfecto(dialogo);

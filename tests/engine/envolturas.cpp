@@ -8,11 +8,13 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <allegro.h>
 
 #include "comun/errores.h"
+#include "comun/puerto_serie.h"
 #include "display/efectos.h"
 #include "display/tablero.h"
 #include "engine/espera.h"
@@ -26,6 +28,8 @@
 
 ENVOLTURA(open);
 ENVOLTURA(ioctl);
+ENVOLTURA(tcgetattr);
+ENVOLTURA(tcsetattr);
 ENVOLTURA(close);
 ENVOLTURA(write);
 ENVOLTURA(EsperarBloqueCaptura);
@@ -39,11 +43,20 @@ ENVOLTURA(MilisegundosMonotonos);
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
 std::vector<int> guionIoctl;
+std::vector<int> guionEscrituraLlave;
 std::vector<int> guionEscritura;
 std::vector<size_t> escriturasRaw;
 int llamadasPlugin = 0;
 
 static int ficheroSerieFalso = -1;
+// The fake line's settings: as Linux opens a serial line, HUPCL on.
+static tcflag_t controlSerieFalso = 0;
+
+// Serial lines: the COM entries' defaults and whatever a test maps them to.
+static bool EsLineaSerie(const char *ruta)
+{
+   return strncmp(ruta, "/dev/tty", 8) == 0 || strncmp(ruta, "/dev/serial/", 12) == 0;
+}
 
 extern "C" {
 
@@ -56,7 +69,7 @@ int __wrap_open(const char *ruta, int flags, ...)
       modo = va_arg(args, mode_t);
       va_end(args);
    }
-   if (strncmp(ruta, "/dev/ttyS", 9) != 0)
+   if (!EsLineaSerie(ruta))
       return __real_open(ruta, flags, modo);
 
    llamadasSerie.push_back({std::string("open ") + ruta, flags, 0, 0});
@@ -65,7 +78,26 @@ int __wrap_open(const char *ruta, int flags, ...)
       return -1;
    }
    ficheroSerieFalso = __real_open("/dev/null", O_RDWR | O_CLOEXEC);
+   controlSerieFalso = CS8 | CREAD | HUPCL | B9600;
    return ficheroSerieFalso;
+}
+
+int __wrap_tcgetattr(int fd, struct termios *ajustes) noexcept
+{
+   if (fd != ficheroSerieFalso || fd == -1)
+      return __real_tcgetattr(fd, ajustes);
+   *ajustes = {};
+   ajustes->c_cflag = controlSerieFalso;
+   return 0;
+}
+
+int __wrap_tcsetattr(int fd, int cuando, const struct termios *ajustes) noexcept
+{
+   if (fd != ficheroSerieFalso || fd == -1)
+      return __real_tcsetattr(fd, cuando, ajustes);
+   llamadasSerie.push_back({"tcsetattr", (int)ajustes->c_cflag, 0, 0});
+   controlSerieFalso = ajustes->c_cflag;
+   return 0;
 }
 
 int __wrap_ioctl(int fd, unsigned long peticion, ...) noexcept
@@ -108,8 +140,26 @@ int __wrap_close(int fd)
    return __real_close(fd);
 }
 
+// The keying device's writes (a CM108's reports) go to its file unless the
+// script fails them; grabar.raw's follow their own script.
+static ssize_t EscribirLlave(int fd, const void *datos, size_t cuantos)
+{
+   int error = 0;
+   if (!guionEscrituraLlave.empty()) {
+      error = guionEscrituraLlave.front();
+      guionEscrituraLlave.erase(guionEscrituraLlave.begin());
+   }
+   if (error != 0) {
+      errno = error;
+      return -1;
+   }
+   return __real_write(fd, datos, cuantos);
+}
+
 ssize_t __wrap_write(int fd, const void *datos, size_t cuantos)
 {
+   if (fd != -1 && fd == ficheroSerie)
+      return EscribirLlave(fd, datos, cuantos);
    if (fd != fichero || fd == -1)
       return __real_write(fd, datos, cuantos);
 

@@ -84,6 +84,7 @@ void ReiniciarEstacionPrueba()
    llamadasSerie.clear();
    errorAbrirSerie = 0;
    guionIoctl.clear();
+   guionEscrituraLlave.clear();
    guionEscritura.clear();
    escriturasRaw.clear();
    llamadasPlugin = 0;

@@ -68,19 +68,23 @@ extern int segundosAlParar;
 // started.
 extern std::vector<unsigned char> grabacionReproducida;
 
-// Keying system calls seen on the fake serial device.
+// Keying system calls seen on the fake serial device (any /dev/tty* or
+// /dev/serial/* path).
 struct LlamadaSerie {
-   std::string que;  // "open <path>", "ioctl", "ioctl-fallo", "close"
-   int flags;        // open flags
+   std::string que;  // "open <path>", "ioctl", "ioctl-fallo", "tcsetattr", "close"
+   int flags;        // open flags; tcsetattr: c_cflag
    unsigned long peticion;
    int bits;
 };
 extern std::vector<LlamadaSerie> llamadasSerie;
-// errno the next open of a /dev/ttyS* device fails with; 0 opens a fake.
+// errno the next open of a serial device fails with; 0 opens a fake.
 extern int errorAbrirSerie;
 // errno each coming ioctl on the fake device fails with, in order (0: it
 // works); each call takes the first entry. Empty: every call works.
 extern std::vector<int> guionIoctl;
+// The same for each coming write on the open keying device (a CM108's
+// reports, written to the file the test names as the device).
+extern std::vector<int> guionEscrituraLlave;
 
 // Writes to grabar.raw: each call may be scripted to fail or fall short.
 // Entry k of the script governs the k-th write call: -1 EINTR, -2 an

@@ -45,7 +45,7 @@ protected:
       TomarEventos();
    }
 
-   static long long Revisar() { return RevisarGuardian(SoltarRtsVencido); }
+   static long long Revisar() { return RevisarGuardian(SoltarLlaveVencida); }
 
    static void En(long long ms) { msPrueba = ms; }
 };
@@ -191,13 +191,13 @@ TEST_F(Guardian, UnaSueltaRechazadaSeReintentaCadaSegundo)
 // keying that came after the watchdog decided leaves the line alone.
 TEST_F(Guardian, LaSueltaNoTocaUnaLlaveQueSigueViva)
 {
-   const char *dispositivo = nullptr;
+   char hecho[320] = "";
    PuertoSerie(1, TRUE);
    En(4000);
    Latido("ciclo del repetidor");
    En(MS_LIMITE_GUARDIAN);
    TomarEventos();
-   EXPECT_EQ(SoltarRtsVencido(&dispositivo), GUARDIAN_NADA);
+   EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);
 
    En(10000);
    PuertoSerie(1, FALSE);
@@ -205,9 +205,8 @@ TEST_F(Guardian, LaSueltaNoTocaUnaLlaveQueSigueViva)
    PuertoSerie(1, TRUE);
    En(12000 + MS_LIMITE_GUARDIAN - 1);
    TomarEventos();
-   EXPECT_EQ(SoltarRtsVencido(&dispositivo), GUARDIAN_NADA);
+   EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);
    EXPECT_EQ(TomarEventos(), "");
-   EXPECT_STREQ(dispositivo, "/dev/ttyS0");
 }
 
 // The engine keyed, its heartbeats and a stall, the watchdog looking at every

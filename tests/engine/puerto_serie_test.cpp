@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include "comun/parametros.h"
 #include "comun/puerto_serie.h"
 #include "estacion_prueba.h"
 
@@ -15,6 +16,7 @@ protected:
    void SetUp() override
    {
       ReiniciarEstacionPrueba();
+      RestablecerParametros();
       ficheroSerie = -1;
    }
 
@@ -42,7 +44,7 @@ TEST_F(PuertoSerieTest, AbreElDispositivoDeCadaCom)
 
 TEST_F(PuertoSerieTest, OtrosValoresNoAbrenNada)
 {
-   for (int puerto : {0, 5, 6, -1}) {
+   for (int puerto : {0, PUERTO_VOX, 7, -1}) {
       ficheroSerie = 1234;
       InicializaPuertoSerie(puerto);
       EXPECT_EQ(ficheroSerie, 1234) << puerto;

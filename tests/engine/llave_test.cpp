@@ -1,0 +1,323 @@
+// The kinds of PTT device behind the keying: a serial line keyed on RTS or
+// DTR, high or low, at any path; the GPIO pin of a CM108-family chip,
+// through a file standing in for its hidraw device.
+#include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <termios.h>
+#include <vector>
+
+#include "comun/guardian.h"
+#include "comun/parametros.h"
+#include "comun/puerto_serie.h"
+#include "directorio_temporal.h"
+#include "estacion_prueba.h"
+
+namespace {
+
+class Llave : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      ReiniciarEstacionPrueba();
+      RestablecerParametros();
+      ficheroSerie = -1;
+   }
+
+   void TearDown() override
+   {
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+      RestablecerParametros();
+   }
+
+   // Opens `puerto` as the start does, its messages on stderr into *aviso.
+   static void Abrir(int puerto, std::string *aviso = nullptr)
+   {
+      testing::internal::CaptureStderr();
+      InicializaPuertoSerie(puerto);
+      std::string dicho = testing::internal::GetCapturedStderr();
+      if (aviso != nullptr)
+         *aviso = dicho;
+   }
+
+   static std::string Pedir(int puerto, int llave)
+   {
+      testing::internal::CaptureStderr();
+      PuertoSerie(puerto, llave);
+      return testing::internal::GetCapturedStderr();
+   }
+};
+
+std::string Lineas(int bits)
+{
+   std::string texto;
+   if (bits & TIOCM_RTS)
+      texto += "rts";
+   if (bits & TIOCM_DTR)
+      texto += texto.empty() ? "dtr" : "+dtr";
+   return texto;
+}
+
+// The calls on the fake serial line: "open", "BIS rts", "BIC rts+dtr",
+// "BIS! dtr" (failed), "-hupcl" (its settings written with HUPCL off),
+// "close".
+std::string Llamadas()
+{
+   std::string texto;
+   for (const LlamadaSerie &l : llamadasSerie) {
+      std::string que = l.que.substr(0, l.que.find(' '));
+      if (que == "ioctl" || que == "ioctl-fallo")
+         que = std::string(l.peticion == TIOCMBIS ? "BIS" : "BIC") + (que == "ioctl" ? " " : "! ") + Lineas(l.bits);
+      else if (que == "tcsetattr")
+         que = (l.flags & HUPCL) ? "+hupcl" : "-hupcl";
+      texto += (texto.empty() ? "" : " | ") + que;
+   }
+   return texto;
+}
+
+// Each line and sense at the open, keying and releasing. Keying high on RTS
+// is the line as it always was: only RTS is touched. Any other choice puts
+// both lines in the released state at the open, before anything else; a
+// line that keys low also keeps its state through the close (HUPCL off), or
+// the close would key the transmitter.
+TEST_F(Llave, LineaYSentidoDeUnaLineaSerie)
+{
+   struct {
+      int linea;
+      int invertido;
+      const char *llamadas;
+   } casos[] = {
+      {LINEA_PTT_RTS, FALSE, "open | BIC rts | BIS rts | BIC rts | close"},
+      {LINEA_PTT_RTS, TRUE, "open | BIS rts+dtr | -hupcl | BIS rts | BIC rts | BIS rts | close"},
+      {LINEA_PTT_DTR, FALSE, "open | BIC rts+dtr | BIC dtr | BIS dtr | BIC dtr | close"},
+      {LINEA_PTT_DTR, TRUE, "open | BIS rts+dtr | -hupcl | BIS dtr | BIC dtr | BIS dtr | close"},
+   };
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(Lineas(caso.linea == LINEA_PTT_DTR ? TIOCM_DTR : TIOCM_RTS) + (caso.invertido ? " invertido" : ""));
+      ReiniciarEstacionPrueba();
+      lineaPtt = caso.linea;
+      pttInvertido = caso.invertido;
+      std::string aviso;
+      Abrir(3, &aviso);
+      // The start's order: open, then release at once.
+      PuertoSerie(3, FALSE);
+      PuertoSerie(3, TRUE);
+      PuertoSerie(3, FALSE);
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+      EXPECT_EQ(aviso, "");
+      EXPECT_EQ(Llamadas(), caso.llamadas);
+      EXPECT_EQ(llamadasSerie[0].que, "open /dev/ttyS2");
+   }
+}
+
+// A COM entry mapped to another device opens that path, and every message
+// names it, with the line and what was asked of it (subir keys a line that
+// keys high, bajar one that keys low): a failing request, the recovery, and
+// the watchdog's release, done and refused.
+TEST_F(Llave, UnaRutaElegidaYSusMensajes)
+{
+   const std::string porId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0";
+   struct {
+      int linea;
+      int invertido;
+      const char *nombre;
+      const char *alLlavear;
+      const char *alSoltar;
+      const char *suelta;
+   } casos[] = {
+      {LINEA_PTT_RTS, FALSE, "RTS", "subir RTS", "bajar RTS", "RTS bajado"},
+      {LINEA_PTT_RTS, TRUE, "RTS", "bajar RTS", "subir RTS", "RTS subido"},
+      {LINEA_PTT_DTR, FALSE, "DTR", "subir DTR", "bajar DTR", "DTR bajado"},
+      {LINEA_PTT_DTR, TRUE, "DTR", "bajar DTR", "subir DTR", "DTR subido"},
+   };
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(caso.suelta);
+      ReiniciarEstacionPrueba();
+      snprintf(dispositivoCom[1], LARGO_DISPOSITIVO, "%s", porId.c_str());
+      lineaPtt = caso.linea;
+      pttInvertido = caso.invertido;
+      Abrir(2);
+      ASSERT_GE(ficheroSerie, 0);
+      EXPECT_EQ(llamadasSerie[0].que, "open " + porId);
+
+      guionIoctl = {ENOTTY, 0, EPERM};
+      std::string alLlavear = Pedir(2, TRUE);
+      std::string vuelta = Pedir(2, FALSE);
+      std::string alSoltar = Pedir(2, FALSE);
+      EXPECT_EQ(alLlavear, std::string("Fallo al ") + caso.alLlavear + " en " + porId + ": " + strerror(ENOTTY) + "\n");
+      EXPECT_EQ(vuelta, std::string(caso.nombre) + " de nuevo bajo control en " + porId + "\n");
+      EXPECT_EQ(alSoltar, std::string("Fallo al ") + caso.alSoltar + " en " + porId + ": " + strerror(EPERM) + "\n");
+
+      // The watchdog's release, refused and then done.
+      char hecho[320] = "";
+      msPrueba = 0;
+      Pedir(2, TRUE);
+      msPrueba = MS_LIMITE_GUARDIAN;
+      guionIoctl = {EPERM};
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_FALLO);
+      EXPECT_EQ(std::string(hecho), std::string("no se pudo ") + caso.alSoltar + " en " + porId);
+      EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_SOLTADO);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(std::string(hecho), std::string(caso.suelta) + " en " + porId);
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+   }
+}
+
+// Where the released state cannot be set at the open (a device that is not
+// a serial line), the device is refused as one that does not open: the
+// station runs as with VOX. Keying high on RTS asks nothing at the open, so
+// its failure comes with the first release, as it always did.
+TEST_F(Llave, UnaLineaQueNoSePuedeSoltarAlAbrirNoSeUsa)
+{
+   snprintf(dispositivoCom[0], LARGO_DISPOSITIVO, "/dev/ttyUSB0");
+   lineaPtt = LINEA_PTT_DTR;
+   guionIoctl = {ENOTTY};
+   std::string aviso;
+   Abrir(1, &aviso);
+   EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyUSB0: ") + strerror(ENOTTY) + "\n");
+   EXPECT_EQ(ficheroSerie, -1);
+   EXPECT_EQ(Pedir(1, TRUE), "");
+   EXPECT_EQ(Llamadas(), "open | BIC! rts+dtr | close");
+}
+
+typedef std::vector<unsigned char> Bytes;
+
+Bytes Unir(std::initializer_list<Bytes> partes)
+{
+   Bytes todo;
+   for (const Bytes &parte : partes)
+      todo.insert(todo.end(), parte.begin(), parte.end());
+   return todo;
+}
+
+class Cm108 : public Llave {
+protected:
+   DirectorioTemporal directorio;
+   std::string ruta;
+
+   void SetUp() override
+   {
+      Llave::SetUp();
+      ruta = directorio.Ruta() + "/hidraw3";
+      snprintf(dispositivoCm108, LARGO_DISPOSITIVO, "%s", ruta.c_str());
+   }
+};
+
+// The chip's output report as a hidraw write: report number 0; HID_OR0 0
+// (the next two bytes drive the GPIO pins); the pins' levels; the pins'
+// modes (the keying pin an output); HID_OR3 0. The pin is released at the
+// open, keyed, released.
+TEST_F(Cm108, EscribeElInformeDeSuPatilla)
+{
+   struct {
+      int gpio;
+      int invertido;
+      Bytes llave;
+      Bytes suelta;
+   } casos[] = {
+      {3, FALSE, {0x00, 0x00, 0x04, 0x04, 0x00}, {0x00, 0x00, 0x00, 0x04, 0x00}},
+      {1, FALSE, {0x00, 0x00, 0x01, 0x01, 0x00}, {0x00, 0x00, 0x00, 0x01, 0x00}},
+      {8, FALSE, {0x00, 0x00, 0x80, 0x80, 0x00}, {0x00, 0x00, 0x00, 0x80, 0x00}},
+      {3, TRUE, {0x00, 0x00, 0x00, 0x04, 0x00}, {0x00, 0x00, 0x04, 0x04, 0x00}},
+   };
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(std::to_string(caso.gpio) + (caso.invertido ? " invertido" : ""));
+      EscribirFichero(ruta, "");
+      gpioCm108 = caso.gpio;
+      pttInvertido = caso.invertido;
+      std::string aviso;
+      Abrir(PUERTO_CM108, &aviso);
+      EXPECT_EQ(aviso, "");
+      EXPECT_EQ(LeerBytes(ruta), caso.suelta);
+      EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
+      EXPECT_EQ(LeerBytes(ruta), Unir({caso.suelta, caso.llave}));
+      EXPECT_EQ(Pedir(PUERTO_CM108, FALSE), "");
+      EXPECT_EQ(LeerBytes(ruta), Unir({caso.suelta, caso.llave, caso.suelta}));
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+      std::remove(ruta.c_str());
+   }
+}
+
+const Bytes kLlave3 = {0x00, 0x00, 0x04, 0x04, 0x00};
+const Bytes kSuelta3 = {0x00, 0x00, 0x00, 0x04, 0x00};
+
+// A chip that is unplugged (the write fails with EIO or ENODEV, the device
+// file goes) is told once and closed; each request tries to open it again,
+// and once it is back the pin is released at once (by the open, and by the
+// reopening as for every kind), then the request is carried out, and the
+// recovery told.
+TEST_F(Cm108, DesenchufadoSeAvisaYSeReabreAlVolver)
+{
+   for (int error : {EIO, ENODEV}) {
+      SCOPED_TRACE(error);
+      EscribirFichero(ruta, "");
+      Abrir(PUERTO_CM108);
+      guionEscrituraLlave = {error};
+      std::string fallo = Pedir(PUERTO_CM108, TRUE);
+      std::remove(ruta.c_str());
+      std::string mientras = Pedir(PUERTO_CM108, FALSE) + Pedir(PUERTO_CM108, TRUE);
+      EXPECT_EQ(ficheroSerie, -1);
+      EscribirFichero(ruta, "");
+      std::string vuelta = Pedir(PUERTO_CM108, TRUE);
+
+      EXPECT_EQ(fallo, "Fallo al subir GPIO3 en " + ruta + ": " + strerror(error) + "\n");
+      EXPECT_EQ(mientras, "");
+      EXPECT_EQ(vuelta, "GPIO3 de nuevo bajo control en " + ruta + "\n");
+      EXPECT_EQ(LeerBytes(ruta), Unir({kSuelta3, kSuelta3, kLlave3}));
+      EXPECT_GE(ficheroSerie, 0);
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+   }
+}
+
+// A device that does not open is told with its reason, and the station runs
+// as with VOX.
+TEST_F(Cm108, UnDispositivoQueNoSeAbreSeAvisa)
+{
+   struct {
+      const char *que;
+      int error;
+   } casos[] = {{"no existe", ENOENT}, {"es un directorio", EISDIR}};
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(caso.que);
+      if (caso.error == EISDIR) {
+         ASSERT_EQ(mkdir(ruta.c_str(), 0755), 0);
+      }
+      std::string aviso;
+      Abrir(PUERTO_CM108, &aviso);
+      EXPECT_EQ(aviso, "No se puede abrir " + ruta + ": " + strerror(caso.error) + "\n");
+      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
+      EXPECT_FALSE(PuertoAbierto());
+   }
+   rmdir(ruta.c_str());
+}
+
+// The watchdog releases the chip's pin as it releases a serial line.
+TEST_F(Cm108, ElVigilanteSueltaLaPatilla)
+{
+   EscribirFichero(ruta, "");
+   Abrir(PUERTO_CM108);
+   msPrueba = 0;
+   Pedir(PUERTO_CM108, TRUE);
+   char hecho[320] = "";
+   msPrueba = MS_LIMITE_GUARDIAN - 1;
+   EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);
+   msPrueba = MS_LIMITE_GUARDIAN;
+   EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_SOLTADO);
+   EXPECT_EQ(std::string(hecho), "GPIO3 bajado en " + ruta);
+   EXPECT_EQ(LeerBytes(ruta), Unir({kSuelta3, kLlave3, kSuelta3}));
+}
+
+}  // namespace
