@@ -55,7 +55,7 @@ std::vector<EventoSerie> Teclear(const std::string &registro,
       std::istringstream l(linea);
       EventoSerie e;
       l >> e.t >> e.tipo;
-      if (e.tipo == "rts" || e.tipo == "rts-fail" || e.tipo == "dtr" || e.tipo == "dtr-fail")
+      if (e.tipo == "rts" || e.tipo == "rts-fail" || e.tipo == "dtr" || e.tipo == "dtr-fail" || e.tipo == "hupcl")
          l >> e.valor;
       std::getline(l, e.resto);
       eventos.push_back(e);
@@ -102,8 +102,8 @@ TEST_F(Arnes, SerieFalsaPuedeNegarElDispositivo)
 
 // Any path listed in BRISALTO_SERIE_DISPOSITIVOS is a fake line too (it need
 // not exist; a by-path name holds colons); DTR changes are logged as RTS
-// changes are, a request on both lines as two events. A path not listed is
-// left to the system.
+// changes are, a request on both lines as two events, and HUPCL cleared from
+// the line's settings as "hupcl 0". A path not listed is left to the system.
 TEST_F(Arnes, SerieFalsaAceptaOtrasRutasYRegistraDtr)
 {
    const std::string porRuta = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0";
@@ -113,8 +113,8 @@ TEST_F(Arnes, SerieFalsaAceptaOtrasRutasYRegistraDtr)
       int salida;
       std::vector<std::string> eventos;
    } casos[] = {
-      {"/dev/ttyUSB0", 0, {"open", "rts 0", "dtr 0", "dtr 1", "dtr 0", "close"}},
-      {porRuta, 0, {"open", "rts 0", "dtr 0", "dtr 1", "dtr 0", "close"}},
+      {"/dev/ttyUSB0", 0, {"open", "hupcl 0", "rts 0", "dtr 0", "dtr 1", "dtr 0", "close"}},
+      {porRuta, 0, {"open", "hupcl 0", "rts 0", "dtr 0", "dtr 1", "dtr 0", "close"}},
       {"/dev/ttyUSB7", 1, {}},
    };
    for (const auto &caso : casos) {
@@ -125,7 +125,8 @@ TEST_F(Arnes, SerieFalsaAceptaOtrasRutasYRegistraDtr)
       EXPECT_EQ(salida, caso.salida);
       std::vector<std::string> vistos;
       for (const auto &e : ev)
-         vistos.push_back(e.tipo == "open" || e.tipo == "close" ? e.tipo : e.tipo + " " + std::to_string(e.valor));
+         vistos.push_back(
+            e.tipo == "rts" || e.tipo == "dtr" || e.tipo == "hupcl" ? e.tipo + " " + std::to_string(e.valor) : e.tipo);
       EXPECT_EQ(vistos, caso.eventos);
       if (!ev.empty()) {
          EXPECT_EQ(ev[0].resto.substr(0, caso.dispositivo.size() + 1), " " + caso.dispositivo) << ev[0].resto;

@@ -576,7 +576,7 @@ std::vector<EventoSerie> Brisalto::Serie() const
       EventoSerie e;
       if (!(l >> e.t >> e.tipo))
          continue;
-      if (e.tipo == "rts" || e.tipo == "rts-fail" || e.tipo == "dtr" || e.tipo == "dtr-fail")
+      if (e.tipo == "rts" || e.tipo == "rts-fail" || e.tipo == "dtr" || e.tipo == "dtr-fail" || e.tipo == "hupcl")
          l >> e.valor;
       std::getline(l, e.resto);
       eventos.push_back(e);

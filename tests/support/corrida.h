@@ -28,8 +28,8 @@ extern const char *const kTitulo;  // the window title, "Brisalto v1.2.1B"
 // One line of serie.txt.
 struct EventoSerie {
    double t = 0;       // CLOCK_REALTIME seconds
-   std::string tipo;   // "open", "open-fail", "rts", "rts-fail", "dtr", "dtr-fail", "ioctl", "close"
-   int valor = 0;      // rts, dtr and their -fail: 1 up, 0 down
+   std::string tipo;   // "open", "open-fail", "rts", "rts-fail", "dtr", "dtr-fail", "hupcl", "ioctl", "close"
+   int valor = 0;      // rts, dtr and their -fail: 1 up, 0 down; hupcl: 1 on, 0 off
    std::string resto;  // the rest of the line (device, fd, flags)
 };
 

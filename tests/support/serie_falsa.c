@@ -18,7 +18,9 @@
  *   1718000000.523456789 close fd=5
  *
  * A request on both lines is logged as two events, RTS first. A fake line
- * opens with DTR and RTS up, as Linux raises them when a serial device opens.
+ * opens with DTR and RTS up, as Linux raises them when a serial device opens,
+ * and with HUPCL in its settings; tcgetattr and tcsetattr on it are answered
+ * here, and a change of HUPCL is logged ("hupcl 0 fd=5").
  *
  * With BRISALTO_SERIE_FALLA set to a device path (or "*"), opening that device
  * fails with ENOENT and is logged as "open-fail /dev/ttySn".
@@ -57,9 +59,13 @@ typedef int (*abrir2_t)(const char *, int);
 typedef int (*abrir_en2_t)(int, const char *, int);
 typedef int (*ioctl_t)(int, unsigned long, ...);
 typedef int (*cerrar_t)(int);
+typedef int (*leer_ajustes_t)(int, struct termios *);
+typedef int (*poner_ajustes_t)(int, int, const struct termios *);
 
 /* Modem bits of each fake descriptor, plus one when the descriptor is ours. */
 static int modemFalso[MAX_FD];
+/* The control modes (c_cflag) of each fake descriptor's settings. */
+static tcflag_t controlFalso[MAX_FD];
 
 /* Requests on RTS or DTR seen so far. */
 static int peticionesRts = 0;
@@ -179,8 +185,10 @@ static int AbrirFalso(const char *ruta, int flags)
    }
    abrir_t abrir = (abrir_t)Real("open");
    int fd = abrir("/dev/null", O_RDWR | (flags & O_CLOEXEC));
-   if (fd >= 0 && fd < MAX_FD)
+   if (fd >= 0 && fd < MAX_FD) {
       modemFalso[fd] = 1 + (TIOCM_DTR | TIOCM_RTS | TIOCM_DSR | TIOCM_CTS);
+      controlFalso[fd] = B9600 | CS8 | CREAD | HUPCL;
+   }
    Registrar("open %s fd=%d flags=0x%x", ruta, fd, flags);
    return fd;
 }
@@ -348,6 +356,25 @@ int ioctl(int fd, unsigned long peticion, ...)
    if (EsFalso(fd))
       return IoctlFalso(fd, peticion, arg);
    return ((ioctl_t)Real("ioctl"))(fd, peticion, arg);
+}
+
+int tcgetattr(int fd, struct termios *ajustes)
+{
+   if (!EsFalso(fd))
+      return ((leer_ajustes_t)Real("tcgetattr"))(fd, ajustes);
+   memset(ajustes, 0, sizeof *ajustes);
+   ajustes->c_cflag = controlFalso[fd];
+   return 0;
+}
+
+int tcsetattr(int fd, int cuando, const struct termios *ajustes)
+{
+   if (!EsFalso(fd))
+      return ((poner_ajustes_t)Real("tcsetattr"))(fd, cuando, ajustes);
+   if ((ajustes->c_cflag ^ controlFalso[fd]) & HUPCL)
+      Registrar("hupcl %d fd=%d", (ajustes->c_cflag & HUPCL) ? 1 : 0, fd);
+   controlFalso[fd] = ajustes->c_cflag;
+   return 0;
 }
 
 int close(int fd)

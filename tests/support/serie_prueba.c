@@ -2,13 +2,15 @@
  * several glibc entries, so the harness can check what serie_falsa records.
  *
  * With no argument: RTS on /dev/ttyS1, then an open of /dev/ttyS3.
- * With "<device> dtr": both lines released on <device> in one request, then
- * DTR raised and lowered; exit status 1 when <device> does not open. */
+ * With "<device> dtr": HUPCL cleared on <device>, both lines released in one
+ * request, then DTR raised and lowered; exit status 1 when <device> does not
+ * open. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 static int PulsoDtr(const char *dispositivo)
@@ -18,6 +20,11 @@ static int PulsoDtr(const char *dispositivo)
    int fd = open(dispositivo, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
    if (fd < 0)
       return 1;
+   struct termios ajustes;
+   if (tcgetattr(fd, &ajustes) != 0 || (ajustes.c_cflag & HUPCL) == 0)
+      return 3;
+   ajustes.c_cflag &= ~HUPCL;
+   tcsetattr(fd, TCSANOW, &ajustes);
    ioctl(fd, TIOCMBIC, &ambas);
    ioctl(fd, TIOCMBIS, &dtr);
    usleep(100000);
