@@ -14,4 +14,6 @@ else
   "$top/scripts/build.sh" "$build"
 fi
 cd "$build"
-ctest --output-on-failure -j 4 --timeout 900
+# The end-to-end tests mostly wait in real time, each with an X server of its
+# own: eight at a time (docs/e2e.md).
+ctest --output-on-failure -j 8 --timeout 900

@@ -274,8 +274,7 @@ Resultado *Atascar(Resultado *r, const Eleccion &eleccion, bool alTeclear, doubl
       if (r->tecleo < 0)
          return;
       if (!alTeclear) {
-         for (double limite = Ahora() + 2; r->emision < 0 && Ahora() < limite; Dormir(0.002))
-            r->emision = observador.Primera("estado4", r->tecleo - 0.1);
+         r->emision = observador.EsperarPrimera("estado4", r->tecleo - 0.1, 2);
          if (r->emision < 0)
             return;
       }
@@ -286,8 +285,10 @@ Resultado *Atascar(Resultado *r, const Eleccion &eleccion, bool alTeclear, doubl
       int bajadas = Cuantos(b.Serie(), "rts", 0);
       x.Seguir();
       b.Nota("X server continued (SIGCONT)");
-      b.EsperarRts(0, bajadas + 1, 10);
-      Dormir(kTxRx + 1.5);
+      // The program's own release, then standby once the TX-RX pause is over.
+      double soltado = b.EsperarRts(0, bajadas + 1, 10);
+      if (soltado > 0)
+         observador.EsperarPrimera("estado1", soltado, kTxRx + 5);
    });
    r->parada = x.parada;
    r->continuacion = x.continuacion;

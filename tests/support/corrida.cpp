@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <regex>
 #include <sstream>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -443,19 +445,53 @@ double Brisalto::EsperarInicio(Observador &observador, double segundos)
    return -1;
 }
 
+// Whether the inotify events read from `avisos` name `fichero`.
+static bool Nombrado(int avisos, const std::string &fichero)
+{
+   alignas(inotify_event) char eventos[4096];
+   bool visto = false;
+   ssize_t n;
+   while ((n = read(avisos, eventos, sizeof eventos)) > 0)
+      for (ssize_t i = 0; i < n;) {
+         const inotify_event *e = reinterpret_cast<const inotify_event *>(eventos + i);
+         visto = visto || (e->len > 0 && fichero == e->name);
+         i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+   return visto;
+}
+
 double Brisalto::EsperarRts(int valor, int n, double segundos)
 {
-   double limite = Ahora() + segundos;
-   for (;;) {
+   // The fake serial line writes each event as it happens: woken by every
+   // write into the run's directory, serie.txt is read again when it was
+   // the one written (and every 50 ms, to see the program's end).
+   int avisos = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+   if (avisos >= 0 && inotify_add_watch(avisos, artefactos_.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE) < 0) {
+      close(avisos);
+      avisos = -1;
+   }
+   double limite = Ahora() + segundos, t = -1;
+   for (bool leer = true; t < 0;) {
       bool vivo = Vivo();
       int vistos = 0;
-      for (const EventoSerie &e : Serie())
-         if (e.tipo == "rts" && e.valor == valor && ++vistos == n)
-            return e.t;
-      if (!vivo || Ahora() >= limite)
-         return -1;
-      Dormir(0.001);
+      for (const EventoSerie &e : leer ? Serie() : std::vector<EventoSerie>())
+         if (e.tipo == "rts" && e.valor == valor && ++vistos == n) {
+            t = e.t;
+            break;
+         }
+      double resta = limite - Ahora();
+      if (t >= 0 || !vivo || resta <= 0)
+         break;
+      if (avisos < 0) {
+         Dormir(0.001);
+         continue;
+      }
+      pollfd p = {avisos, POLLIN, 0};
+      leer = poll(&p, 1, static_cast<int>(std::min(0.05, resta) * 1000) + 1) <= 0 || Nombrado(avisos, "serie.txt");
    }
+   if (avisos >= 0)
+      close(avisos);
+   return t;
 }
 
 void Brisalto::GuardarCambios(const std::vector<Observador::Cambio> &cambios)

@@ -100,7 +100,8 @@ public:
    // `observador` seeing a status picture. Returns that instant, or -1.
    double EsperarInicio(Observador &observador, double segundos = 60);
    // Waits for the `n`-th RTS request to `valor` (1 up, 0 down; n from 1) in
-   // serie.txt, looking every millisecond; returns its time, or -1 after
+   // serie.txt, looking each time the fake serial line writes it; returns its
+   // time (as the line logged it), or -1 after
    // `segundos` or once the program has ended without it.
    double EsperarRts(int valor, int n, double segundos);
    // Keeps each change the watcher saw as <artefactos>/pantalla_NN_<clase>.png.

@@ -13,7 +13,7 @@ static void Cambiar(Brisalto &brisalto, const std::vector<Rect> &marcar,
       brisalto.Elegir(lista.first, lista.second);
 }
 
-bool PasarDialogos(Brisalto &brisalto, const Eleccion &eleccion)
+bool PasarDialogos(Brisalto &brisalto, const Eleccion &eleccion, Observador *observador)
 {
    if (!brisalto.EsperarPantalla(320, 200, 60))
       return false;
@@ -24,6 +24,8 @@ bool PasarDialogos(Brisalto &brisalto, const Eleccion &eleccion)
       return false;
    Cambiar(brisalto, eleccion.marcarRepetidor, eleccion.listasRepetidor);
    brisalto.Captura("dialogo_repetidor");
+   if (observador)
+      observador->Iniciar(brisalto.Zona());
    brisalto.Teclas("ctrl+a");
    return true;
 }

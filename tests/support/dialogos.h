@@ -53,7 +53,10 @@ struct Eleccion {
 
 // Waits for the video dialog, makes the choices, closes it with Ctrl+A, then
 // the same for the repeater dialog; screenshots of both are kept as
-// "dialogo_video" and "dialogo_repetidor". False if a dialog did not show.
-bool PasarDialogos(Brisalto &brisalto, const Eleccion &eleccion);
+// "dialogo_video" and "dialogo_repetidor". `observador`, when given, starts
+// watching the program's screen just before that last Ctrl+A, so it sees
+// the title and the dashboard from their first frame however late this
+// returns. False if a dialog did not show.
+bool PasarDialogos(Brisalto &brisalto, const Eleccion &eleccion, Observador *observador = nullptr);
 
 }  // namespace e2e

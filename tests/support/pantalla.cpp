@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sys/wait.h>
@@ -59,6 +60,22 @@ Imagen Pantalla::Capturar(int x, int y, int ancho, int alto)
    img.ancho = ancho;
    img.alto = alto;
    img.px.resize(static_cast<size_t>(ancho) * alto);
+   if (xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && xi->red_mask == 0xff0000 && xi->green_mask == 0xff00 &&
+       xi->blue_mask == 0xff) {
+      // Xvfb's 24-bit screen: the pixels already are 0x00RRGGBB words. The
+      // watcher captures every 80 ms in every test at once; a call per pixel
+      // would cost it a good part of a core.
+      for (int j = 0; j < alto; j++) {
+         const char *fila = xi->data + static_cast<size_t>(j) * xi->bytes_per_line;
+         for (int i = 0; i < ancho; i++) {
+            uint32_t p;
+            std::memcpy(&p, fila + 4 * i, 4);
+            img.px[static_cast<size_t>(j) * ancho + i] = p & 0xffffff;
+         }
+      }
+      XDestroyImage(xi);
+      return img;
+   }
    for (int j = 0; j < alto; j++)
       for (int i = 0; i < ancho; i++) {
          unsigned long p = XGetPixel(xi, i, j);
@@ -120,9 +137,19 @@ bool GuardarPng(const Imagen &imagen, const std::string &ruta)
          f.write(rgb, 3);
       }
    }
+   // One thread: with every test converting at once on a busy machine,
+   // ImageMagick's worker threads only wait on each other.
+   std::vector<std::string> entorno = {"MAGICK_THREAD_LIMIT=1"};
+   for (char **v = environ; *v != nullptr; v++)
+      if (std::strncmp(*v, "MAGICK_THREAD_LIMIT=", 20) != 0)
+         entorno.push_back(*v);
+   std::vector<char *> env;
+   for (std::string &v : entorno)
+      env.push_back(v.data());
+   env.push_back(nullptr);
    pid_t pid = fork();
    if (pid == 0) {
-      execl("/usr/bin/convert", "convert", ppm.c_str(), ruta.c_str(), static_cast<char *>(nullptr));
+      execle("/usr/bin/convert", "convert", ppm.c_str(), ruta.c_str(), static_cast<char *>(nullptr), env.data());
       _exit(127);
    }
    int estado = -1;
@@ -175,6 +202,7 @@ void Observador::Bucle()
             desde = t;
             pendienteLuego = true;
             cambios_.push_back({t, clase, std::move(img), {}});
+            nuevoCambio_.notify_all();
          } else if (pendienteLuego && t - desde >= retardo_) {
             pendienteLuego = false;
             cambios_.back().imagenLuego = std::move(img);
@@ -190,13 +218,29 @@ std::vector<Observador::Cambio> Observador::Cambios()
    return cambios_;
 }
 
-double Observador::Primera(const std::string &clase, double desde)
+// With mutex_ held.
+static double PrimeraEn(const std::vector<Observador::Cambio> &cambios, const std::string &clase, double desde)
 {
-   std::lock_guard<std::mutex> cerrojo(mutex_);
-   for (const Cambio &c : cambios_)
+   for (const Observador::Cambio &c : cambios)
       if (c.clase == clase && c.t >= desde)
          return c.t;
    return -1;
+}
+
+double Observador::Primera(const std::string &clase, double desde)
+{
+   std::lock_guard<std::mutex> cerrojo(mutex_);
+   return PrimeraEn(cambios_, clase, desde);
+}
+
+double Observador::EsperarPrimera(const std::string &clase, double desde, double segundos)
+{
+   auto limite = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+   std::unique_lock<std::mutex> cerrojo(mutex_);
+   double t = PrimeraEn(cambios_, clase, desde);
+   while (t < 0 && nuevoCambio_.wait_until(cerrojo, limite) != std::cv_status::timeout)
+      t = PrimeraEn(cambios_, clase, desde);
+   return t < 0 ? PrimeraEn(cambios_, clase, desde) : t;
 }
 
 std::string ClaseEn(const std::vector<Observador::Cambio> &cambios, double t)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -85,6 +86,8 @@ public:
    std::vector<Cambio> Cambios();
    // Seconds of the first change to `clase` at or after `desde`; -1 if none.
    double Primera(const std::string &clase, double desde = 0);
+   // The same, waiting up to `segundos` for it (woken by each change seen).
+   double EsperarPrimera(const std::string &clase, double desde, double segundos);
 
 private:
    void Bucle();
@@ -95,6 +98,7 @@ private:
    std::atomic<bool> seguir_{false};
    std::thread hilo_;
    std::mutex mutex_;
+   std::condition_variable nuevoCambio_;
    std::vector<Cambio> cambios_;
 };
 

@@ -8,11 +8,9 @@ void Recorrer(Sesion *s, const Eleccion &eleccion, double fin, const std::functi
 {
    Brisalto &b = *s->brisalto;
    Observador observador([s](const Imagen &img) { return s->vistas.Clasificar(img); });
-   s->dialogos = PasarDialogos(b, eleccion);
-   if (s->dialogos) {
-      observador.Iniciar(b.Zona());
+   s->dialogos = PasarDialogos(b, eleccion, &observador);
+   if (s->dialogos)
       s->inicio = b.EsperarInicio(observador);
-   }
    if (s->inicio > 0) {
       Dormir(s->inicio + 1.5 - Ahora());
       s->reposo = b.Captura("tablero_reposo");

@@ -33,8 +33,8 @@ struct Sesion {
 };
 
 // With the program started (brisalto->Arrancar): passes the dialogs with
-// `eleccion`, has the watcher name the screens with `vistas` from the engine
-// start on, captures the dashboard as "tablero_reposo" 1.5 s and
+// `eleccion`, has the watcher name the screens with `vistas` from the close
+// of the repeater dialog on, captures the dashboard as "tablero_reposo" 1.5 s and
 // "tablero_recepcion" 3.6 s after the engine start (standby, then inside a
 // first call from 2.3 s), presses a key `fin` seconds after it and waits for
 // the exit; then reads the times, salida.wav and serie.txt. `durante`, when
