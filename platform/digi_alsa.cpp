@@ -91,26 +91,31 @@ static int Configurar(snd_pcm_t *pcm, PeticionPcm *p)
    return snd_pcm_prepare(pcm) < 0 ? -1 : 0;
 }
 
+// What an opening that failed says: the device opened but refused the
+// format (FORMATO_RECHAZADO), or ALSA's negative error code of the opening.
+constexpr int FORMATO_RECHAZADO = 1;
+
 static int AbrirConNombre(snd_pcm_t **pcm, const std::string &nombre, PeticionPcm *p)
 {
-   if (snd_pcm_open(pcm, nombre.c_str(), p->sentido, SND_PCM_NONBLOCK) < 0)
-      return -1;
+   int error = snd_pcm_open(pcm, nombre.c_str(), p->sentido, SND_PCM_NONBLOCK);
+   if (error < 0)
+      return error;
    if (Configurar(*pcm, p) == 0)
       return 0;
    snd_pcm_close(*pcm);
    *pcm = NULL;
-   return -1;
+   return FORMATO_RECHAZADO;
 }
 
 // Opens the configured device; a hw: device that refuses the format is
-// opened again through the plug layer, which converts.
+// opened again through the plug layer, which converts. 0, or what the last
+// try says (above).
 static int AbrirPcm(snd_pcm_t **pcm, PeticionPcm *p)
 {
    PeticionPcm pedida = *p;
-   if (AbrirConNombre(pcm, nombreAlsa, p) == 0)
-      return 0;
-   if (nombreAlsa.compare(0, 3, "hw:") != 0)
-      return -1;
+   int resultado = AbrirConNombre(pcm, nombreAlsa, p);
+   if (resultado == 0 || nombreAlsa.compare(0, 3, "hw:") != 0)
+      return resultado;
    *p = pedida;
    return AbrirConNombre(pcm, "plug" + nombreAlsa, p);
 }
@@ -187,7 +192,19 @@ static void CerrarSalidaAlsa()
 
 constexpr OperacionesSalida salidaAlsa = {"ALSA", AbrirSalidaAlsa, EscribirAlsa, CerrarSalidaAlsa};
 
-static int AbrirEntradaAlsa(int frecuencia, int bits, int estereo)
+// The capture refused: the device and why, into `motivo` when given.
+static int RechazarEntradaAlsa(int error, int frecuencia, std::string *motivo)
+{
+   if (motivo != NULL) {
+      std::string causa = error == FORMATO_RECHAZADO ? "no admite " + std::to_string(frecuencia) + " Hz en " +
+                                                          (canalesEntradaAlsa == 2 ? "estereo" : "mono")
+                                                     : snd_strerror(error);
+      *motivo = "ALSA: no se puede abrir " + nombreAlsa + " para grabar: " + causa;
+   }
+   return -1;
+}
+
+static int AbrirEntradaAlsa(int frecuencia, int bits, int estereo, std::string *motivo)
 {
    bitsPedidosAlsa = bits;
    canalesEntradaAlsa = estereo ? 2 : 1;
@@ -198,15 +215,17 @@ static int AbrirEntradaAlsa(int frecuencia, int bits, int estereo)
    if (bits != 8 || AbrirPcm(&pcmEntrada, &p) != 0) {
       p = {SND_PCM_STREAM_CAPTURE,         SND_PCM_FORMAT_S16_LE, canalesEntradaAlsa, (unsigned)frecuencia, true,
            (snd_pcm_uframes_t)framesBloque};
-      if (AbrirPcm(&pcmEntrada, &p) != 0)
-         return -1;
+      int error = AbrirPcm(&pcmEntrada, &p);
+      if (error != 0)
+         return RechazarEntradaAlsa(error, frecuencia, motivo);
       entradaFirmadaAlsa = true;
    }
    crudoEntradaAlsa.assign((size_t)framesBloque * canalesEntradaAlsa * (entradaFirmadaAlsa ? 2 : 1), 0);
-   if (snd_pcm_start(pcmEntrada) < 0) {
+   int error = snd_pcm_start(pcmEntrada);
+   if (error < 0) {
       snd_pcm_close(pcmEntrada);
       pcmEntrada = NULL;
-      return -1;
+      return RechazarEntradaAlsa(error, frecuencia, motivo);
    }
    return 0;
 }
@@ -292,8 +311,9 @@ static int MedirCaptura(FrecuenciasMaximasCaptura maxima)
 {
    snd_pcm_t *pcm;
    std::string nombre = nombreAlsa.compare(0, 3, "hw:") == 0 ? "plug" + nombreAlsa : nombreAlsa;
-   if (snd_pcm_open(&pcm, nombre.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
-      return -1;
+   int error = snd_pcm_open(&pcm, nombre.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+   if (error < 0)
+      return error;
    for (int estereo = 0; estereo < 2; estereo++) {
       int u8 = FrecuenciaMaximaCaptura(pcm, SND_PCM_FORMAT_U8, estereo + 1);
       int s16 = FrecuenciaMaximaCaptura(pcm, SND_PCM_FORMAT_S16_LE, estereo + 1);
@@ -306,8 +326,9 @@ static int MedirCaptura(FrecuenciasMaximasCaptura maxima)
 
 static int IniciarEntradaAlsa()
 {
-   if (InstalarCapturaDispositivo(&digiAlsa, &entradaAlsa, MedirCaptura) != 0)
-      return RechazarInstalacion("ALSA: no se puede abrir " + nombreAlsa + " para grabar");
+   int error = InstalarCapturaDispositivo(&digiAlsa, &entradaAlsa, MedirCaptura);
+   if (error != 0)
+      return RechazarInstalacion("ALSA: no se puede abrir " + nombreAlsa + " para grabar: " + snd_strerror(error));
    return 0;
 }
 

@@ -13,7 +13,8 @@
 typedef int FrecuenciasMaximasCaptura[2][2];
 
 // How a back end measures its capture: opens the device once and fills
-// `maxima`. 0 when the device opened, else -1.
+// `maxima`. 0 when the device opened, else the back end's negative error
+// code (an errno, negated).
 typedef int (*MedidorCaptura)(FrecuenciasMaximasCaptura maxima);
 
 // The input side of install_sound_input: measures the capture while the
@@ -21,14 +22,18 @@ typedef int (*MedidorCaptura)(FrecuenciasMaximasCaptura maxima);
 // closed, with the output closed for the measurement (half duplex: the
 // capture then closes the output while it runs). Sets `controlador`'s
 // rec_cap_bits and rec_cap_stereo; the capture will run through `ops`.
-// 0 on success, -1 when the device cannot be opened for capture at all.
+// 0 on success, the measurer's error when the device cannot be opened for
+// capture at all.
 int InstalarCapturaDispositivo(DIGI_DRIVER *controlador, const OperacionesEntrada *ops, MedidorCaptura medir);
 
 // exit: the input side stops the capture and lets the output reopen; the
 // output side stops the output thread and the mixer.
 void SalirDispositivo(int entrada);
 
-// rec_cap_rate, rec_cap_parm, rec_start and rec_stop.
+// rec_cap_rate, rec_cap_parm, rec_start and rec_stop. The first rec_start
+// after the install whose device does not open fails (0) with the device
+// and the reason in allegro_error; later ones go on with silence and try
+// the device again (dispositivo.h).
 int MaximaCapturaDispositivo(int bits, int estereo);
 int ParametrosCapturaDispositivo(int frecuencia, int bits, int estereo);
 int EmpezarCapturaDispositivo(int frecuencia, int bits, int estereo);

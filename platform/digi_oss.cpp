@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/soundcard.h>
 #include <unistd.h>
@@ -166,13 +167,21 @@ static void CerrarSalidaOss()
 
 constexpr OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss};
 
+// The capture refused: the device and why, into `motivo` when given.
+static int RechazarEntradaOss(const std::string &causa, std::string *motivo)
+{
+   if (motivo != NULL)
+      *motivo = "OSS: no se puede abrir " + rutaOss + " para grabar: " + causa;
+   return -1;
+}
+
 // Opens the capture in U8 for 8 bits when the device has it, else in S16_LE
 // (converted by us).
-static int AbrirEntradaOss(int frecuencia, int bits, int estereo)
+static int AbrirEntradaOss(int frecuencia, int bits, int estereo, std::string *motivo)
 {
    fdEntrada = AbrirFd(O_RDONLY);
    if (fdEntrada < 0)
-      return -1;
+      return RechazarEntradaOss(strerror(errno), motivo);
    bitsPedidosOss = bits;
    canalesEntradaOss = estereo ? 2 : 1;
    int formatos = 0;
@@ -181,7 +190,8 @@ static int AbrirEntradaOss(int frecuencia, int bits, int estereo)
    int formato = entradaFirmadaOss ? AFMT_S16_LE : AFMT_U8;
    if (FijarFormatoExacto(fdEntrada, formato, canalesEntradaOss, frecuencia) != 0) {
       CerrarFd(&fdEntrada);
-      return -1;
+      return RechazarEntradaOss("no admite " + std::to_string(frecuencia) + " Hz en " + (estereo ? "estereo" : "mono"),
+                                motivo);
    }
    crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canalesEntradaOss * (entradaFirmadaOss ? 2 : 1), 0);
    return 0;
@@ -257,7 +267,7 @@ static int MedirCapturaOss(FrecuenciasMaximasCaptura maxima)
 {
    int fd = AbrirFd(O_RDONLY);
    if (fd < 0)
-      return -1;
+      return -errno;
    int formatos = 0;
    ioctl(fd, SNDCTL_DSP_GETFMTS, &formatos);
    for (int estereo = 0; estereo < 2; estereo++) {
@@ -272,8 +282,9 @@ static int MedirCapturaOss(FrecuenciasMaximasCaptura maxima)
 
 static int IniciarEntradaOss()
 {
-   if (InstalarCapturaDispositivo(&digiOss, &entradaOss, MedirCapturaOss) != 0)
-      return RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para grabar");
+   int error = InstalarCapturaDispositivo(&digiOss, &entradaOss, MedirCapturaOss);
+   if (error != 0)
+      return RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para grabar: " + strerror(-error));
    return 0;
 }
 

@@ -211,7 +211,7 @@ static void ReabrirEntrada(EstadoEntrada *e)
 {
    if (DiferenciaNanos(e->reintento, AhoraMonotono()) < 0)
       return;
-   if (opsEntrada->abrir(frecuenciaEntrada, bitsEntrada, estereoEntrada) == 0) {
+   if (opsEntrada->abrir(frecuenciaEntrada, bitsEntrada, estereoEntrada, NULL) == 0) {
       AvisarRecuperacion(opsEntrada->nombre, "captura");
       entradaAbierta = true;
       e->perdido = false;
@@ -267,7 +267,7 @@ static void *BucleEntrada(void *)
    return NULL;
 }
 
-int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int estereo)
+int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int estereo, std::string *motivo)
 {
    PararEntrada();
    opsEntrada = ops;
@@ -275,8 +275,10 @@ int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int
    bitsEntrada = bits;
    estereoEntrada = estereo;
    tamBloqueEntrada = TamBloqueCaptura(frecuencia, bits, estereo);
+   entradaAbierta = ops->abrir(frecuencia, bits, estereo, motivo) == 0;
+   if (!entradaAbierta && motivo != NULL)
+      return 0;
    PrepararColaCaptura(tamBloqueEntrada);
-   entradaAbierta = ops->abrir(frecuencia, bits, estereo) == 0;
    pararEntrada.store(false);
    if (CrearHilo(&hiloEntrada, BucleEntrada, "captura sonido") != 0) {
       if (entradaAbierta)

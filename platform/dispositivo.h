@@ -6,6 +6,8 @@
 // seconds, with one line on stderr per failure and one per recovery.
 #pragma once
 
+#include <string>
+
 // Results of a device's write or read.
 constexpr int DISPOSITIVO_PERDIDO = -1;  // the device failed: close it
 constexpr int DISPOSITIVO_LIBRE = 0;     // done without waiting for the device
@@ -20,8 +22,10 @@ struct OperacionesSalida {
 
 struct OperacionesEntrada {
    const char *nombre;
-   int (*abrir)(int frecuencia, int bits, int estereo);  // 0 ok
-   int (*leer)(void *bloque, int frames);                // one whole block, unsigned samples
+   // 0 ok; else -1, and when `motivo` is given the device and the reason
+   // there ("ALSA: no se puede abrir hw:0,0 para grabar: ...").
+   int (*abrir)(int frecuencia, int bits, int estereo, std::string *motivo);
+   int (*leer)(void *bloque, int frames);  // one whole block, unsigned samples
    void (*cerrar)(void);
 };
 
@@ -36,9 +40,12 @@ void PararSalida();
 // lets the thread reopen it (FALSE). Returns when the device is closed.
 void SuspenderSalida(int suspender);
 
-// Starts the capture thread for this format; the device is opened by the
-// thread. Returns the block size in bytes.
-int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int estereo);
+// Starts the capture thread for this format and returns the block size in
+// bytes. The device is opened first; when it does not open, the thread hands
+// over silence and tries again as for a device lost. With `motivo` given
+// (the first start after the install) it is refused instead: the reason
+// goes there, nothing starts and the result is 0.
+int ArrancarEntrada(const OperacionesEntrada *ops, int frecuencia, int bits, int estereo, std::string *motivo);
 
 // Stops the capture thread, closes the device and empties the queue.
 void PararEntrada();

@@ -109,7 +109,13 @@ static void ArrancarMotor()
       RutinaError("No hay memoria para crear buffer Repetidor\n");
    segundos = 0;
    install_int_ex(inc_segundos, BPS_TO_TIMER(1));
+   // A device that does not open at this first start is a failure of the
+   // install, with the device and the reason from the driver; one lost
+   // later is tried again by the driver.
+   allegro_error[0] = '\0';
    tamBuffer = start_sound_input(radioSample, bitsSample, estereoSample);
+   if (tamBuffer == 0 && allegro_error[0] != '\0')
+      RutinaErrorControlador("No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n");
    if (tamBuffer == 0)
       RutinaError("No se ha podido crear buffer para grabar\n");
    bufferSonido = (unsigned char *)malloc((size_t)tamBuffer * bitsSample);

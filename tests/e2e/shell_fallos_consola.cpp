@@ -54,7 +54,8 @@ TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
 }
 
 // A sound configuration the drivers refuse: the program's message, then the
-// driver's reason on a line of its own; nothing else of the engine started.
+// driver's reason on a line of its own; nothing else of the engine started
+// (log.txt and grabar.raw not opened).
 TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
 {
    const std::string sonido = "No se puede instalar el controlador de sonido\n";
@@ -83,6 +84,16 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       {"sim_output_es_sim_input",
        {"sim_input = {{T}}/llamada.wav", "sim_output = {{T}}/llamada.wav"},
        sonido + "Motivo: SIMU: sim_output {{T}}/llamada.wav: es el mismo fichero que sim_input\n"},
+      // It plays and measures its capture, but does not open for the
+      // capture's 11025 Hz when the capture starts: the station must not
+      // run deaf, retrying for ever.
+      {"alsa_captura_no_abre",
+       {"digi_card = ALSA", "alsa_device = fija"},
+       grabar + "Motivo: ALSA: no se puede abrir fija para grabar: no admite 11025 Hz en mono\n"},
+      // It plays, but has no capture at all: refused when the input installs.
+      {"alsa_sin_captura",
+       {"digi_card = ALSA", "alsa_device = sin_captura"},
+       grabar + "Motivo: ALSA: no se puede abrir sin_captura para grabar: " + strerror(ENOENT) + "\n"},
    };
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.nombre);
@@ -96,14 +107,20 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       for (const std::string &linea : c.cfg)
          b.cfgExtra.push_back(Poner(linea));
       std::ofstream(t + "/roto.wav") << "esto no es un WAV";
-      std::ofstream(t + "/alsa_vacio.conf");
+      // ALSA knows "fija": the card with a clock of the platform tests at
+      // 48000 Hz only (as dsnoop or a card's own rate); and "sin_captura",
+      // which plays on it and has no capture device.
+      std::ofstream(t + "/alsa.conf") << "pcm_type.reloj { lib \"" << BRISALTO_TARJETA_RELOJ << "\" }\n"
+                                      << "pcm.fija { type reloj infile \"/dev/zero\" file \"/dev/null\" "
+                                      << "frecuencia 48000 }\n"
+                                      << "pcm.sin_captura { type asym playback.pcm \"fija\" capture.pcm \"nada\" }\n";
       ASSERT_EQ(mkfifo((t + "/fifo.wav").c_str(), 0644), 0);
       Entrada entrada;
       entrada.Silencio(1.0);
       ASSERT_TRUE(EscribirWav(t + "/llamada.wav", entrada.wav));
       const std::string llamada = LeerFichero(t + "/llamada.wav");
       // No sound card of the machine may stand in for the unknown driver.
-      b.entorno = {{"ALSA_CONFIG_PATH", t + "/alsa_vacio.conf"}};
+      b.entorno = {{"ALSA_CONFIG_PATH", t + "/alsa.conf"}};
       b.Arrancar({"x"});
       EXPECT_EQ(b.EsperarFin(20), 255);
       std::string error = b.Stderr();

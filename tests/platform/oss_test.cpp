@@ -320,6 +320,37 @@ TEST_F(Oss, ConRelojUnaCapturaParadaSeDaPorPerdidaALosDosSegundos)
    EXPECT_EQ(AVISOS_CAPTURA, r.avisos);
 }
 
+// A card unplugged between the install and the first start of the capture:
+// that start fails with the device and the reason, and a start once it is
+// back works. Unplugged before a later start (after a playback, say), it
+// is a device lost: the start goes on with silence and the card is tried
+// again.
+TEST_F(Oss, ConRelojUnaCapturaQueNoAbreAlArrancarSeRechazaConElMotivo)
+{
+   EscribirFichero(dir->Ruta("entrada.raw"), Ruido(11025 * 10, 4));
+   Instalar("oss_driver = /dev/dsp2\n");
+   EscribirTexto(dir->Ruta("desenchufada"), "");
+   EXPECT_EQ(0, start_sound_input(11025, 8, FALSE));
+   // The reason is the emulation's errno for the card's refusal.
+   std::string error = allegro_error;
+   const std::string comienzo = "OSS: no se puede abrir /dev/dsp2 para grabar: ";
+   EXPECT_EQ(comienzo, error.substr(0, comienzo.size()));
+   EXPECT_GT(error.size(), comienzo.size());
+   unlink(dir->Ruta("desenchufada").c_str());
+   ASSERT_EQ(551, start_sound_input(11025, 8, FALSE));
+   stop_sound_input();
+
+   EscribirTexto(dir->Ruta("desenchufada"), "");
+   testing::internal::CaptureStderr();
+   EXPECT_EQ(551, start_sound_input(11025, 8, FALSE));
+   std::vector<uint8_t> bloque(551);
+   EXPECT_TRUE(SiguienteBloque(&bloque));
+   EXPECT_EQ(std::vector<uint8_t>(551, 0x80), bloque);
+   stop_sound_input();
+   unlink(dir->Ruta("desenchufada").c_str());
+   EXPECT_EQ("OSS: captura de sonido perdida; se reintenta cada 3 s\n", testing::internal::GetCapturedStderr());
+}
+
 }  // namespace
 
 // The tests run under the emulation: the process starts itself again with

@@ -6,7 +6,8 @@
  * write that finds nothing to do says EAGAIN, and poll waits for a period to
  * be ready. Capture plays the raw file `infile` (its bytes as they are, then
  * silence); playback appends to the raw file `file`. U8 and S16_LE, 1 or 2
- * channels, 4000 to 48000 Hz.
+ * channels, 4000 to 48000 Hz, or only the rate `frecuencia` when it is given
+ * (a device that does not convert, as dsnoop or a card's own rate).
  *
  * While the file named by `falla` exists the card is unplugged: transfers
  * fail with EIO and the card cannot be opened (ENODEV). While the file named
@@ -15,7 +16,7 @@
  *
  *   pcm_type.reloj { lib "/path/to/libbrisalto_tarjeta_reloj.so" }
  *   pcm.dsp0 { type reloj  infile "in.raw"  file "out.raw"
- *              falla "desenchufada"  parada "parada" }
+ *              falla "desenchufada"  parada "parada"  frecuencia 48000 }
  */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -34,6 +35,7 @@ typedef struct {
    int datos; /* infile for capture, file for playback */
    char *falla;
    char *parada;
+   long frecuencia; /* the only rate it takes; 0: any of 4000..48000 */
    int marchando;
    double posicion;       /* frames moved since prepare */
    struct timespec visto; /* when posicion was last brought up to date */
@@ -179,7 +181,10 @@ static int Limitar(snd_pcm_ioplug_t *io)
       err = snd_pcm_ioplug_set_param_list(io, SND_PCM_IOPLUG_HW_FORMAT, 2, formatos);
    if (err == 0)
       err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 2);
-   if (err == 0)
+   Tarjeta *t = io->private_data;
+   if (err == 0 && t->frecuencia > 0)
+      err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, t->frecuencia, t->frecuencia);
+   else if (err == 0)
       err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_RATE, 4000, 48000);
    if (err == 0)
       err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 65536);
@@ -209,11 +214,12 @@ static int LeerConfiguracion(snd_config_t *conf, char **infile, char **file, Tar
          continue;
       if (strcmp(id, "comment") == 0 || strcmp(id, "type") == 0 || strcmp(id, "hint") == 0)
          continue;
-      int err = strcmp(id, "infile") == 0   ? Texto(n, infile)
-                : strcmp(id, "file") == 0   ? Texto(n, file)
-                : strcmp(id, "falla") == 0  ? Texto(n, &t->falla)
-                : strcmp(id, "parada") == 0 ? Texto(n, &t->parada)
-                                            : -EINVAL;
+      int err = strcmp(id, "infile") == 0       ? Texto(n, infile)
+                : strcmp(id, "file") == 0       ? Texto(n, file)
+                : strcmp(id, "falla") == 0      ? Texto(n, &t->falla)
+                : strcmp(id, "parada") == 0     ? Texto(n, &t->parada)
+                : strcmp(id, "frecuencia") == 0 ? snd_config_get_integer(n, &t->frecuencia)
+                                                : -EINVAL;
       if (err < 0) {
          SNDERR("reloj: %s", id);
          return err;
