@@ -1,0 +1,258 @@
+// The station's history: the previous run's files kept under dated names,
+// never over another, and the oldest kept files removed past the limit. In a
+// directory of the test's own, with the clock of the files' times set by the
+// test and the system's rename failing on request (--wrap=renameat2).
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "directorio_temporal.h"
+#include "engine/historial.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(renameat2);
+
+namespace {
+
+// 0: the system's rename; otherwise it fails with this errno.
+int fallaRenombrar = 0;
+
+}  // namespace
+
+extern "C" int __wrap_renameat2(int desdeDir, const char *desde, int aDir, const char *a, unsigned int flags) noexcept
+{
+   if (fallaRenombrar != 0) {
+      errno = fallaRenombrar;
+      return -1;
+   }
+   return __real_renameat2(desdeDir, desde, aDir, a, flags);
+}
+
+namespace {
+
+time_t Instante(int anio, int mes, int dia, int hora, int minuto, int segundo)
+{
+   struct tm t = {};
+   t.tm_year = anio - 1900;
+   t.tm_mon = mes - 1;
+   t.tm_mday = dia;
+   t.tm_hour = hora;
+   t.tm_min = minuto;
+   t.tm_sec = segundo;
+   return timegm(&t);
+}
+
+const time_t kAntes = Instante(2026, 12, 15, 20, 11, 28);
+const time_t kDespues = Instante(2026, 12, 16, 7, 5, 9);
+
+// A name in the directory: a file with its text and time, or a directory.
+struct Entrada {
+   std::string texto;
+   time_t hora = 0;
+   bool directorio = false;
+};
+typedef std::map<std::string, Entrada> Directorio;
+
+void Poner(const Directorio &d)
+{
+   for (const auto &[nombre, e] : d) {
+      if (e.directorio) {
+         ASSERT_EQ(mkdir(nombre.c_str(), 0755), 0);
+         continue;
+      }
+      EscribirFichero(nombre, e.texto);
+      struct timespec horas[2] = {{e.hora, 0}, {e.hora, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, nombre.c_str(), horas, 0), 0);
+   }
+}
+
+// The directory as it is: files with their text and time.
+Directorio Mirar()
+{
+   Directorio d;
+   DIR *dir = opendir(".");
+   while (struct dirent *e = readdir(dir)) {
+      std::string nombre = e->d_name;
+      if (nombre == "." || nombre == "..")
+         continue;
+      struct stat info;
+      lstat(nombre.c_str(), &info);
+      Entrada entrada;
+      entrada.directorio = S_ISDIR(info.st_mode);
+      if (!entrada.directorio) {
+         entrada.texto = LeerFichero(nombre);
+         entrada.hora = info.st_mtime;
+      }
+      d[nombre] = entrada;
+   }
+   closedir(dir);
+   return d;
+}
+
+std::string Mostrar(const Directorio &d)
+{
+   std::string s;
+   for (const auto &[nombre, e] : d)
+      s += nombre + (e.directorio ? "/" : " \"" + e.texto + "\" @" + std::to_string(e.hora)) + "\n";
+   return s;
+}
+
+class Historial : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      setenv("TZ", "UTC", 1);
+      tzset();
+      fallaRenombrar = 0;
+   }
+   void TearDown() override { fallaRenombrar = 0; }
+};
+
+TEST_F(Historial, LosFicherosDelRunAnteriorSeGuardanConSuFecha)
+{
+   struct Caso {
+      const char *nombre;
+      Directorio antes;
+      int falla;  // errno of the system's rename, 0 for none
+      Directorio despues;
+      const char *aviso;  // nullptr: kept
+   };
+   const Entrada dir = {"", 0, true};
+   const Caso casos[] = {
+      {"nada que guardar", {}, 0, {}, nullptr},
+      {"solo log.txt",
+       {{"log.txt", {"Inicio\n", kAntes}}},
+       0,
+       {{"log-20261215-201128.txt", {"Inicio\n", kAntes}}},
+       nullptr},
+      {"los dos, con la hora del ultimo escrito",
+       {{"log.txt", {"L", kAntes}}, {"grabar.raw", {"R", kDespues}}},
+       0,
+       {{"log-20261216-070509.txt", {"L", kAntes}}, {"grabar-20261216-070509.raw", {"R", kDespues}}},
+       nullptr},
+      {"vacios se quedan",
+       {{"log.txt", {"", kAntes}}, {"grabar.raw", {"", kDespues}}},
+       0,
+       {{"log.txt", {"", kAntes}}, {"grabar.raw", {"", kDespues}}},
+       nullptr},
+      {"grabar.raw vacio se queda",
+       {{"log.txt", {"L", kAntes}}, {"grabar.raw", {"", kDespues}}},
+       0,
+       {{"log-20261215-201128.txt", {"L", kAntes}}, {"grabar.raw", {"", kDespues}}},
+       nullptr},
+      {"nunca sobre otro guardado: los dos con el mismo sufijo",
+       {{"log-20261215-201128.txt", {"viejo", kDespues}}, {"log.txt", {"L", kAntes}}, {"grabar.raw", {"R", kAntes}}},
+       0,
+       {{"log-20261215-201128.txt", {"viejo", kDespues}},
+        {"log-20261215-201128-2.txt", {"L", kAntes}},
+        {"grabar-20261215-201128-2.raw", {"R", kAntes}}},
+       nullptr},
+      {"ni sobre el tercero",
+       {{"grabar-20261215-201128.raw", {"1", kAntes}},
+        {"grabar-20261215-201128-2.raw", {"2", kAntes}},
+        {"grabar.raw", {"R", kAntes}}},
+       0,
+       {{"grabar-20261215-201128.raw", {"1", kAntes}},
+        {"grabar-20261215-201128-2.raw", {"2", kAntes}},
+        {"grabar-20261215-201128-3.raw", {"R", kAntes}}},
+       nullptr},
+      {"lo que no es un fichero normal se queda",
+       {{"log.txt", dir}, {"grabar.raw", {"R", kAntes}}},
+       0,
+       {{"log.txt", dir}, {"grabar-20261215-201128.raw", {"R", kAntes}}},
+       nullptr},
+      {"sistema de ficheros sin renombrar sin pisar",
+       {{"log.txt", {"L", kAntes}}},
+       EINVAL,
+       {{"log-20261215-201128.txt", {"L", kAntes}}},
+       nullptr},
+      {"no se puede guardar",
+       {{"log.txt", {"L", kAntes}}, {"grabar.raw", {"R", kAntes}}},
+       EIO,
+       {{"log.txt", {"L", kAntes}}, {"grabar.raw", {"R", kAntes}}},
+       "No se puede guardar log.txt en el historial: Input/output error\n"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      DirectorioTemporal trabajo;
+      Poner(c.antes);
+      fallaRenombrar = c.falla;
+      char aviso[256] = "";
+      testing::internal::CaptureStderr();
+      int guardado = GuardarHistorial(aviso, sizeof(aviso));
+      std::string dicho = testing::internal::GetCapturedStderr();
+      fallaRenombrar = 0;
+      EXPECT_EQ(guardado, c.aviso == nullptr ? TRUE : FALSE);
+      EXPECT_STREQ(aviso, c.aviso == nullptr ? "" : c.aviso);
+      EXPECT_EQ(Mostrar(Mirar()), Mostrar(c.despues));
+      for (const auto &[nombre, e] : c.despues) {
+         if (c.antes.count(nombre) == 0) {
+            EXPECT_NE(dicho.find(" guardado como " + nombre + "\n"), std::string::npos) << dicho;
+         }
+      }
+   }
+}
+
+// Past the limit the oldest kept files go first, by the time in their names
+// and then their number (-2 before -10); nothing else in the directory is
+// touched.
+TEST_F(Historial, ElLimiteQuitaLosMasViejosPrimero)
+{
+   const std::string kb400(400000, 'x'), kb700(700000, 'y');
+   const Directorio antes = {
+      {"log-20261201-000000.txt", {kb700, kAntes}},
+      {"grabar-20261201-120000.raw", {kb700, kAntes}},
+      {"log-20261202-000000.txt", {kb400, kAntes}},
+      {"log-20261202-000000-2.txt", {kb400, kAntes}},
+      {"log-20261202-000000-10.txt", {kb400, kAntes}},
+      {"log.txt", {kb700, kAntes}},
+      {"grabar.raw", {kb700, kAntes}},
+      {"notas.txt", {kb700, kAntes}},
+      {"log-2026.txt", {kb700, kAntes}},
+      {"log-20261203-000000.txt.bak", {kb700, kAntes}},
+      {"grabar-20261203-000000.txt", {kb700, kAntes}},
+      {"log-20261130-000000-02.txt", {kb700, kAntes}},
+      {"log-20261129-000000.txt", {"", 0, true}},
+   };
+   struct Caso {
+      int limiteMb;
+      std::vector<std::string> quitados;
+   };
+   const Caso casos[] = {
+      {HISTORIAL_SIN_LIMITE, {}},
+      {3, {}},
+      {1, {"log-20261201-000000.txt", "grabar-20261201-120000.raw", "log-20261202-000000.txt"}},
+      {0,
+       {"log-20261201-000000.txt", "grabar-20261201-120000.raw", "log-20261202-000000.txt", "log-20261202-000000-2.txt",
+        "log-20261202-000000-10.txt"}},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.limiteMb);
+      DirectorioTemporal trabajo;
+      Poner(antes);
+      testing::internal::CaptureStderr();
+      RecortarHistorial(c.limiteMb);
+      std::string dicho = testing::internal::GetCapturedStderr();
+      Directorio esperado = antes;
+      for (const std::string &nombre : c.quitados)
+         esperado.erase(nombre);
+      EXPECT_EQ(Mostrar(Mirar()), Mostrar(esperado));
+      std::string orden;
+      for (const std::string &nombre : c.quitados)
+         orden += "Historial: borrado " + nombre + " (historial_max_mb = " + std::to_string(c.limiteMb) + ")\n";
+      EXPECT_EQ(dicho, orden);
+   }
+}
+
+}  // namespace
