@@ -1,0 +1,129 @@
+#include "shell/claves_estacion.h"
+
+#include <cstring>
+
+#include "comun/puerto_serie.h"
+#include "shell/dialogos.h"
+
+const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
+   {"ventana", dialogoOpcionesVideo, VID_VENTANA, NULL},
+   {"video", dialogoOpcionesVideo, VID_VIDEO, NULL},
+   {"pixels", dialogoOpcionesVideo, VID_PIXELS, NULL},
+   {"sonido", dialogoOpcionesVideo, VID_SONIDO, NULL},
+   {"linea", dialogoOpcionesVideo, VID_LINEA, NULL},
+   {"frec_hz", dialogoOpcionesVideo, VID_KHZ, NULL},
+   {"puerto_tx", dialogoOpcionesVideo, VID_PUERTO, VALOR_CM108},
+   {"bit", dialogoOpcionesVideo, VID_BITS, NULL},
+   {"hz", dialogoOpcionesVideo, VID_HZ, NULL},
+   {"duplex", dialogoOpcionesVideo, VID_DUPLEX, NULL},
+   {"vol", dialogoOpcionesVideo, VID_VOL, NULL},
+   {"portada", dialogoOpcionesVideo, VID_PORTADA, NULL},
+   {"efecto", dialogo, REP_EFECTO, NULL},
+   {"umbral_rx", dialogo, REP_UMBRAL_RX, NULL},
+   {"tx_tope", dialogo, REP_TX_TOPE, NULL},
+   {"sancion_tx", dialogo, REP_SANCION, NULL},
+   {"umbral_tx_off", dialogo, REP_TX_OFF, NULL},
+   {"tx_rx", dialogo, REP_TXRX, NULL},
+   {"log_txt", dialogo, REP_LOG_TXT, NULL},
+   {"log_raw", dialogo, REP_LOG_RAW, NULL},
+   {"repetidor", dialogo, REP_REPETIDOR, NULL},
+   {"espera_ptt", dialogo, REP_ESPERA_PTT, NULL},
+   {"baliza", dialogo, REP_BALIZA, NULL},
+   {"tiempo_baliza", dialogo, REP_TIEMPO_BALIZA, NULL},
+};
+
+const char *const clavesPropias[CLAVES_PROPIAS] = {
+   "pantalla",  "dispositivo_com1", "dispositivo_com2",  "dispositivo_com3", "dispositivo_com4",
+   "linea_ptt", "ptt_invertido",    "dispositivo_cm108", "gpio_cm108",       "historial_max_mb",
+};
+
+const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
+
+typedef const char *(*GetterLista)(int, int *);
+
+static const DIALOG *Objeto(const OpcionDialogo *opcion)
+{
+   return &opcion->dialogo[opcion->objeto];
+}
+
+int OpcionEsCasilla(const OpcionDialogo *opcion)
+{
+   return (Objeto(opcion)->proc == d_check_proc) ? TRUE : FALSE;
+}
+
+int ValoresOpcion(const OpcionDialogo *opcion)
+{
+   int cuantos = 2;
+   if (!OpcionEsCasilla(opcion))
+      ((GetterLista)Objeto(opcion)->dp)(-1, &cuantos);
+   return cuantos;
+}
+
+int SeleccionOpcion(const OpcionDialogo *opcion, int indice)
+{
+   if (OpcionEsCasilla(opcion))
+      return (indice == 0) ? TRUE : FALSE;
+   return indice;
+}
+
+const char *TextoSeleccion(const OpcionDialogo *opcion, int seleccion)
+{
+   if (OpcionEsCasilla(opcion))
+      return seleccion ? MARCADA : NO_MARCADA;
+   return ((GetterLista)Objeto(opcion)->dp)(seleccion, NULL);
+}
+
+static int SeleccionEnDialogo(const OpcionDialogo *opcion)
+{
+   if (OpcionEsCasilla(opcion))
+      return CasillaMarcada(Objeto(opcion));
+   return Objeto(opcion)->d1;
+}
+
+void EstacionDeDialogos(Estacion *estacion)
+{
+   for (int i = 0; i < OPCIONES_DIALOGOS; i++)
+      estacion->seleccion[i] = SeleccionEnDialogo(&opcionesDialogos[i]);
+}
+
+void EstacionInicial(Estacion *estacion)
+{
+   EstacionDeDialogos(estacion);
+   estacion->puertoCm108 = FALSE;
+   estacion->pantalla = FALSE;
+   memcpy(estacion->dispositivoCom, dispositivoCom, sizeof(dispositivoCom));
+   estacion->lineaPtt = lineaPtt;
+   estacion->pttInvertido = pttInvertido;
+   memcpy(estacion->dispositivoCm108, dispositivoCm108, sizeof(dispositivoCm108));
+   estacion->gpioCm108 = gpioCm108;
+   estacion->historialMaxMb = HISTORIAL_SIN_LIMITE;
+}
+
+static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
+{
+   DIALOG *objeto = &opcion->dialogo[opcion->objeto];
+   if (!OpcionEsCasilla(opcion))
+      objeto->d1 = seleccion;
+   else if (seleccion)
+      objeto->flags |= D_SELECTED;
+   else
+      objeto->flags &= ~D_SELECTED;
+}
+
+void AplicarEstacion(const Estacion *estacion)
+{
+   for (int i = 0; i < OPCIONES_DIALOGOS; i++)
+      PonerEnDialogo(&opcionesDialogos[i], estacion->seleccion[i]);
+   LeerVideoPrimeraParte(dialogoOpcionesVideo);
+   LeerVideoSegundaParte(dialogoOpcionesVideo);
+   LeerEfecto(dialogo);
+   LeerRepetidor(dialogo);
+   LeerTiempoBaliza(dialogo);
+   if (estacion->puertoCm108)
+      puerto_com = PUERTO_CM108;
+   memcpy(dispositivoCom, estacion->dispositivoCom, sizeof(dispositivoCom));
+   lineaPtt = estacion->lineaPtt;
+   pttInvertido = estacion->pttInvertido;
+   memcpy(dispositivoCm108, estacion->dispositivoCm108, sizeof(dispositivoCm108));
+   gpioCm108 = estacion->gpioCm108;
+}

@@ -1,0 +1,94 @@
+// The station file's keys: one per option of the two dialogs (SETUP and TEST
+// excepted), from the one table below, and the station's own keys. What a
+// station file sets, and how it becomes runtime parameters: through the
+// dialogs' own arrays and readers, so the file and the dialogs cannot part.
+#pragma once
+
+#include <allegro.h>
+
+#include "comun/parametros.h"
+#include "engine/historial.h"
+
+// The file's one section.
+constexpr const char *SECCION_ESTACION = "estacion";
+
+// A check box is written "si" or "no" in the file.
+constexpr const char *MARCADA = "si";
+constexpr const char *NO_MARCADA = "no";
+
+// An option of the dialogs as the station file names it: the dialog's label
+// in lower case with spaces and hyphens as underscores, and the dialog object
+// it sets (a list box, whose getter gives the values, or a check box).
+// `valorExtra`, when not NULL, is one more value the file allows beside the
+// list's (PUERTO TX "CM108").
+struct OpcionDialogo {
+   const char *clave;
+   DIALOG *dialogo;
+   int objeto;
+   const char *valorExtra;
+};
+constexpr int OPCIONES_DIALOGOS = 24;
+extern const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS];
+
+// The station's own keys, which no dialog shows, by their place in
+// clavesPropias.
+enum {
+   PROPIA_PANTALLA,
+   PROPIA_DISPOSITIVO_COM1,
+   PROPIA_DISPOSITIVO_COM2,
+   PROPIA_DISPOSITIVO_COM3,
+   PROPIA_DISPOSITIVO_COM4,
+   PROPIA_LINEA_PTT,
+   PROPIA_PTT_INVERTIDO,
+   PROPIA_DISPOSITIVO_CM108,
+   PROPIA_GPIO_CM108,
+   PROPIA_HISTORIAL_MAX_MB,
+   CLAVES_PROPIAS
+};
+extern const char *const clavesPropias[CLAVES_PROPIAS];
+
+// PUERTO TX's extra value: the transmitter keyed through a CM108 GPIO pin.
+constexpr const char *VALOR_CM108 = "CM108";
+// linea_ptt's values, in the order of LINEA_PTT_RTS and LINEA_PTT_DTR.
+extern const char *const valoresLineaPtt[2];
+constexpr int GPIO_CM108_MIN = 1;
+constexpr int GPIO_CM108_MAX = 8;
+constexpr int HISTORIAL_MAX_MB_TOPE = 1000000;
+
+// What a station file sets.
+struct Estacion {
+   int seleccion[OPCIONES_DIALOGOS];  // per option: list index, or TRUE/FALSE for a check box
+   int puertoCm108;                   // puerto_tx = CM108
+   int pantalla;                      // the dashboard on a display
+   char dispositivoCom[4][LARGO_DISPOSITIVO];
+   int lineaPtt;
+   int pttInvertido;
+   char dispositivoCm108[LARGO_DISPOSITIVO];
+   int gpioCm108;
+   int historialMaxMb;  // HISTORIAL_SIN_LIMITE or 0..HISTORIAL_MAX_MB_TOPE
+};
+
+// TRUE for an option set by a check box, FALSE for a list box.
+int OpcionEsCasilla(const OpcionDialogo *opcion);
+// How many values an option allows (valorExtra not counted): the list's
+// entries, or two for a check box ("si", then "no").
+int ValoresOpcion(const OpcionDialogo *opcion);
+// The selection value number `indice` stands for: the list index, or TRUE
+// for "si" and FALSE for "no".
+int SeleccionOpcion(const OpcionDialogo *opcion, int indice);
+// The text of a selection as the dialog shows it: the list's entry, or "si"
+// or "no".
+const char *TextoSeleccion(const OpcionDialogo *opcion, int seleccion);
+
+// A key left out: the dialogs' selections as they stand (their initial ones
+// in a fresh program) and the own keys' built-in values.
+void EstacionInicial(Estacion *estacion);
+
+// The dialogs' selections as they stand (after both have closed), into
+// `estacion`'s selections; the rest of it is left alone.
+void EstacionDeDialogos(Estacion *estacion);
+
+// Puts the selections into the dialogs and reads them into the runtime
+// parameters with the dialogs' own readers, in the interactive start's
+// order; then the station's own keys (PTT device, line, CM108).
+void AplicarEstacion(const Estacion *estacion);

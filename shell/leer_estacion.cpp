@@ -1,0 +1,325 @@
+#include "shell/leer_estacion.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "platform/fichero_normal.h"
+
+// A station file is a few hundred bytes; anything much larger is not one.
+constexpr long LARGO_MAX_ESTACION = 65536;
+
+// One reading: where the message goes, and the file it names.
+struct Lectura {
+   const char *ruta;
+   char *error;
+   size_t largo;
+};
+
+static int Falla(const Lectura *l, const char *formato, ...)
+{
+   int escritos = snprintf(l->error, l->largo, "Fichero de estacion \"%s\": ", l->ruta);
+   if (escritos < 0 || (size_t)escritos >= l->largo)
+      return FALSE;
+   va_list args;
+   va_start(args, formato);
+   vsnprintf(l->error + escritos, l->largo - escritos, formato, args);
+   va_end(args);
+   return FALSE;
+}
+
+// The whole file, through an open that refuses anything but a regular file
+// without ever blocking on it.
+static int LeerContenido(const Lectura *l, std::string *contenido)
+{
+   const char *causa = "";
+   int fd = AbrirLecturaNormal(l->ruta, &causa);
+   if (fd == -1)
+      return Falla(l, "no se puede leer: %s", causa);
+   char trozo[4096];
+   for (;;) {
+      ssize_t leidos = read(fd, trozo, sizeof(trozo));
+      if (leidos < 0 && errno == EINTR)
+         continue;
+      if (leidos < 0) {
+         int error = errno;
+         close(fd);
+         return Falla(l, "no se puede leer: %s", strerror(error));
+      }
+      if (leidos == 0)
+         break;
+      contenido->append(trozo, (size_t)leidos);
+      if ((long)contenido->size() > LARGO_MAX_ESTACION) {
+         close(fd);
+         return Falla(l, "no se puede leer: mide mas de %ld bytes, no es un fichero de estacion", LARGO_MAX_ESTACION);
+      }
+   }
+   close(fd);
+   return TRUE;
+}
+
+// The value of a key as the library gives it, "" when empty.
+static std::string Valor(const char *seccion, const char *clave)
+{
+   const char *valor = get_config_string(seccion, clave, NULL);
+   return (valor != NULL) ? valor : "";
+}
+
+static int EsClaveConocida(const char *nombre)
+{
+   for (const OpcionDialogo &opcion : opcionesDialogos)
+      if (ustricmp(nombre, opcion.clave) == 0)
+         return TRUE;
+   for (const char *clave : clavesPropias)
+      if (ustricmp(nombre, clave) == 0)
+         return TRUE;
+   return FALSE;
+}
+
+static std::string ClavesPermitidas()
+{
+   std::string texto;
+   for (const OpcionDialogo &opcion : opcionesDialogos)
+      texto += std::string(texto.empty() ? "" : ", ") + opcion.clave;
+   for (const char *clave : clavesPropias)
+      texto += std::string(", ") + clave;
+   return texto;
+}
+
+// The names the library lists for a section (NULL: outside any section).
+struct Nombres {
+   const char **nombres = NULL;
+   int cuantos = 0;
+   ~Nombres() { free_config_entries(&nombres); }
+};
+
+// Nothing before the first section, and no section but [estacion] (the
+// library lists sections with their brackets and matches names whatever
+// their case).
+static int ComprobarSecciones(const Lectura *l)
+{
+   Nombres raiz;
+   raiz.cuantos = list_config_entries(NULL, &raiz.nombres);
+   if (raiz.cuantos > 0)
+      return Falla(l, "la clave %s = \"%s\" esta fuera de la seccion [%s]; las claves van tras una linea [%s]",
+                   raiz.nombres[0], Valor(NULL, raiz.nombres[0]).c_str(), SECCION_ESTACION, SECCION_ESTACION);
+   Nombres secciones;
+   secciones.cuantos = list_config_sections(&secciones.nombres);
+   for (int i = 0; i < secciones.cuantos; i++) {
+      std::string nombre = secciones.nombres[i];
+      if (nombre.size() >= 2 && nombre.front() == '[' && nombre.back() == ']')
+         nombre = nombre.substr(1, nombre.size() - 2);
+      if (ustricmp(nombre.c_str(), SECCION_ESTACION) == 0)
+         continue;
+      Nombres claves;
+      claves.cuantos = list_config_entries(nombre.c_str(), &claves.nombres);
+      if (claves.cuantos > 0)
+         return Falla(l, "seccion desconocida [%s] (clave %s = \"%s\"); la unica seccion es [%s]", nombre.c_str(),
+                      claves.nombres[0], Valor(nombre.c_str(), claves.nombres[0]).c_str(), SECCION_ESTACION);
+      return Falla(l, "seccion desconocida [%s]; la unica seccion es [%s]", nombre.c_str(), SECCION_ESTACION);
+   }
+   return TRUE;
+}
+
+static int ComprobarClaves(const Lectura *l, const Nombres &claves)
+{
+   for (int i = 0; i < claves.cuantos; i++)
+      if (!EsClaveConocida(claves.nombres[i]))
+         return Falla(l, "clave desconocida %s = \"%s\" en [%s]; las claves son: %s", claves.nombres[i],
+                      Valor(SECCION_ESTACION, claves.nombres[i]).c_str(), SECCION_ESTACION, ClavesPermitidas().c_str());
+   return TRUE;
+}
+
+static int EstaEn(const Nombres &claves, const char *clave)
+{
+   for (int i = 0; i < claves.cuantos; i++)
+      if (ustricmp(claves.nombres[i], clave) == 0)
+         return TRUE;
+   return FALSE;
+}
+
+// The library keeps every line and gives the first of a key given twice; a
+// key it still has once that one is removed was given more than once.
+static int ComprobarRepetida(const Lectura *l, const char *clave)
+{
+   std::string primero = Valor(SECCION_ESTACION, clave);
+   set_config_string(SECCION_ESTACION, clave, NULL);
+   Nombres quedan;
+   quedan.cuantos = list_config_entries(SECCION_ESTACION, &quedan.nombres);
+   if (!EstaEn(quedan, clave))
+      return TRUE;
+   return Falla(l, "la clave %s aparece mas de una vez (\"%s\", \"%s\"); debe aparecer una sola vez", clave,
+                primero.c_str(), Valor(SECCION_ESTACION, clave).c_str());
+}
+
+// Reads every value first, then removes each key to find the repeated ones.
+struct Valores {
+   std::string dialogos[OPCIONES_DIALOGOS];
+   std::string propias[CLAVES_PROPIAS];
+   int hay[OPCIONES_DIALOGOS + CLAVES_PROPIAS] = {};
+};
+
+static int TomarValores(const Lectura *l, const Nombres &claves, Valores *v)
+{
+   for (int i = 0; i < OPCIONES_DIALOGOS; i++) {
+      v->hay[i] = EstaEn(claves, opcionesDialogos[i].clave);
+      v->dialogos[i] = Valor(SECCION_ESTACION, opcionesDialogos[i].clave);
+   }
+   for (int i = 0; i < CLAVES_PROPIAS; i++) {
+      v->hay[OPCIONES_DIALOGOS + i] = EstaEn(claves, clavesPropias[i]);
+      v->propias[i] = Valor(SECCION_ESTACION, clavesPropias[i]);
+   }
+   for (const OpcionDialogo &opcion : opcionesDialogos)
+      if (!ComprobarRepetida(l, opcion.clave))
+         return FALSE;
+   for (const char *clave : clavesPropias)
+      if (!ComprobarRepetida(l, clave))
+         return FALSE;
+   return TRUE;
+}
+
+static int ValorNoPermitido(const Lectura *l, const char *clave, const std::string &valor, const std::string &permitido)
+{
+   if (valor.empty())
+      return Falla(l, "la clave %s no tiene valor; valores permitidos: %s", clave, permitido.c_str());
+   return Falla(l, "%s = \"%s\" no es un valor permitido; valores permitidos: %s", clave, valor.c_str(),
+                permitido.c_str());
+}
+
+static int LeerOpcion(const Lectura *l, int i, const std::string &valor, Estacion *e)
+{
+   const OpcionDialogo *opcion = &opcionesDialogos[i];
+   std::string permitido;
+   for (int k = 0; k < ValoresOpcion(opcion); k++) {
+      const char *texto = TextoSeleccion(opcion, SeleccionOpcion(opcion, k));
+      if (valor == texto) {
+         e->seleccion[i] = SeleccionOpcion(opcion, k);
+         return TRUE;
+      }
+      permitido += std::string(permitido.empty() ? "" : ", ") + texto;
+   }
+   if (opcion->valorExtra != NULL) {
+      if (valor == opcion->valorExtra) {
+         e->puertoCm108 = TRUE;
+         return TRUE;
+      }
+      permitido += std::string(", ") + opcion->valorExtra;
+   }
+   return ValorNoPermitido(l, opcion->clave, valor, permitido);
+}
+
+static int LeerSiNo(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   if (valor == MARCADA || valor == NO_MARCADA) {
+      *destino = (valor == MARCADA) ? TRUE : FALSE;
+      return TRUE;
+   }
+   return ValorNoPermitido(l, clave, valor, std::string(MARCADA) + ", " + NO_MARCADA);
+}
+
+static int LeerRuta(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   if (!valor.empty() && valor.size() < (size_t)LARGO_DISPOSITIVO) {
+      strcpy(destino, valor.c_str());
+      return TRUE;
+   }
+   char permitido[96];
+   snprintf(permitido, sizeof(permitido), "la ruta de un dispositivo, de 1 a %d caracteres", LARGO_DISPOSITIVO - 1);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
+static int LeerLinea(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   for (int k = 0; k < 2; k++)
+      if (valor == valoresLineaPtt[k]) {
+         *destino = (k == 0) ? LINEA_PTT_RTS : LINEA_PTT_DTR;
+         return TRUE;
+      }
+   return ValorNoPermitido(l, clave, valor, std::string(valoresLineaPtt[0]) + ", " + valoresLineaPtt[1]);
+}
+
+// A whole number written in digits alone, from `minimo` to `maximo`.
+static int LeerNumero(const Lectura *l, const char *clave, const std::string &valor, int minimo, int maximo,
+                      const char *unidad, int *destino)
+{
+   long numero = -1;
+   if (!valor.empty() && valor.size() <= 9 && valor.find_first_not_of("0123456789") == std::string::npos)
+      numero = strtol(valor.c_str(), NULL, 10);
+   if (numero >= minimo && numero <= maximo) {
+      *destino = (int)numero;
+      return TRUE;
+   }
+   char permitido[96];
+   snprintf(permitido, sizeof(permitido), "un numero entero%s de %d a %d", unidad, minimo, maximo);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
+static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
+{
+   const char *clave = clavesPropias[i];
+   switch (i) {
+   case PROPIA_PANTALLA:
+      return LeerSiNo(l, clave, valor, &e->pantalla);
+   case PROPIA_DISPOSITIVO_COM1:
+   case PROPIA_DISPOSITIVO_COM2:
+   case PROPIA_DISPOSITIVO_COM3:
+   case PROPIA_DISPOSITIVO_COM4:
+      return LeerRuta(l, clave, valor, e->dispositivoCom[i - PROPIA_DISPOSITIVO_COM1]);
+   case PROPIA_LINEA_PTT:
+      return LeerLinea(l, clave, valor, &e->lineaPtt);
+   case PROPIA_PTT_INVERTIDO:
+      return LeerSiNo(l, clave, valor, &e->pttInvertido);
+   case PROPIA_DISPOSITIVO_CM108:
+      return LeerRuta(l, clave, valor, e->dispositivoCm108);
+   case PROPIA_GPIO_CM108:
+      return LeerNumero(l, clave, valor, GPIO_CM108_MIN, GPIO_CM108_MAX, "", &e->gpioCm108);
+   default:
+      return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
+   }
+}
+
+static int LeerValores(const Lectura *l, const Valores &v, Estacion *e)
+{
+   for (int i = 0; i < OPCIONES_DIALOGOS; i++)
+      if (v.hay[i] && !LeerOpcion(l, i, v.dialogos[i], e))
+         return FALSE;
+   for (int i = 0; i < CLAVES_PROPIAS; i++)
+      if (v.hay[OPCIONES_DIALOGOS + i] && !LeerPropia(l, i, v.propias[i], e))
+         return FALSE;
+   return TRUE;
+}
+
+// With the file as the library's current configuration.
+static int LeerConfiguracion(const Lectura *l, Estacion *e)
+{
+   if (!ComprobarSecciones(l))
+      return FALSE;
+   Nombres claves;
+   claves.cuantos = list_config_entries(SECCION_ESTACION, &claves.nombres);
+   if (!ComprobarClaves(l, claves))
+      return FALSE;
+   Valores valores;
+   if (!TomarValores(l, claves, &valores))
+      return FALSE;
+   return LeerValores(l, valores, e);
+}
+
+int LeerEstacion(const char *ruta, Estacion *estacion, char *error, size_t largo)
+{
+   Lectura l = {ruta, error, largo};
+   std::string contenido;
+   if (!LeerContenido(&l, &contenido))
+      return FALSE;
+   Estacion leida = *estacion;
+   push_config_state();
+   set_config_data(contenido.data(), (int)contenido.size());
+   int bien = LeerConfiguracion(&l, &leida);
+   pop_config_state();
+   if (bien)
+      *estacion = leida;
+   return bien;
+}
