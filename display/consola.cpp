@@ -2,10 +2,12 @@
 
 #include <allegro.h>
 #include <cstdio>
+#include <ctime>
 
 #include "comun/segundos.h"
 
 int modoConsola = FALSE;
+int consolaConFecha = FALSE;
 
 constexpr const char *nombresEstado[] = {"recepcion", "espera", "sancion", "fin", "transmision"};
 
@@ -22,6 +24,14 @@ void EscribirEstadoConsola(int n)
    if (n < 0 || n > 4 || n == ultimoEstado || salidaCerrada)
       return;
    ultimoEstado = n;
+   if (consolaConFecha) {
+      time_t reloj = time(NULL);
+      struct tm partes;
+      char fecha[32];
+      localtime_r(&reloj, &partes);
+      strftime(fecha, sizeof(fecha), "%Y-%m-%d %H:%M:%S ", &partes);
+      fputs(fecha, stdout);
+   }
    int ahora = segundos;
    printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n]);
    if (fflush(stdout) != 0)

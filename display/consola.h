@@ -1,8 +1,12 @@
 // The start with arguments has no screen: status pictures become lines on
-// stdout with the seconds counter's time.
+// stdout with the seconds counter's time. So does a station run without a
+// screen, its lines beginning with the wall-clock date and time.
 #pragma once
 
 extern int modoConsola;
+// TRUE in a station run: each line begins with "AAAA-MM-DD hh:mm:ss " of the
+// local wall clock.
+extern int consolaConFecha;
 
 // Prints "H:MM:SS name" for status picture n (0..4) when it differs from
 // the picture printed last. Once stdout cannot be written (a closed pipe,

@@ -1,8 +1,33 @@
-// The console status lines of the start with arguments.
+// The console status lines of the start with arguments, and of a station
+// run (the wall clock's date and time before each: the clock is the test's,
+// through --wrap=time).
 #include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cstdlib>
+#include <ctime>
 
 #include "comun/segundos.h"
 #include "display/consola.h"
+#include "tests/support/envoltura.h"
+
+ENVOLTURA(time);
+
+namespace {
+
+// The wall clock the lines read; 0: the system's.
+time_t relojPrueba = 0;
+
+}  // namespace
+
+extern "C" time_t __wrap_time(time_t *t) noexcept
+{
+   if (relojPrueba == 0)
+      return __real_time(t);
+   if (t != nullptr)
+      *t = relojPrueba;
+   return relojPrueba;
+}
 
 namespace {
 
@@ -33,6 +58,35 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
    testing::internal::CaptureStdout();
    EscribirEstadoConsola(1);
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A station run: the local date and time, then the line as before.
+TEST(Consola, EnUnaEstacionCadaLineaLlevaFechaYHora)
+{
+   setenv("TZ", "UTC", 1);
+   tzset();
+   consolaConFecha = TRUE;
+   struct Caso {
+      time_t reloj;
+      int segundos;
+      int estado;
+      const char *linea;
+   };
+   const Caso casos[] = {
+      {1797365488, 0, 3, "2026-12-15 20:11:28 0:00:00 fin\n"},
+      {1797365489, 1, 3, ""},
+      {1797430000, 64512, 0, "2026-12-16 14:06:40 17:55:12 recepcion\n"},
+      {1798761599, 1396111, 2, "2026-12-31 23:59:59 387:48:31 sancion\n"},
+   };
+   for (const Caso &c : casos) {
+      relojPrueba = c.reloj;
+      segundos = c.segundos;
+      testing::internal::CaptureStdout();
+      EscribirEstadoConsola(c.estado);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
+   }
+   relojPrueba = 0;
+   consolaConFecha = FALSE;
 }
 
 }  // namespace
