@@ -32,6 +32,24 @@ void IniciarBiblioteca(int conArgumentos)
    set_display_switch_mode(SWITCH_BACKAMNESIA);
 }
 
+// A station that restarts by itself (after a power cut, before any display
+// is up) goes on the air without its screen rather than not at all.
+int IniciarBibliotecaEstacion(int conPantalla)
+{
+   if (conPantalla) {
+      if (allegro_init() == 0) {
+         RegistrarControladoresSonido();
+         set_window_title(TITULO_VENTANA);
+         set_display_switch_mode(SWITCH_BACKAMNESIA);
+         return TRUE;
+      }
+      fprintf(stderr, "pantalla = si, pero no hay pantalla grafica (%s): la estacion sigue sin ella\n",
+              allegro_error[0] != '\0' ? allegro_error : "DISPLAY");
+   }
+   IniciarBiblioteca(TRUE);
+   return FALSE;
+}
+
 void PonerPantallaDialogo()
 {
    static constexpr int pantallas[] = {GFX_AUTODETECT, GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN, GFX_SAFE};

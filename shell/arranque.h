@@ -8,6 +8,12 @@
 // program with one line on stderr and status 255.
 void IniciarBiblioteca(int conArgumentos);
 
+// A station run: with `conPantalla` (pantalla = si) the X system driver and
+// our sound drivers, as the interactive start has them, when there is a
+// display; otherwise, or when there is none (said on stderr), the agnostic
+// system driver of the start with arguments. TRUE when there is a display.
+int IniciarBibliotecaEstacion(int conPantalla);
+
 // Start-up steps 5 to 7: 8-bit colour, the 320x200 dialog screen (with the
 // library's windowed, full-screen and safe fallbacks; none is fatal),
 // keyboard, timer and mouse.

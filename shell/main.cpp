@@ -25,6 +25,15 @@
 #include "comun/segundos.h"
 #include "comun/senales.h"
 #include "shell/capacidad_sonido.h"
+#include "engine/historial.h"
+#include "shell/claves_estacion.h"
+#include "shell/guardar_estacion.h"
+#include "shell/leer_estacion.h"
+#include "shell/linea_ordenes.h"
+
+// A station run (--estacion): what its file set beyond the parameters.
+static int enEstacion = FALSE;
+static Estacion estacion;
 
 // Steps 5 to 13: the dialog screen, datos.dat and the video dialog; the
 // capability test when TEST is ticked.
@@ -50,37 +59,108 @@ static void PonerPantallaElegida()
       RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
 }
 
-// Steps 16 to 22: the serial port and its watchdog, the repeater dialog, the working bitmaps
-// and voz.dat.
-static void DialogoRepetidor()
+// Step 16: the PTT port opened and released, and its watchdog.
+static void AbrirPtt()
 {
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
    if (PuertoAbierto())
       IniciarGuardian(SoltarLlaveVencida);
-   FondoDialogoRepetidor();
-   do_dialog(dialogo, -1);
-   LeerEfecto(dialogo);
-   CrearBitmapsTrabajo();
-   LeerRepetidor(dialogo);
+}
+
+// Step 21.
+static void CargarVoz()
+{
    if (balizaActiva) {
       datos_voz = CargarDatosVoz("voz.dat");
       if (datos_voz == NULL)
          RutinaError("Error al cargar el archivo VOZ.DAT\n");
    }
+}
+
+// --guardar-estacion: the choices of both dialogs into the station file. A
+// file that cannot be written is told, and the run goes on with the choices.
+static void GuardarEleccion(const char *fichero)
+{
+   char error[LARGO_ERROR_ESTACION];
+   if (GuardarEstacion(fichero, error, sizeof(error)))
+      fprintf(stderr, "Estacion guardada en \"%s\"\n", fichero);
+   else
+      fprintf(stderr, "%s\n", error);
+}
+
+// Steps 16 to 22: the serial port and its watchdog, the repeater dialog, the working bitmaps
+// and voz.dat. With `guardarEn`, the dialogs' choices are saved there.
+static void DialogoRepetidor(const char *guardarEn)
+{
+   AbrirPtt();
+   FondoDialogoRepetidor();
+   do_dialog(dialogo, -1);
+   if (guardarEn != NULL)
+      GuardarEleccion(guardarEn);
+   LeerEfecto(dialogo);
+   CrearBitmapsTrabajo();
+   LeerRepetidor(dialogo);
+   CargarVoz();
    LeerTiempoBaliza(dialogo);
 }
 
-// The start with arguments: no screen, status lines on stdout, ended by a
-// signal or, on a terminal, by Enter.
-static void PrepararModoConsola()
+// The start with arguments and a station run without a screen: status lines
+// on stdout, ended by a signal or, on a terminal, by Enter.
+static void PrepararModoConsola(const char *ficheroEstacion)
 {
+   char quien[320] = "Brisalto v1.2.1B";
+   if (ficheroEstacion != NULL)
+      snprintf(quien, sizeof(quien), "Brisalto v1.2.1B: estacion \"%s\"", ficheroEstacion);
    modoConsola = TRUE;
    VigilarEntradaConsola();
    if (isatty(STDIN_FILENO))
-      fputs("Brisalto v1.2.1B en modo consola: Enter o Ctrl+C para terminar\n", stderr);
+      fprintf(stderr, "%s en modo consola: Enter o Ctrl+C para terminar\n", quien);
    else
-      fputs("Brisalto v1.2.1B en modo consola: SIGINT o SIGTERM para terminar\n", stderr);
+      fprintf(stderr, "%s en modo consola: SIGINT o SIGTERM para terminar\n", quien);
+}
+
+// A station run with pantalla = si on a display: the chosen screen and the
+// dashboard's datafile, a key to end it, as after the interactive dialogs.
+static void PantallaEstacion()
+{
+   set_color_depth(8);
+   PonerPantallaElegida();
+   install_keyboard();
+   install_timer();
+   datos_graficos = CargarDatosGraficos("datos.dat");
+   if (datos_graficos == NULL)
+      RutinaError("Error al cargar el archivo DATOS.DAT\n");
+}
+
+// --estacion: the station file instead of the dialogs, then what the
+// interactive start does after them: the port opened, released and
+// watched, the working bitmaps (with a screen), voz.dat. FALSE, with the
+// file's fault on stderr and nothing opened, when the file does not read.
+static int ArrancarEstacion(const char *fichero)
+{
+   char error[LARGO_ERROR_ESTACION];
+   EstacionInicial(&estacion);
+   if (!LeerEstacion(fichero, &estacion, error, sizeof(error))) {
+      fprintf(stderr, "%s\n", error);
+      return FALSE;
+   }
+   enEstacion = TRUE;
+   int conPantalla = IniciarBibliotecaEstacion(estacion.pantalla);
+   AplicarEstacion(&estacion);
+   // Never the title screen: it would key the transmitter at every restart.
+   parametroPortada = FALSE;
+   if (conPantalla) {
+      PantallaEstacion();
+   } else {
+      consolaConFecha = TRUE;
+      PrepararModoConsola(fichero);
+   }
+   AbrirPtt();
+   if (conPantalla)
+      CrearBitmapsTrabajo();
+   CargarVoz();
+   return TRUE;
 }
 
 // Steps 23 to 33. An end requested during the title screen stops the start
@@ -125,9 +205,15 @@ static void ArrancarMotor()
    InicializaArrayBuffer(tamBuffer);
 }
 
-// Steps 34 and 35. On failure `aviso` gets what the operator is told.
+// Steps 34 and 35; a station run first keeps the previous run's files. On
+// failure `aviso` gets what the operator is told.
 static int AbrirFicheros(char *aviso, size_t largo)
 {
+   if (enEstacion) {
+      if (!GuardarHistorial(aviso, largo))
+         return FALSE;
+      RecortarHistorial(estacion.historialMaxMb);
+   }
    if (!AbrirGrabacionRaw()) {
       snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", causaApertura);
       return FALSE;
@@ -181,20 +267,33 @@ static void ApagarMotor()
       set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
 }
 
-int main(int argc, char **)
+int main(int argc, char **argv)
 {
    char aviso[256];
+   char error[LARGO_ERROR_ESTACION];
+   const char *fichero = NULL;
+   int modo = ModoArranque(argc, argv, &fichero);
 
    RestablecerParametros();
-   IniciarBiblioteca(argc > 1);
-   if (argc <= 1) {
+   if (modo == ARRANQUE_ERRONEO)
+      return ESTADO_ESTACION_ERRONEA;
+   if (modo == ARRANQUE_ESTACION) {
+      if (!ArrancarEstacion(fichero))
+         return ESTADO_ESTACION_ERRONEA;
+   } else if (modo == ARRANQUE_ARGUMENTOS) {
+      IniciarBiblioteca(TRUE);
+      PrepararModoConsola(NULL);
+   } else {
+      if (modo == ARRANQUE_GUARDAR_ESTACION && !DestinoEstacionValido(fichero, error, sizeof(error))) {
+         fprintf(stderr, "%s\n", error);
+         return ESTADO_ESTACION_ERRONEA;
+      }
+      IniciarBiblioteca(FALSE);
       DialogoVideo();
       PonerPantallaElegida();
       if (parametroSetup)
          return setup_main();
-      DialogoRepetidor();
-   } else {
-      PrepararModoConsola();
+      DialogoRepetidor(fichero);
    }
    InstalarSenales();
    ArrancarMotor();
