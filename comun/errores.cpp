@@ -11,6 +11,8 @@
 
 #include "comun/senales.h"
 
+int avisosSinVentana = FALSE;
+
 // The message, ending in a newline, then the reason when there is one.
 static void EscribirAviso(const char *mensaje, const char *motivo)
 {
@@ -69,7 +71,7 @@ static void CerrarVentanaMensaje()
 
 static void MostrarVentana(const char *mensaje)
 {
-   if (system_driver == NULL || system_driver->message == NULL || finPedido)
+   if (avisosSinVentana || system_driver == NULL || system_driver->message == NULL || finPedido)
       return;
    SenalesInterrumpenEsperas();
    allegro_message("%s", mensaje);

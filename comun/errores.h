@@ -1,6 +1,10 @@
 // Fatal errors and operator messages.
 #pragma once
 
+// TRUE in a station run, which runs unattended: messages go to stderr
+// alone, and no message window waits for an OK that nobody gives.
+extern int avisosSinVentana;
+
 // Back to an 80x25 text screen, the message shown to the operator
 // (AvisarOperador), library exit, status 255. Releases nothing else.
 // C linkage: tests replace it at link time (-Wl,--wrap).

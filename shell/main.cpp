@@ -146,6 +146,7 @@ static int ArrancarEstacion(const char *fichero)
       return FALSE;
    }
    enEstacion = TRUE;
+   avisosSinVentana = TRUE;
    int conPantalla = IniciarBibliotecaEstacion(estacion.pantalla);
    AplicarEstacion(&estacion);
    // Never the title screen: it would key the transmitter at every restart.

@@ -18,6 +18,7 @@
 //     dialog and no title screen; a key ends it.
 //   - files that do not read, each its own run: status 2 at once, one line,
 //     nothing opened.
+#include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
@@ -375,6 +376,21 @@ TEST(EstacionConPantalla, ElTableroSinDialogosNiPortada)
    EXPECT_GT(std::count(clases.begin(), clases.end(), "estado4"), 0);
    EXPECT_EQ(PulsosRts(b.Serie()).size(), 1u) << "the playback alone keys";
    EXPECT_EQ(b.Stdout(), "");
+}
+
+// A station run is unattended: with pantalla = si, a fatal error (here no
+// datos.dat) is told on stderr and ends the run with status 255 at once; no
+// message window waits for an OK, so the service can start it again.
+TEST(EstacionConPantalla, ErrorFatalSinVentanaDeMensaje)
+{
+   Brisalto b("estacion_pantalla_sin_datos");
+   std::ofstream(b.Trabajo() + "/estacion.ini") << "[estacion]\npantalla = si\npuerto_tx = COM1\n";
+   b.Arrancar({"--estacion", "estacion.ini"});
+   EXPECT_EQ(b.EsperarFin(15), 255);
+   EXPECT_FALSE(EsperarVentanaMensaje(0));
+   EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
+   std::vector<Pulso> pulsos = PulsosRts(b.Serie());
+   EXPECT_TRUE(pulsos.empty());
 }
 
 // A station file that does not read: one line on stderr naming the file, the
