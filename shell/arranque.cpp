@@ -43,8 +43,14 @@ int IniciarBibliotecaEstacion(int conPantalla)
          set_display_switch_mode(SWITCH_BACKAMNESIA);
          return TRUE;
       }
-      fprintf(stderr, "pantalla = si, pero no hay pantalla grafica (%s): la estacion sigue sin ella\n",
-              allegro_error[0] != '\0' ? allegro_error : "DISPLAY");
+      const char *display = getenv("DISPLAY");
+      if (allegro_error[0] != '\0')
+         fprintf(stderr, "pantalla = si, pero no hay pantalla grafica (%s)", allegro_error);
+      else if (display == NULL || display[0] == '\0')
+         fputs("pantalla = si, pero no hay pantalla grafica (DISPLAY no esta definida)", stderr);
+      else
+         fprintf(stderr, "pantalla = si, pero no hay pantalla grafica (no se puede abrir DISPLAY=%s)", display);
+      fputs(": la estacion sigue sin ella\n", stderr);
    }
    IniciarBiblioteca(TRUE);
    return FALSE;

@@ -378,6 +378,29 @@ TEST(EstacionConPantalla, ElTableroSinDialogosNiPortada)
    EXPECT_EQ(b.Stdout(), "");
 }
 
+// pantalla = si with no display at all (a service started before X): the
+// station goes on the air without its screen, and says so.
+TEST(EstacionConPantalla, SinDisplaySigueSinPantalla)
+{
+   Corrida c;
+   c.brisalto = std::make_unique<Brisalto>("estacion_pantalla_sin_display");
+   std::ofstream(c.brisalto->Trabajo() + "/estacion.ini") << "[estacion]\npantalla = si\npuerto_tx = COM1\n";
+   Entrada silencio;
+   silencio.Silencio(10);
+   SinPantalla(&c, silencio, 1);
+   ASSERT_GT(c.inicio, 0) << c.brisalto->Stderr();
+   EXPECT_EQ(c.estado, 0) << c.brisalto->Stderr();
+   EXPECT_EQ(c.brisalto->Stderr().rfind("pantalla = si, pero no hay pantalla grafica (DISPLAY no esta definida): la "
+                                        "estacion sigue sin ella\n",
+                                        0),
+             0u)
+      << c.brisalto->Stderr();
+   EXPECT_NE(c.brisalto->Stdout().find(" 0:00:00 espera\n"), std::string::npos) << c.brisalto->Stdout();
+   EXPECT_EQ(PulsosRts(c.serie).size(), 0u);
+   ASSERT_FALSE(c.serie.empty());
+   EXPECT_EQ(c.serie.front().tipo, "open");
+}
+
 // A station run is unattended: with pantalla = si, a fatal error (here no
 // datos.dat) is told on stderr and ends the run with status 255 at once; no
 // message window waits for an OK, so the service can start it again.
