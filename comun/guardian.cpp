@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "comun/parada.h"
 #include "platform/despertador.h"
 #include "platform/hilo.h"
 #include "platform/reloj.h"
@@ -38,6 +39,8 @@ static int despertadorGuardian = -1;
 static pthread_t hiloGuardian;
 static int hiloEnMarcha = FALSE;
 static SoltarLlave soltarGuardian = NULL;
+static SoltarLlave soltarParadaGuardian = NULL;
+static ReanudarLlave reanudarGuardian = NULL;
 
 // The wall-clock time as the operator reads it, "hh:mm:ss".
 static void HoraLocal(char *hora, size_t largo)
@@ -173,6 +176,26 @@ long long RevisarGuardian(SoltarLlave soltar)
    return falta;
 }
 
+void AtenderParada(int senal, SoltarLlave soltar, ReanudarLlave reanudar)
+{
+   char hecho[LARGO_HECHO] = "";
+   int soltado = soltar(hecho, sizeof hecho) == GUARDIAN_SOLTADO;
+   char texto[LARGO_HECHO + 96];
+   snprintf(texto, sizeof texto, "parada pedida (%s): %s%s", NombreParada(senal), hecho,
+            soltado ? "" : "; se detiene igualmente");
+   Avisar(texto);
+   long long antes = MilisegundosMonotonos();
+   DetenerProceso(senal);
+   long long parado = MilisegundosMonotonos() - antes;
+   // Requests that came before the continue are done with (a job that
+   // writes on its terminal from the background asks again at every try).
+   TomarParadaPedida();
+   reanudar();
+   snprintf(texto, sizeof texto, "el programa sigue tras una parada de %lld s%s", parado / 1000,
+            soltado ? "; el transmisor sigue liberado" : "");
+   Avisar(texto);
+}
+
 static int HiloTermina()
 {
    pthread_mutex_lock(&cerrojoGuardian);
@@ -181,10 +204,14 @@ static int HiloTermina()
    return termina;
 }
 
-// Sleeps until a look is due or a keying (or the end) wakes it.
+// Sleeps until a look is due, or a keying, a stop request or the end wakes
+// it.
 static void *BucleGuardian(void *)
 {
    while (!HiloTermina()) {
+      int senal = TomarParadaPedida();
+      if (senal != 0)
+         AtenderParada(senal, soltarParadaGuardian, reanudarGuardian);
       long long falta = RevisarGuardian(soltarGuardian);
       int espera = (falta < 0 || falta > INT_MAX) ? -1 : (int)falta;
       DormirHastaDespertar(despertadorGuardian, espera);
@@ -192,7 +219,7 @@ static void *BucleGuardian(void *)
    return NULL;
 }
 
-int IniciarGuardian(SoltarLlave soltar)
+int IniciarGuardian(SoltarLlave soltar, SoltarLlave soltarParada, ReanudarLlave reanudar)
 {
    despertadorGuardian = CrearDespertador();
    if (despertadorGuardian == -1) {
@@ -200,6 +227,8 @@ int IniciarGuardian(SoltarLlave soltar)
       return FALSE;
    }
    soltarGuardian = soltar;
+   soltarParadaGuardian = soltarParada;
+   reanudarGuardian = reanudar;
    terminarHilo = FALSE;
    int error = CrearHilo(&hiloGuardian, BucleGuardian, "vigilante");
    if (error != 0) {
@@ -209,6 +238,7 @@ int IniciarGuardian(SoltarLlave soltar)
       return FALSE;
    }
    hiloEnMarcha = TRUE;
+   InstalarParada(despertadorGuardian);
    return TRUE;
 }
 
@@ -216,6 +246,7 @@ void TerminarGuardian()
 {
    if (!hiloEnMarcha)
       return;
+   QuitarParada();
    Latido("apagado");
    pthread_mutex_lock(&cerrojoGuardian);
    terminarHilo = TRUE;

@@ -57,11 +57,28 @@ typedef int (*SoltarLlave)(char *hecho, size_t largo);
 // released (nothing to watch until the next keying).
 long long RevisarGuardian(SoltarLlave soltar);
 
+// After a release before a stop: keying requests go on (they waited from
+// the release until the process was continued).
+typedef void (*ReanudarLlave)();
+
+// A stop request (SIGTSTP, SIGTTIN or SIGTTOU, comun/parada): `soltar`
+// releases the transmitter and holds keying requests off, the operator is
+// told, the whole process stops as `senal` asks (DetenerProceso); once it
+// is continued `reanudar` lets keying go on, and the operator is told how
+// long it was stopped. The transmitter stays released until the next
+// keying, as after the watchdog's release. A release the device refuses is
+// told, and the stop goes ahead.
+void AtenderParada(int senal, SoltarLlave soltar, ReanudarLlave reanudar);
+
 // Starts the watchdog's thread, which looks with `soltar` whenever a look is
 // due and sleeps in between (without end while the transmitter is
-// released). FALSE, with the reason on stderr, when it cannot start.
-int IniciarGuardian(SoltarLlave soltar);
+// released), and carries out stop requests with `soltarParada` and
+// `reanudar` (AtenderParada), whose handlers it installs. FALSE, with the
+// reason on stderr, when it cannot start (stop requests then stop the
+// process at once, as the system does).
+int IniciarGuardian(SoltarLlave soltar, SoltarLlave soltarParada, ReanudarLlave reanudar);
 
-// Stops the watchdog's thread (nothing when it never started). From the
-// main thread, which is back by then if it was stalled.
+// Stops the watchdog's thread (nothing when it never started), stop
+// requests stopping the process again as the system does. From the main
+// thread, which is back by then if it was stalled.
 void TerminarGuardian();

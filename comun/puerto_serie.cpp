@@ -28,6 +28,10 @@ static int puertoPerdido = FALSE;
 // A keying request failed and no request has worked since: the operator
 // has been told once.
 static int llaveFallando = FALSE;
+// Released for a stop of the process, not continued yet: keying requests
+// wait on finParada.
+static int parando = FALSE;
+static pthread_cond_t finParada = PTHREAD_COND_INITIALIZER;
 
 // What a request has to tell the operator, gathered under the lock and
 // written after it.
@@ -168,7 +172,8 @@ static int PedirLlave(int llave, Aviso *aviso)
 // Only exactly TRUE keys the transmitter; any other value releases it. A
 // request is a heartbeat of the main thread; the watchdog watches from the
 // moment a keying is asked of an open device (even when the request failed:
-// the line's state is then unknown).
+// the line's state is then unknown). Between a release for a stop and the
+// continue, a request waits (the process is about to stop, or stopped).
 void PuertoSerie(int puerto, int llave)
 {
    if (puerto == PUERTO_VOX)
@@ -176,6 +181,8 @@ void PuertoSerie(int puerto, int llave)
    Latido("llave del transmisor");
    Aviso aviso = {};
    pthread_mutex_lock(&cerrojoPuerto);
+   while (parando)
+      pthread_cond_wait(&finParada, &cerrojoPuerto);
    PedirLlave(llave, &aviso);
    GuardianLlave(llave == TRUE && (ficheroSerie != -1 || puertoPerdido));
    pthread_mutex_unlock(&cerrojoPuerto);
@@ -208,6 +215,28 @@ int SoltarLlaveVencida(char *hecho, size_t largo)
    pthread_mutex_unlock(&cerrojoPuerto);
    Decir(aviso);
    return resultado;
+}
+
+int SoltarParaParada(char *hecho, size_t largo)
+{
+   Aviso aviso = {};
+   pthread_mutex_lock(&cerrojoPuerto);
+   parando = TRUE;
+   int soltado = PedirLlave(FALSE, &aviso);
+   if (soltado)
+      GuardianLlave(FALSE);
+   DescribirSuelta(soltado, hecho, largo);
+   pthread_mutex_unlock(&cerrojoPuerto);
+   Decir(aviso);
+   return soltado ? GUARDIAN_SOLTADO : GUARDIAN_FALLO;
+}
+
+void ReanudarTrasParada()
+{
+   pthread_mutex_lock(&cerrojoPuerto);
+   parando = FALSE;
+   pthread_cond_broadcast(&finParada);
+   pthread_mutex_unlock(&cerrojoPuerto);
 }
 
 void EliminarPuertoSerie()

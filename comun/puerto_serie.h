@@ -41,4 +41,12 @@ extern "C" void PuertoSerie(int puerto, int llave);
 // `hecho` ("RTS bajado en /dev/ttyS0", "no se pudo bajar RTS en ...").
 int SoltarLlaveVencida(char *hecho, size_t largo);
 
+// Before the process stops (a SoltarLlave for AtenderParada): releases the
+// transmitter, whatever the watchdog's state, and holds every keying
+// request off until ReanudarTrasParada; writes what it did into `hecho`.
+int SoltarParaParada(char *hecho, size_t largo);
+
+// The process has been continued: the requests held off go on.
+void ReanudarTrasParada();
+
 void EliminarPuertoSerie();

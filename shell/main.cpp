@@ -65,7 +65,7 @@ static void AbrirPtt()
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
    if (PuertoAbierto())
-      IniciarGuardian(SoltarLlaveVencida);
+      IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
 }
 
 // Step 21.

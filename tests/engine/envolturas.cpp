@@ -14,6 +14,7 @@
 #include <allegro.h>
 
 #include "comun/errores.h"
+#include "comun/parada.h"
 #include "comun/puerto_serie.h"
 #include "display/efectos.h"
 #include "display/tablero.h"
@@ -39,6 +40,7 @@ ENVOLTURA(MostrarPlugin);
 ENVOLTURA(EsperaActivaTeclado);
 ENVOLTURA(RutinaError);
 ENVOLTURA(MilisegundosMonotonos);
+ENVOLTURA(DetenerProceso);
 
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
@@ -215,6 +217,15 @@ void __wrap_MostrarVideo(int n)
 long long __wrap_MilisegundosMonotonos()
 {
    return msPrueba;
+}
+
+// The process's stop: an event, and whatever the test has happen while
+// stopped; the process goes on.
+void __wrap_DetenerProceso(int senal)
+{
+   AnotarEvento(std::string("parada:") + NombreParada(senal));
+   if (alDetenerProceso)
+      alDetenerProceso();
 }
 
 void __wrap_MostrarPlugin(int, unsigned char *, int, BITMAP *)

@@ -18,6 +18,7 @@ std::string eventos;
 long long msPrueba = 0;
 std::function<void()> alAvanzarReloj;
 std::function<void(int n)> alMostrarVideo;
+std::function<void()> alDetenerProceso;
 long long msAlEmpezar = -1;
 long long msAlParar = -1;
 long long msRtsArriba = -1;
@@ -74,6 +75,7 @@ void ReiniciarEstacionPrueba()
    msPrueba = 0;
    alAvanzarReloj = nullptr;
    alMostrarVideo = nullptr;
+   alDetenerProceso = nullptr;
    msAlEmpezar = msAlParar = msRtsArriba = msRtsAbajo = -1;
    bloquesPendientes.clear();
    teclaAlAcabarBloques = false;

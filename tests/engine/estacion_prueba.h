@@ -24,6 +24,7 @@ void IniciarEstacionPrueba();
 //   espera<s>     TX-RX wait
 //   voz:<name>    a voice started on the sample registered under <name>
 //   capt- / capt+ capture stopped / started
+//   parada:<sig>  the process stopped for a stop request (SIGTSTP...)
 extern std::string eventos;
 void AnotarEvento(const std::string &evento);
 // Takes the events written so far and clears them.
@@ -41,6 +42,9 @@ void AvanzarReloj(int ms);
 // Runs inside every status picture the engine shows (when set), after the
 // picture's event: a picture that hangs, say.
 extern std::function<void(int n)> alMostrarVideo;
+// Runs while the process is "stopped" for a stop request (DetenerProceso,
+// which stops nothing in the tests), after its event parada:<signal>.
+extern std::function<void()> alDetenerProceso;
 // msPrueba when the latest voice started, when it was stopped after being
 // started, and when RTS last went up and down.
 extern long long msAlEmpezar;

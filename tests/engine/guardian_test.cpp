@@ -2,13 +2,21 @@
 // serial device (COM1), the watchdog's looks taken by hand at chosen times
 // (as its thread takes them when they fall due), its words from stderr.
 #include <allegro.h>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sched.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "comun/guardian.h"
+#include "comun/parada.h"
 #include "comun/parametros.h"
 #include "comun/puerto_serie.h"
 #include "engine/buffers.h"
@@ -17,6 +25,7 @@
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"
 #include "motor_prueba.h"
+#include "platform/despertador.h"
 
 namespace {
 
@@ -207,6 +216,114 @@ TEST_F(Guardian, LaSueltaNoTocaUnaLlaveQueSigueViva)
    TomarEventos();
    EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);
    EXPECT_EQ(TomarEventos(), "");
+}
+
+std::string Parada(const std::string &senal, const std::string &hecho)
+{
+   return PREFIJO + "parada pedida \\(" + senal + "\\): " + hecho + "\n";
+}
+
+std::string Sigue(const std::string &segundos, bool liberado)
+{
+   return PREFIJO + "el programa sigue tras una parada de " + segundos + " s" +
+          (liberado ? "; el transmisor sigue liberado" : "") + "\n";
+}
+
+// A stop request while keyed (the watchdog's thread carries it out): the
+// transmitter released before the process stops as the signal asked, the
+// operator told; once continued, told how long it was stopped, and the
+// transmitter released until the next keying, which keys and is watched
+// again. A request that came in while stopping is done with.
+TEST_F(Guardian, UnaParadaSueltaAntesDeDetenerYSigueLiberadoHastaLaSiguienteLlave)
+{
+   int despertador = CrearDespertador();
+   InstalarParada(despertador);
+   for (int senal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+      std::string nombre = NombreParada(senal);
+      SCOPED_TRACE(nombre);
+      En(1000);
+      PuertoSerie(1, TRUE);
+      TomarEventos();
+      alDetenerProceso = [] {
+         En(msPrueba + 7400);
+         raise(SIGTSTP);
+      };
+      testing::internal::CaptureStderr();
+      AtenderParada(senal, SoltarParaParada, ReanudarTrasParada);
+      Latido("ciclo del repetidor");
+      std::string avisos = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(TomarEventos(), "RTS- parada:" + nombre);
+      EXPECT_TRUE(std::regex_match(avisos, std::regex(Parada(nombre, "RTS bajado en /dev/ttyS0") + Sigue("7", true))))
+         << avisos;
+      EXPECT_EQ(TomarParadaPedida(), 0);
+
+      En(msPrueba + 60000);
+      EXPECT_EQ(Revisar(), -1);
+      PuertoSerie(1, TRUE);
+      EXPECT_EQ(Revisar(), MS_LIMITE_GUARDIAN);
+      EXPECT_EQ(TomarEventos(), "RTS+");
+      PuertoSerie(1, FALSE);
+   }
+   QuitarParada();
+   close(despertador);
+}
+
+// A release the device refuses is told, and the stop goes ahead: the
+// operator asked for it, and a stopped process could not try again anyway.
+TEST_F(Guardian, UnaParadaConLaSueltaRechazadaSeDetieneIgualmente)
+{
+   PuertoSerie(1, TRUE);
+   TomarEventos();
+   guionIoctl = {EPERM};
+   alDetenerProceso = [] { En(msPrueba + 3000); };
+   testing::internal::CaptureStderr();
+   AtenderParada(SIGTSTP, SoltarParaParada, ReanudarTrasParada);
+   std::string avisos = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(TomarEventos(), "parada:SIGTSTP");
+   EXPECT_TRUE(std::regex_match(
+      avisos,
+      std::regex("Fallo al bajar RTS en /dev/ttyS0: " + std::string(strerror(EPERM)) + "\n" +
+                 Parada("SIGTSTP", "no se pudo bajar RTS en /dev/ttyS0; se detiene igualmente") + Sigue("3", false))))
+      << avisos;
+}
+
+// The state of thread `tid` of this process as /proc shows it ('R', 'S'...).
+char EstadoHilo(pid_t tid)
+{
+   std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+   std::string linea;
+   std::getline(stat, linea);
+   size_t fin = linea.rfind(')');
+   return (fin == std::string::npos || fin + 2 >= linea.size()) ? '?' : linea[fin + 2];
+}
+
+// A keying asked between the release and the continue (by the main thread,
+// before the process has stopped) waits for the continue: it never keys a
+// process that is stopping.
+TEST_F(Guardian, UnaLlaveDuranteLaParadaEsperaALaContinuacion)
+{
+   std::atomic<pid_t> tid{0};
+   std::atomic<bool> hecha{false};
+   std::thread llave;
+   std::string mientras;
+   alDetenerProceso = [&] {
+      llave = std::thread([&] {
+         tid = gettid();
+         PuertoSerie(1, TRUE);
+         hecha = true;
+      });
+      // Until the keying thread waits, or has keyed.
+      while (!hecha && (tid == 0 || EstadoHilo(tid) != 'S'))
+         sched_yield();
+      mientras = hecha ? TomarEventos() : eventos;
+   };
+   testing::internal::CaptureStderr();
+   AtenderParada(SIGTSTP, SoltarParaParada, ReanudarTrasParada);
+   llave.join();
+   testing::internal::GetCapturedStderr();
+   EXPECT_EQ(mientras, "RTS- parada:SIGTSTP");
+   EXPECT_EQ(TomarEventos(), "RTS- parada:SIGTSTP RTS+");
+   PuertoSerie(1, FALSE);
 }
 
 // The engine keyed, its heartbeats and a stall, the watchdog looking at every

@@ -538,6 +538,29 @@ void Brisalto::Senal(int senal)
    }
 }
 
+int Brisalto::EsperarParada(double segundos, double *cuando)
+{
+   double limite = Ahora() + segundos;
+   while (pid_ > 0 && estado_ < 0 && Ahora() < limite) {
+      int estado;
+      pid_t r = waitpid(pid_, &estado, WNOHANG | WUNTRACED);
+      if (r == pid_ && WIFSTOPPED(estado)) {
+         *cuando = Ahora();
+         Nota("stopped by signal " + std::to_string(WSTOPSIG(estado)));
+         return WSTOPSIG(estado);
+      }
+      if (r == pid_) {
+         estado_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+         Nota("exit status " + std::to_string(estado_));
+         return -1;
+      }
+      if (r != 0)
+         return -1;
+      Dormir(0.001);
+   }
+   return -1;
+}
+
 int Brisalto::EsperarFin(double segundos)
 {
    double limite = Ahora() + segundos;

@@ -121,6 +121,11 @@ public:
    pid_t Pid() const { return programa_; }  // the running program (-1 before Arrancar)
    bool Vivo();
    void Senal(int senal);
+   // Waits (looking every millisecond) for the program, a child of the
+   // test, to be stopped by a signal; returns that signal (SIGTSTP...), or
+   // -1 after `segundos` or once it has ended. *cuando gets the time it was
+   // seen stopped. Not for a run in the background of a terminal.
+   int EsperarParada(double segundos, double *cuando);
    // Exit status 0..255, 128 + signal if killed by one, -1 if it had to be
    // killed after `segundos`.
    int EsperarFin(double segundos);
