@@ -35,6 +35,7 @@ static locale_list keyboard_list()
 {
    static const locale_list list = {to_current_encoding("keyboard.dat"),
                                     to_current_encoding("_CFG"),
+                                    to_current_encoding("TEXT_CFG"),
                                     to_current_encoding("keyboard_name"),
                                     to_current_encoding("Error reading keyboard.dat"),
                                     to_current_encoding("Warning: current keyboard"),
@@ -51,6 +52,7 @@ static locale_list language_list()
 {
    static const locale_list list = {to_current_encoding("language.dat"),
                                     to_current_encoding("TEXT_CFG"),
+                                    nullptr,
                                     to_current_encoding("language_name"),
                                     to_current_encoding("Error reading language.dat"),
                                     to_current_encoding("Warning: current language"),

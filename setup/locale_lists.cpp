@@ -3,6 +3,7 @@
 #include "setup/alert_ok.h"
 #include "setup/help_line.h"
 #include "setup/texts.h"
+#include "setup/whole_datafile.h"
 
 static void append_entry(const locale_list &list, char *id, char *name)
 {
@@ -11,15 +12,21 @@ static void append_entry(const locale_list &list, char *id, char *name)
    (*list.count)++;
 }
 
-// The object's id when its name ends in the suffix (its first occurrence),
-// else nullptr.
-static char *entry_id(const char *object_name, const char *suffix)
+// Whether the first occurrence of the suffix in the name ends it.
+static bool ends_in(const char *object_name, const char *suffix)
 {
    const char *found = ustrstr(object_name, suffix);
-   if (!found || ugetc(found + ustrsize(suffix)))
+   return found && !ugetc(found + ustrsize(suffix));
+}
+
+// The object's id when its name ends in the list's suffix and is not one of
+// the other list's, else nullptr.
+static char *entry_id(const char *object_name, const locale_list &list)
+{
+   if (!ends_in(object_name, list.suffix) || (list.other_suffix && ends_in(object_name, list.other_suffix)))
       return nullptr;
    char *id = ustrdup(object_name);
-   usetat(id, ustrlen(object_name) - ustrlen(suffix), 0);
+   usetat(id, ustrlen(object_name) - ustrlen(list.suffix), 0);
    return id;
 }
 
@@ -47,25 +54,27 @@ static void read_entries(const locale_list &list, DATAFILE *dat, const char *pat
    ustrzcat(prefix, sizeof prefix, separator);
    for (DATAFILE *d = dat; d->type != DAT_END && *list.count < locale_list_room - 1; d++) {
       const char *object_name = get_datafile_property(d, DAT_NAME);
-      char *id = entry_id(object_name, list.suffix);
+      char *id = entry_id(object_name, list);
       if (id)
          append_entry(list, id, entry_name(prefix, object_name, list.name_key, id));
    }
 }
 
+// A file that cannot be read, or that lists nothing of its kind, is said.
 static void load_list(const locale_list &list)
 {
    char path[256];
    DATAFILE *dat = nullptr;
    if (find_allegro_resource(path, list.file, nullptr, nullptr, nullptr, nullptr, nullptr, sizeof path) == 0)
-      dat = load_datafile(path);
-   if (!dat) {
+      dat = load_whole_datafile(path);
+   if (dat) {
+      read_entries(list, dat, path);
+      unload_datafile(dat);
+   }
+   if (*list.count == 0) {
       help_line_reset();
       alert_ok(list.read_error, nullptr, nullptr);
-      return;
    }
-   read_entries(list, dat, path);
-   unload_datafile(dat);
 }
 
 static void swap_entries(const locale_list &list, int i, int j)

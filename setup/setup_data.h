@@ -20,7 +20,8 @@ DATAFILE *load_setup_data();
 
 // A datafile usable as setup data: a regular file (a FIFO or a device of
 // that name is refused at once, never waited on), whole, and starting with
-// a bitmap, a font, a palette, a MIDI tune and a sample. NULL otherwise.
+// a bitmap, a font, a palette, a MIDI tune and a sample; "#" the one
+// appended to the executable. NULL otherwise.
 DATAFILE *load_setup_file(const char *name);
 
 // The backdrop stretched over the screen's area of `target` (the screen or

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <utility>
 
 #include "setup/locale.h"
@@ -223,6 +224,60 @@ TEST_F(Locale, SaveAndExitWritesBothInSectionSystem)
    flush_config_file();
    pop_config_state();
    EXPECT_EQ("[system]\nkeyboard = DE\nlanguage = ES\n", read_file("allegro.cfg"));
+}
+
+}  // namespace
+
+namespace {
+
+// A keyboard.dat or language.dat cut short, or a FIFO of that name, is
+// reported like a missing one: never loaded, never waited on.
+TEST_F(Locale, ACutFileOrAFifoIsNotRead)
+{
+   const struct {
+      const char *name;
+      void (*make)();
+   } cases[] = {
+      {"cut in half",
+       [] {
+          make_datafile("keyboard.dat", keyboards);
+          std::filesystem::resize_file("keyboard.dat", std::filesystem::file_size("keyboard.dat") / 2);
+       }},
+      {"last bytes cut",
+       [] {
+          make_datafile("keyboard.dat", keyboards);
+          std::filesystem::resize_file("keyboard.dat", std::filesystem::file_size("keyboard.dat") - 4);
+       }},
+      {"fifo", [] { mkfifo("keyboard.dat", 0644); }},
+   };
+   for (const auto &c : cases) {
+      release_locale_lists();
+      std::filesystem::remove_all("keyboard.dat");
+      c.make();
+      make_datafile("language.dat", languages);
+      reset_alerts();
+      locale_action();
+      ASSERT_EQ(1u, shown_alerts.size()) << c.name;
+      EXPECT_EQ("Error reading keyboard.dat", shown_alerts[0].line1) << c.name;
+      EXPECT_EQ(0, keyboard_count) << c.name;
+      EXPECT_EQ(2, language_count) << c.name;
+   }
+}
+
+// The two files swapped: the language entries (whose names end in
+// "TEXT_CFG", so also in "_CFG") are no keyboard layouts, and the layouts
+// no languages; each file is then reported as unreadable.
+TEST_F(Locale, SwappedFilesGiveNoEntries)
+{
+   make_datafile("keyboard.dat", languages);
+   make_datafile("language.dat", keyboards);
+   EXPECT_EQ(ACTION_NONE, locale_action());
+   EXPECT_EQ(std::vector<std::string>{}, keyboard_list());
+   EXPECT_EQ(0, language_count);
+   ASSERT_EQ(2u, shown_alerts.size());
+   EXPECT_EQ("Error reading keyboard.dat", shown_alerts[0].line1);
+   EXPECT_EQ("Error reading language.dat", shown_alerts[1].line1);
+   EXPECT_EQ(0, opened_layers);
 }
 
 }  // namespace
