@@ -1,8 +1,11 @@
 #include "setup/main_menu.h"
 
-#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "setup/alert_ok.h"
+#include "setup/config_file.h"
+#include "setup/config_text.h"
 #include "setup/dialog_objects.h"
 #include "setup/driver_dialogs.h"
 #include "setup/help_line.h"
@@ -10,6 +13,7 @@
 #include "setup/locale.h"
 #include "setup/menu_layers.h"
 #include "setup/mouse.h"
+#include "setup/regular_file.h"
 #include "setup/sound_actions.h"
 #include "setup/sound_settings.h"
 #include "setup/texts.h"
@@ -53,44 +57,72 @@ void convert_dialogs()
    convert_dialog_texts(mouse_detect_dialog);
 }
 
-static const char *config_file_name()
-{
-   static const char *name = to_current_encoding("allegro.cfg");
-   return name;
-}
+// The allegro.cfg of this run, found at entry.
+static char config_path[1024];
 
-void read_settings()
+void read_settings(const char *path)
 {
-   set_config_file(config_file_name());
+   ustrzcpy(config_path, sizeof config_path, path);
+   std::string text;
+   read_config_file(config_path, &text);
+   set_config_data(text.data(), static_cast<int>(text.size()));
    read_sound_settings();
    read_locale_settings();
    build_driver_lists();
    start_working_configuration();
 }
 
-// The library reports a failed write of the whole file as EFAULT, a file
-// that cannot be opened with the system's reason.
 static void report_save_failure(int error)
 {
    static const char *heading = to_current_encoding("Error saving allegro.cfg:");
-   static const char *write_failed = to_current_encoding("could not write it (disk full?)");
+   static const char *not_regular = to_current_encoding("not a regular file");
    static const char *not_saved = to_current_encoding("The settings were not saved.");
    help_line_reset();
-   alert_ok(heading, error == EFAULT ? write_failed : ustrerror(error), not_saved);
+   alert_ok(heading, error == NOT_A_REGULAR_FILE ? not_regular : ustrerror(error), not_saved);
 }
 
-void save_settings()
+// What Save and Exit writes, in its order: the keys the settings give when
+// written into an empty configuration, section by section.
+static std::vector<config_key> keys_to_save()
 {
-   set_config_file(config_file_name());
+   set_config_data("", 0);
    write_locale_settings();
    write_mouse_settings();
    save_sound_settings();
    write_joystick_settings();
-   *allegro_errno = 0;
-   flush_config_file();
-   if (*allegro_errno != 0) {
+   std::vector<config_key> keys;
+   const char **sections = nullptr;
+   int section_count = list_config_sections(&sections);
+   for (int i = 0; i < section_count; i++) {
+      std::string section = sections[i];
+      if (section.size() >= 2 && section.front() == '[' && section.back() == ']')
+         section = section.substr(1, section.size() - 2);
+      const char **names = nullptr;
+      int count = list_config_entries(section.c_str(), &names);
+      for (int j = 0; j < count; j++)
+         keys.push_back({section, names[j], get_config_string(section.c_str(), names[j], "")});
+      if (names != nullptr)
+         free_config_entries(&names);
+   }
+   if (sections != nullptr)
+      free_config_entries(&sections);
+   return keys;
+}
+
+// The file as it is now, with the keys set, replaces it whole; the current
+// configuration holds that text afterwards.
+void save_settings()
+{
+   std::vector<config_key> keys = keys_to_save();
+   std::string text;
+   int error = read_config_file(config_path, &text);
+   text = set_config_keys(text, keys);
+   if (error == 0)
+      error = write_config_file(config_path, text);
+   set_config_data(text.data(), static_cast<int>(text.size()));
+   if (error != 0) {
       setup_status = 2;
-      report_save_failure(*allegro_errno);
+      report_save_failure(error);
    }
 }
 

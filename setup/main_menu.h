@@ -11,12 +11,14 @@ extern int setup_status;
 
 int main_menu_handler(int object);
 
-// The settings as allegro.cfg holds them, then the working configuration
-// in memory, where the sound test and autodetection find them.
-void read_settings();
+// The settings as this allegro.cfg holds them (none when it cannot be
+// read), then the working configuration in memory, where the sound test
+// and autodetection find them. Save and Exit writes to the same file.
+void read_settings(const char *path);
 
-// Save and Exit: writes the settings into allegro.cfg and checks that the
-// file was written; tells the operator when it was not.
+// Save and Exit: sets the settings' keys in allegro.cfg, each in its own
+// section, and replaces the file whole (config_file.h); tells the operator
+// when it was not saved, and why, and the utility's status is then 2.
 void save_settings();
 
 // Converts the texts of every built-in dialog of the utility to the current

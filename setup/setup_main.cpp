@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "setup/config_file.h"
 #include "setup/help_line.h"
 #include "setup/locale.h"
 #include "setup/main_menu.h"
@@ -47,7 +48,9 @@ int setup_main()
    help_line_start();
    setup_buffer = create_bitmap(SCREEN_W, SCREEN_H);
    install_int_ex(help_line_tick, HELP_LINE_PERIOD);
-   read_settings();
+   char config_path[1024];
+   find_config_file(config_path, sizeof config_path);
+   read_settings(config_path);
    convert_dialogs();
    setup_status = 0;
    open_menu_layer(main_menu, main_menu_handler, false);

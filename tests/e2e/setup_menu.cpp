@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -261,20 +264,22 @@ namespace {
 // Whether `text` stands centred on the screen in one colour, as the
 // library's alert writes its lines (in its 8x8 font, whose glyphs the
 // setup font shares).
+// A stretch of one colour is no text: the text's colour must cover its
+// glyphs and leave most of the band around them.
 bool CentredText(const Imagen &image, const std::string &text)
 {
    int width = 8 * static_cast<int>(text.size());
    int x0 = (image.ancho - width) / 2;
    for (int y = 0; y + 8 <= image.alto; y++)
       for (int x = x0 - 2; x <= x0 + 2; x++) {
-         std::set<uint32_t> colours;
+         std::map<uint32_t, int> colours;
          for (int j = 0; j < 8; j++)
             for (int i = 0; i < width; i++)
-               colours.insert(image.En(x + i, y + j));
+               colours[image.En(x + i, y + j)]++;
          if (colours.size() > 4)
             continue;
-         for (uint32_t colour : colours)
-            if (TextoEn(image, text, x, y, colour) > 0.99)
+         for (const auto &[colour, count] : colours)
+            if (count < width * 8 / 2 && TextoEn(image, text, x, y, colour) > 0.99)
                return true;
       }
    return false;
@@ -292,6 +297,13 @@ TEST(Failures, NoSetupDataIsReportedWithStatusOne)
    Imagen dialog = b.Captura("dialogo_video");
    b.Teclas("ctrl+a");
    ASSERT_TRUE(b.EsperarPantalla(640, 480, 30, &dialog)) << b.Stderr();
+   // The library's pointer starts at the window's centre, over "OK": to the
+   // corner with the X pointer.
+   Rect zone = b.Zona();
+   std::system(("xdotool mousemove " + std::to_string(zone.x + zone.ancho - 1) + " " +
+                std::to_string(zone.y + zone.alto - 1) + " >/dev/null 2>&1")
+                  .c_str());
+   Dormir(0.3);
    Imagen alert = b.Captura("alert");
    EXPECT_TRUE(CentredText(alert, "Error loading setup.dat"));
    EXPECT_TRUE(CentredText(alert, "OK"));
@@ -299,8 +311,8 @@ TEST(Failures, NoSetupDataIsReportedWithStatusOne)
    EXPECT_EQ(1, b.EsperarFin(30));
 }
 
-// allegro.cfg cannot be written (it has become a full device): Save and
-// Exit says so, and the program ends with status 2.
+// allegro.cfg cannot be written (it has become a link to a device): Save
+// and Exit says so, and the program ends with status 2.
 TEST(Failures, UnwritableAllegroCfgIsReported)
 {
    Brisalto b("setup_unwritable");
@@ -312,10 +324,39 @@ TEST(Failures, UnwritableAllegroCfgIsReported)
    Dormir(1.0);
    Imagen alert = b.Captura("alert");
    EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
-   EXPECT_TRUE(CentredText(alert, "could not write it (disk full?)"));
+   EXPECT_TRUE(CentredText(alert, "not a regular file"));
    EXPECT_TRUE(CentredText(alert, "The settings were not saved."));
    b.Teclas("Return");
    EXPECT_EQ(2, b.EsperarFin(30));
+}
+
+// allegro.cfg becomes a FIFO while the utility runs: Save and Exit says at
+// once that it is not a regular file; Return ends the program with status
+// 2, and so does SIGTERM with its own status (the FIFO never waited on,
+// on the way out either). The FIFO is left as it was.
+TEST(Failures, AFifoAllegroCfgIsRefusedAndNeverWaitedOn)
+{
+   for (bool ok : {true, false}) {
+      Brisalto b(ok ? "setup_fifo_ok" : "setup_fifo_sigterm");
+      SetupEntry entry;
+      ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
+      std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
+      ASSERT_EQ(0, mkfifo((b.Trabajo() + "/allegro.cfg").c_str(), 0644));
+      b.Teclas(MainMenuKeys(7));
+      Dormir(1.0);
+      Imagen alert = b.Captura("alert");
+      EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
+      EXPECT_TRUE(CentredText(alert, "not a regular file"));
+      EXPECT_TRUE(CentredText(alert, "The settings were not saved."));
+      if (ok) {
+         b.Teclas("Return");
+         EXPECT_EQ(2, b.EsperarFin(10));
+      } else {
+         b.Senal(SIGTERM);
+         EXPECT_EQ(128 + SIGTERM, b.EsperarFin(10));
+      }
+      EXPECT_TRUE(std::filesystem::is_fifo(b.Trabajo() + "/allegro.cfg"));
+   }
 }
 
 }  // namespace

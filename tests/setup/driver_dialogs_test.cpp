@@ -43,7 +43,7 @@ protected:
       reset_alerts();
       write_file("allegro.cfg", "[sound]\ndigi_card = SIMU\nsound_bits = 8\nsound_freq = 22050\n"
                                 "oss_driver = /dev/dsp1\nflip_pan = 1\n");
-      read_settings();
+      read_settings("allegro.cfg");
    }
    void TearDown() override
    {

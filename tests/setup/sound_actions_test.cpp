@@ -103,7 +103,7 @@ protected:
 TEST_F(SoundActions, AutodetectionOnTheSimulatedStation)
 {
    TestDrivers drivers({simulated_station(true)});
-   read_settings();
+   read_settings("allegro.cfg");
    EXPECT_EQ(ACTION_REDRAW, autodetect_action());
    ASSERT_EQ(1u, shown_alerts.size());
    EXPECT_EQ("- detected hardware -", shown_alerts[0].line1);
@@ -125,7 +125,7 @@ TEST_F(SoundActions, AutodetectionOnTheSimulatedStation)
 TEST_F(SoundActions, FailedAutodetectionLeavesEverySettingEmpty)
 {
    TestDrivers drivers({failing_driver()});
-   read_settings();
+   read_settings("allegro.cfg");
    EXPECT_EQ(ACTION_REDRAW, autodetect_action());
    ASSERT_EQ(1u, shown_alerts.size());
    EXPECT_EQ("Unable to autodetect!", shown_alerts[0].line1);
@@ -143,7 +143,7 @@ TEST_F(SoundActions, FailedTestChangesNothing)
 {
    TestDrivers drivers({failing_driver()});
    write_file("allegro.cfg", "[sound]\ndigi_volume = 200\n");
-   read_settings();
+   read_settings("allegro.cfg");
    EXPECT_EQ(ACTION_REDRAW, test_action());
    ASSERT_EQ(1u, shown_alerts.size());
    EXPECT_EQ("Sound initialization failed!", shown_alerts[0].line1);
@@ -166,7 +166,7 @@ int peak(const AudioWav &wav, int channel)
 TEST_F(SoundActions, LeftAndRightOnTheSimulatedStation)
 {
    TestDrivers drivers({simulated_station(false)});
-   read_settings();
+   read_settings("allegro.cfg");
    AudioWav left = played_by(1);
    EXPECT_EQ(test_dialog, menu_layers[1].dialog);
    EXPECT_EQ(0u, std::string(digital_test_line).find("Driver: Simulated station        Description: "))

@@ -139,7 +139,7 @@ static std::string Clave(const std::string &linea)
    return clave;
 }
 
-void Brisalto::Cfg()
+void Brisalto::Cfg(const std::string &dir)
 {
    std::vector<std::string> lineas = {"digi_card = SIMU", "sim_input = " + entrada_,
                                       "sim_output = " + artefactos_ + "/salida.wav"};
@@ -149,7 +149,7 @@ void Brisalto::Cfg()
                    lineas.end());
       lineas.push_back(extra);
    }
-   std::ofstream f(trabajo_ + "/allegro.cfg");
+   std::ofstream f(dir + "/allegro.cfg");
    f << "[sound]\n";
    for (const std::string &linea : lineas)
       f << linea << "\n";
@@ -198,8 +198,11 @@ static void Ejecutar(const std::vector<std::string> &args, const std::string &tr
 
 void Brisalto::Arrancar(const std::vector<std::string> &argumentos)
 {
-   Cfg();
-   std::string programa = trabajo_ + "/brisalto";
+   std::string dir = dirPrograma.empty() ? trabajo_ : dirPrograma;
+   fs::create_directories(dir);
+   if (escribirCfg)
+      Cfg(dir);
+   std::string programa = dir + "/brisalto";
    fs::copy_file(DirEjecucion() + "/brisalto", programa, fs::copy_options::overwrite_existing);
    std::string asan = "verify_asan_link_order=0";
    if (const char *previo = getenv("ASAN_OPTIONS"))

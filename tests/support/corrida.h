@@ -69,6 +69,11 @@ public:
    // More lines for [sound] of allegro.cfg; one with the key of a default
    // line (digi_card, sim_input, sim_output) replaces it.
    std::vector<std::string> cfgExtra;
+   // Where the executable and allegro.cfg go; empty: the working directory.
+   std::string dirPrograma;
+   // false: the allegro.cfg already there is left as it is (a run after
+   // one that saved it).
+   bool escribirCfg = true;
    // stdout a pipe whose reader has gone (as `| head -1` leaves it) instead
    // of stdout.txt.
    bool stdoutCerrado = false;
@@ -81,7 +86,8 @@ public:
    // leader, holds its foreground and hands it over on PrimerPlano.
    bool terminalDeFondo = false;
 
-   // Writes allegro.cfg, copies the executable and starts it.
+   // Writes allegro.cfg, copies the executable beside it and starts it in
+   // the working directory.
    void Arrancar(const std::vector<std::string> &argumentos = {});
 
    // --- driving, in the coordinates of the program's screen ---
@@ -143,7 +149,7 @@ public:
 
 private:
    bool Xdotool(const std::vector<std::string> &argumentos, std::string *salida = nullptr);
-   void Cfg();
+   void Cfg(const std::string &dir);
    void ArrancarEnTerminal(const std::vector<std::string> &args, const std::string &asan);
    void Matar();
 
