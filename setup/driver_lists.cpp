@@ -1,7 +1,6 @@
 #include "setup/driver_lists.h"
 
-// The system driver's own list when it offers one, the library's otherwise.
-static _DRIVER_INFO *system_or_library(_DRIVER_INFO *(*own)(), _DRIVER_INFO *library)
+_DRIVER_INFO *system_or_library(_DRIVER_INFO *(*own)(), _DRIVER_INFO *library)
 {
    _DRIVER_INFO *list = own ? own() : nullptr;
    return list ? list : library;

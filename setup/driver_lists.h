@@ -1,9 +1,13 @@
-// The library's lists of input drivers, as the running system offers them.
+// The library's lists of drivers, as the running system offers them.
 #pragma once
 
 #include <allegro.h>
 
 #include "setup/texts.h"
+
+// The system driver's own list when it offers one (`own` is there and
+// gives a list), the library's otherwise.
+_DRIVER_INFO *system_or_library(_DRIVER_INFO *(*own)(), _DRIVER_INFO *library);
 
 // The system driver's own joystick drivers when it has a list, the
 // library's otherwise; count is the number of entries with a driver.

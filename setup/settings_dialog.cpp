@@ -83,6 +83,8 @@ static void file_selector_title(const char *description, char *title, int size)
    ustrzncpy(title, size, description, cut);
 }
 
+// The library's file selector at its own size (-1, -1; 0, 0 would stretch
+// it over the whole screen).
 static void select_file(sound_setting *setting)
 {
    help_line_reset();
@@ -90,7 +92,7 @@ static void select_file(sound_setting *setting)
    file_selector_title(setting->description, title, sizeof title);
    char path[SETTING_VALUE_SIZE];
    ustrzcpy(path, sizeof path, setting->remembered_path);
-   if (file_select_ex(title, path, setting->extensions, sizeof path, 0, 0)) {
+   if (file_select_ex(title, path, setting->extensions, sizeof path, -1, -1)) {
       ustrzcpy(setting->value, SETTING_VALUE_SIZE, path);
       ustrzcpy(setting->remembered_path, SETTING_VALUE_SIZE, path);
    }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "setup/driver_lists.h"
 #include "setup/texts.h"
 
 #define SETTING(name, kind, default_value, label, extensions, description)            \
@@ -216,8 +217,8 @@ void build_driver_lists()
    find_sound_setting("digi_card")->detected_source = &digi_card;
    find_sound_setting("midi_card")->detected_source = &midi_card;
    find_sound_setting("quality")->detected_source = &_sound_hq;
-   _DRIVER_INFO *digital = system_driver->digi_drivers ? system_driver->digi_drivers() : _digi_driver_list;
-   _DRIVER_INFO *midi = system_driver->midi_drivers ? system_driver->midi_drivers() : _midi_driver_list;
+   _DRIVER_INFO *digital = system_or_library(system_driver->digi_drivers, _digi_driver_list);
+   _DRIVER_INFO *midi = system_or_library(system_driver->midi_drivers, _midi_driver_list);
    build_list<DIGI_DRIVER>(digital_drivers, digital_autodetect, digital, known_digital, 4);
    build_list<MIDI_DRIVER>(midi_drivers, midi_autodetect, midi, known_midi, 3);
 }

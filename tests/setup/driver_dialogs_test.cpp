@@ -22,11 +22,14 @@ ENVOLTURA(file_select_ex);
 // The library's file selector, replaced through --wrap: records how it was
 // opened and "chooses" chosen_file (or is cancelled when that is empty).
 static std::string selector_title, selector_start, selector_extensions, chosen_file;
-extern "C" int __wrap_file_select_ex(const char *message, char *path, const char *ext, int size, int, int)
+static int selector_width, selector_height;
+extern "C" int __wrap_file_select_ex(const char *message, char *path, const char *ext, int size, int w, int h)
 {
    selector_title = message;
    selector_start = path;
    selector_extensions = ext;
+   selector_width = w;
+   selector_height = h;
    if (chosen_file.empty())
       return 0;
    ustrzcpy(path, size, chosen_file.c_str());
@@ -357,6 +360,9 @@ TEST_F(DriverDialogs, FileBoxClearsAndOffersTheSelector)
       EXPECT_EQ("MIDI patch set", selector_title);
       EXPECT_EQ("/opt/patches.dat", selector_start);
       EXPECT_EQ("CFG;DAT", selector_extensions);
+      // The library's own size, not one stretched over the whole screen.
+      EXPECT_EQ(-1, selector_width);
+      EXPECT_EQ(-1, selector_height);
       EXPECT_STREQ("/opt/default.cfg", patches->value);
       EXPECT_STREQ("/opt/default.cfg", patches->remembered_path);
       EXPECT_TRUE(box->flags & D_SELECTED);
@@ -371,6 +377,39 @@ TEST_F(DriverDialogs, FileBoxClearsAndOffersTheSelector)
       file_toggle_proc(MSG_END, box, 0);
       EXPECT_EQ(nullptr, patches->remembered_path);
    }
+}
+
+// ---- a system driver without lists of its own ------------------------------
+
+static _DRIVER_INFO *no_list()
+{
+   return nullptr;
+}
+
+// A system driver whose list routines give none: the library's own lists,
+// as for the joystick and mouse.
+TEST_F(DriverDialogs, WithoutTheSystemsListsTheLibrarysAreTaken)
+{
+   _DRIVER_INFO *(*saved_digital)() = system_driver->digi_drivers;
+   _DRIVER_INFO *(*saved_midi)() = system_driver->midi_drivers;
+   system_driver->digi_drivers = no_list;
+   system_driver->midi_drivers = no_list;
+   build_driver_lists();
+   system_driver->digi_drivers = saved_digital;
+   system_driver->midi_drivers = saved_midi;
+   const struct {
+      const char *name;
+      const driver_choice *list;
+      const _DRIVER_INFO *library;
+   } families[] = {{"digital", digital_drivers, _digi_driver_list}, {"midi", midi_drivers, _midi_driver_list}};
+   for (const auto &f : families) {
+      int n = 1;
+      for (const _DRIVER_INFO *i = f.library; i->driver != nullptr && i->id != 0; i++, n++)
+         EXPECT_EQ(i->id, f.list[n].id) << f.name << " entry " << n;
+      EXPECT_EQ(n + 1, driver_list_length(f.list)) << f.name;
+      EXPECT_EQ(0, f.list[n].id) << f.name;
+   }
+   build_driver_lists();
 }
 
 }  // namespace
