@@ -18,6 +18,12 @@ int EnteroSonido(const char *clave, int porDefecto)
    return get_config_int("sound", clave, porDefecto);
 }
 
+int FrecuenciaSonido(int porDefecto)
+{
+   int frecuencia = EnteroSonido("sound_freq", porDefecto);
+   return frecuencia > 0 ? frecuencia : porDefecto;
+}
+
 std::string RutaAbsoluta(const std::string &ruta)
 {
    if (ruta.empty() || ruta[0] == '/')

@@ -266,7 +266,7 @@ static int IniciarSalidaAlsa(int voces)
    PeticionPcm p = {SND_PCM_STREAM_PLAYBACK,
                     SND_PCM_FORMAT_S16_LE,
                     EnteroSonido("sound_stereo", 1) ? 2 : 1,
-                    (unsigned)EnteroSonido("sound_freq", 44100),
+                    (unsigned)FrecuenciaSonido(44100),
                     false,
                     0};
    p.periodo = p.frecuencia / PERIODOS_POR_SEGUNDO_ALSA;

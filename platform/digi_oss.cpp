@@ -229,7 +229,7 @@ static int IniciarSalidaOss(int voces)
 {
    rutaOss = RutaDispositivoOss();
    canalesSalidaOss = EnteroSonido("sound_stereo", 1) ? 2 : 1;
-   frecuenciaSalidaOss = EnteroSonido("sound_freq", 44100);
+   frecuenciaSalidaOss = FrecuenciaSonido(44100);
    fdSalida = AbrirFdSalida();
    if (fdSalida < 0)
       return RechazarInstalacion("OSS: no se puede abrir " + rutaOss);

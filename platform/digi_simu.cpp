@@ -252,7 +252,7 @@ static int AbrirSalida()
 
 static void LeerFormatoSalida()
 {
-   frecuenciaSalida = EnteroSonido("sound_freq", 22050);
+   frecuenciaSalida = FrecuenciaSonido(22050);
    if (frecuenciaSalida < 4000 || frecuenciaSalida > 96000)
       frecuenciaSalida = 22050;
    bitsSalida = EnteroSonido("sound_bits", 16) == 8 ? 8 : 16;

@@ -1,6 +1,7 @@
 // Save and Exit as the next start sees it: the setup utility of the real
 // program saves into the allegro.cfg the program reads, with the program
-// in another directory than the one it is started from.
+// in another directory than the one it is started from; a save with no
+// rate chosen gives the next start on ALSA the card's default rate.
 #include "tests/support/corrida.h"
 #include "tests/support/pantalla.h"
 #include "tests/support/setup_run.h"
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using namespace e2e;
@@ -81,6 +83,71 @@ TEST(SetupSave, TheProgramReadsWhereTheUtilityWrites)
    next.Senal(SIGTERM);
    EXPECT_EQ(0, next.EsperarFin(20)) << next.Stderr();
    EXPECT_TRUE(fs::exists(output)) << "the simulated station did not play\n" << next.Stderr();
+}
+
+// The card with a clock of the platform tests, as ALSA device "tarjeta":
+// it records how each stream was set up.
+void ConfigureCard(Brisalto &b, const std::string &directory)
+{
+   std::ofstream f(directory + "/asound.conf");
+   f << "</usr/share/alsa/alsa.conf>\n"
+     << "pcm_type.reloj { lib \"" << BRISALTO_TARJETA_RELOJ << "\" }\n"
+     << "pcm.tarjeta { type reloj infile \"/dev/null\" file \"" << directory << "/tarjeta.raw\" parametros \""
+     << directory << "/parametros.txt\" }\n";
+   b.entorno.push_back({"ALSA_CONFIG_PATH", directory + "/asound.conf"});
+}
+
+// The card's playback set-ups: rate, period and buffer in frames.
+std::vector<std::vector<long>> PlaybackSetups(const std::string &directory)
+{
+   std::vector<std::vector<long>> setups;
+   std::istringstream lines(LeerFichero(directory + "/parametros.txt"));
+   std::string stream;
+   long rate, period, buffer;
+   while (lines >> stream >> rate >> period >> buffer)
+      if (stream == "playback")
+         setups.push_back({rate, period, buffer});
+   return setups;
+}
+
+// ALSA chosen, no rate ever chosen: Save and Exit writes sound_freq = -1,
+// the library's "default". The next start on ALSA opens the card at the
+// default 44100 Hz with 10 ms periods, not at the highest rate the card
+// has with a period of a third of a second.
+TEST(SetupSave, NoRateChosenGivesAlsaItsDefault)
+{
+   Brisalto b("setup_save_alsa");
+   ConfigureCard(b, b.Artefactos());
+   b.cfgExtra = {"digi_card = ALSA", "alsa_device = tarjeta"};
+   b.Copiar("datos.dat");
+   b.Copiar("setup.dat");
+   b.Arrancar();
+   SetupEntry entry;
+   ASSERT_TRUE(EnterSetup(b, {320, 200, true}, &entry)) << b.Stderr();
+   b.Teclas(MainMenuKeys(7));
+   ASSERT_EQ(0, b.EsperarFin(30)) << b.Stderr();
+   ASSERT_EQ("-1", Saved(b.Texto("allegro.cfg"), "sound", "sound_freq"));
+   fs::remove(b.Artefactos() + "/parametros.txt");
+
+   Brisalto next("setup_save_alsa_next");
+   ConfigureCard(next, b.Artefactos());
+   next.dirPrograma = b.Trabajo();
+   next.escribirCfg = false;
+   next.Copiar("datos.dat");
+   next.entorno.push_back({"DISPLAY", ""});
+   next.Arrancar({"x"});
+   for (int i = 0; i < 100 && PlaybackSetups(b.Artefactos()).empty(); i++)
+      Dormir(0.1);
+   next.Senal(SIGTERM);
+   EXPECT_EQ(0, next.EsperarFin(20)) << next.Stderr();
+   EXPECT_EQ(std::string::npos, next.Stderr().find("ALSA:")) << next.Stderr();
+   std::vector<std::vector<long>> setups = PlaybackSetups(b.Artefactos());
+   ASSERT_FALSE(setups.empty()) << "the card was never set up for playback\n" << next.Stderr();
+   for (const std::vector<long> &s : setups) {
+      EXPECT_EQ(44100, s[0]);
+      EXPECT_EQ(441, s[1]);
+      EXPECT_LE(s[2], 441 * 8);
+   }
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(Oss, LaReproduccionLlegaAlDispositivoAlNivelJusto)
       const char *claves;
       int frecuencia, canales, pico;
    } casos[] = {
-      {"", 44100, 2, 16383},  // default; a centred voice is at half scale on each channel
+      {"", 44100, 2, 16383},                   // default; a centred voice is at half scale on each channel
+      {"sound_freq = -1\n", 44100, 2, 16383},  // the setup utility's "default"
       {"sound_freq = 22050\nsound_stereo = 0\n", 22050, 1, 32767},  // left + right, clipped
    };
    EscribirFichero(dir->Ruta("entrada.raw"), Ruido(1000, 1));

@@ -12,16 +12,21 @@
  * While the file named by `falla` exists the card is unplugged: transfers
  * fail with EIO and the card cannot be opened (ENODEV). While the file named
  * by `parada` exists its clock stands still. A full capture buffer or an
- * empty playback one stops the card where it is, without an xrun.
+ * empty playback one stops the card where it is, without an xrun. The file
+ * named by `parametros` gets a line for every set-up of the card: the
+ * stream ("playback" or "capture"), the rate, the period and the buffer in
+ * frames.
  *
  *   pcm_type.reloj { lib "/path/to/libbrisalto_tarjeta_reloj.so" }
  *   pcm.dsp0 { type reloj  infile "in.raw"  file "out.raw"
- *              falla "desenchufada"  parada "parada"  frecuencia 48000 }
+ *              falla "desenchufada"  parada "parada"  frecuencia 48000
+ *              parametros "hw.txt" }
  */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/timerfd.h>
@@ -36,6 +41,7 @@ typedef struct {
    char *falla;
    char *parada;
    long frecuencia; /* the only rate it takes; 0: any of 4000..48000 */
+   char *parametros;
    int marchando;
    double posicion;       /* frames moved since prepare */
    struct timespec visto; /* when posicion was last brought up to date */
@@ -145,6 +151,19 @@ static int Eventos(snd_pcm_ioplug_t *io, struct pollfd *pfd, unsigned int nfds, 
    return 0;
 }
 
+static int Parametros(snd_pcm_ioplug_t *io, snd_pcm_hw_params_t *params)
+{
+   (void)params;
+   Tarjeta *t = io->private_data;
+   FILE *f = t->parametros != NULL ? fopen(t->parametros, "a") : NULL;
+   if (f != NULL) {
+      fprintf(f, "%s %u %lu %lu\n", io->stream == SND_PCM_STREAM_PLAYBACK ? "playback" : "capture", io->rate,
+              (unsigned long)io->period_size, (unsigned long)io->buffer_size);
+      fclose(f);
+   }
+   return 0;
+}
+
 static void Liberar(Tarjeta *t)
 {
    if (t->io.poll_fd >= 0)
@@ -153,6 +172,7 @@ static void Liberar(Tarjeta *t)
       close(t->datos);
    free(t->falla);
    free(t->parada);
+   free(t->parametros);
    free(t);
 }
 
@@ -170,6 +190,7 @@ static const snd_pcm_ioplug_callback_t llamadas = {
    .close = Cerrar,
    .prepare = Preparar,
    .poll_revents = Eventos,
+   .hw_params = Parametros,
 };
 
 static int Limitar(snd_pcm_ioplug_t *io)
@@ -219,6 +240,7 @@ static int LeerConfiguracion(snd_config_t *conf, char **infile, char **file, Tar
                 : strcmp(id, "falla") == 0      ? Texto(n, &t->falla)
                 : strcmp(id, "parada") == 0     ? Texto(n, &t->parada)
                 : strcmp(id, "frecuencia") == 0 ? snd_config_get_integer(n, &t->frecuencia)
+                : strcmp(id, "parametros") == 0 ? Texto(n, &t->parametros)
                                                 : -EINVAL;
       if (err < 0) {
          SNDERR("reloj: %s", id);
