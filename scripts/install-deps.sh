@@ -7,7 +7,7 @@ set -eu
 packages=(
   build-essential cmake pkg-config
   liballegro4-dev allegro4-doc libasound2-dev alsa-oss
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libpng-dev
   espeak-ng sox
   clang-format
   xvfb xdotool x11-apps x11-utils imagemagick

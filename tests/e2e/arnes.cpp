@@ -164,6 +164,41 @@ TEST_F(Arnes, SerieFalsaPuedeResponderTardeAUnaPeticionRts)
    EXPECT_GE(pulsos[0].baja - pulsos[0].sube, 0.5);
 }
 
+// With a process to stop, the held request stops it as it comes, logged
+// right after the request; with no request held, nothing is stopped.
+TEST_F(Arnes, SerieFalsaParaUnProcesoEnLaPeticionRetenida)
+{
+   for (bool retenida : {true, false}) {
+      SCOPED_TRACE(retenida ? "held" : "not held");
+      pid_t dormido = fork();
+      if (dormido == 0) {
+         pause();
+         _exit(0);
+      }
+      std::string pid = std::to_string(dormido);
+      std::vector<std::pair<const char *, const char *>> ajustes = {{"BRISALTO_SERIE_PARAR", pid.c_str()}};
+      if (retenida)
+         ajustes.push_back({"BRISALTO_SERIE_RETARDO_RTS", "2:300"});
+      auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_parar.txt", ajustes);
+      EXPECT_EQ(EstadoProceso(dormido) == 'T', retenida);
+      kill(dormido, SIGKILL);
+      kill(dormido, SIGCONT);
+      waitpid(dormido, nullptr, 0);
+      std::vector<std::string> vistos;
+      for (const auto &e : ev)
+         vistos.push_back(e.tipo == "rts" ? e.tipo + " " + std::to_string(e.valor) : e.tipo);
+      std::vector<std::string> esperados = {"open", "rts 0", "rts 1", "rts 0", "close", "open", "close"};
+      if (retenida)
+         esperados.insert(esperados.begin() + 3, "sigstop");
+      ASSERT_EQ(vistos, esperados);
+      if (retenida) {
+         EXPECT_EQ(ev[3].resto, " pid=" + pid);
+         EXPECT_LT(ev[3].t - ev[2].t, 0.05) << "stopped as the request came";
+         EXPECT_GE(ev[4].t - ev[2].t, 0.3) << "then held";
+      }
+   }
+}
+
 TEST_F(Arnes, WavIdaYVuelta)
 {
    Entrada e;

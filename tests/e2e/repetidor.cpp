@@ -214,6 +214,7 @@ TEST_F(Repetidor, CadaRecepcionSeRetransmiteTrasElRetardoPtt)
    ConTrozos();
    ASSERT_GE(r->pulsos.size(), 4u);
    const auto &bytes = r->entrada.Bytes();
+   const Ventana ptt = VentanaEsperaPtt(kEsperaPtt);
    for (size_t i = 0; i < 3; i++) {
       SCOPED_TRACE("reception " + std::to_string(i));
       const Trozo &t = r->trozos[i];
@@ -226,7 +227,8 @@ TEST_F(Repetidor, CadaRecepcionSeRetransmiteTrasElRetardoPtt)
       std::vector<uint8_t> grabado(bytes.begin() + t.inicio, bytes.begin() + fin);
       Aire::Hallado h = r->aire.Buscar(MuestrasDeBytes(grabado), kRadio, p.sube, p.sube + 1.5);
       EXPECT_GT(h.correlacion, 0.9);
-      EXPECT_NEAR(h.t - p.sube, kEsperaPtt, 0.05);
+      EXPECT_GE(h.t - p.sube, ptt.desde);
+      EXPECT_LE(h.t - p.sube, ptt.hasta);
       EXPECT_LT(r->aire.Pico(p.sube, p.sube + kEsperaPtt - 0.02), 0.02) << "audio inside the PTT delay";
       // Released after the audio.
       double finAudio = h.t + static_cast<double>(grabado.size()) / kRadio;
@@ -259,7 +261,10 @@ TEST_F(Repetidor, LaBalizaDiceLosDosAvisosYLaCuenta)
       desde = fin - 0.02;
       hasta = fin + 0.3;
    }
-   EXPECT_NEAR(r->aire.PrimerSonido(p.sube, p.baja, 0.02) - p.sube, kEsperaPtt, 0.06);
+   const Ventana ptt = VentanaEsperaPtt(kEsperaPtt);
+   double primerSonido = r->aire.PrimerSonido(p.sube, p.baja, 0.02) - p.sube;
+   EXPECT_GE(primerSonido, ptt.desde);
+   EXPECT_LE(primerSonido, ptt.hasta);
    EXPECT_GE(p.baja, fin - 0.06);
    EXPECT_LE(p.baja, fin + 0.35);
 }

@@ -16,13 +16,15 @@
 //     end picture, drawn before the release, hangs. The watchdog has to lower
 //     RTS itself, 5 s after the program last answered, and say so on stderr;
 //     once the display is back the program goes on and says so too.
-//   - "vigilante_tecleo": the server stops as soon as the playback keys the
-//     transmitter (its "rts 1" in serie.txt), so the transmit picture itself
-//     hangs, before the PTT delay and the playback. The fake serial line
-//     answers that keying 0.3 s late, so the stop and the X thread's wait on
-//     the stopped server both come before the program draws: a drawing
-//     already under way when the server stops goes through, and the hang
-//     would move to the end picture.
+//   - "vigilante_tecleo": the server stops as the playback keys the
+//     transmitter, so the transmit picture itself hangs, before the PTT
+//     delay and the playback. The fake serial line stops it at that keying
+//     itself (BRISALTO_SERIE_PARAR; "sigstop" in serie.txt right after the
+//     "rts 1"), however late the test would see it on a busy machine, and
+//     answers the keying 0.3 s late, so the X thread's wait on the stopped
+//     server comes before the program draws: a drawing already under way
+//     when the server stops goes through, and the hang would move to the end
+//     picture.
 //   - "vigilante_normal": nothing stops; the run is what it always was, with
 //     no word of the watchdog.
 //   - "vigilante_portada": the title screen on the keyed transmitter. The
@@ -77,8 +79,8 @@ constexpr double kAntes = 0.2;
 // within 5 + 1 s of that; the rest is margin.
 constexpr double kParada = 13;
 // How long the serial line holds the playback's keying when the display is to
-// hang from it: the test stops the display as soon as it sees RTS rise, and
-// the library's X thread runs into the stopped server, all before the program
+// hang from it: the line stops the display as the keying comes, and the
+// library's X thread runs into the stopped server, all before the program
 // goes on to draw the transmit picture.
 constexpr double kRetencion = 0.3;
 // The title's keying to the stop: past the PTT delay, inside the fade that
@@ -273,13 +275,17 @@ Resultado *Atascar(Resultado *r, const Eleccion &eleccion, bool alTeclear, doubl
       r->tecleo = b.EsperarRts(1, 1, kBaliza + 15);
       if (r->tecleo < 0)
          return;
-      if (!alTeclear) {
+      b.Nota("keying seen");
+      if (alTeclear) {
+         double detenido = b.EsperarSerie("sigstop", 0, 1, 1);
+         if (detenido < 0 || !x.Adoptar(detenido))
+            return;
+      } else {
          r->emision = observador.EsperarPrimera("estado4", r->tecleo - 0.1, 2);
-         if (r->emision < 0)
+         b.Nota("transmit picture seen");
+         if (r->emision < 0 || !x.Parar())
             return;
       }
-      if (!x.Parar())
-         return;
       b.Nota("X server stopped (SIGSTOP to " + std::to_string(x.Pid()) + ")");
       Dormir(r->tecleo + parada - Ahora());
       int bajadas = Cuantos(b.Serie(), "rts", 0);
@@ -300,7 +306,8 @@ Resultado *AtascarReproduccion(const std::string &nombre, bool alTeclear)
 {
    std::vector<std::pair<std::string, std::string>> entorno;
    if (alTeclear)  // the second RTS request: the first is the release at start
-      entorno = {{"BRISALTO_SERIE_RETARDO_RTS", "2:" + std::to_string(static_cast<int>(kRetencion * 1000))}};
+      entorno = {{"BRISALTO_SERIE_RETARDO_RTS", "2:" + std::to_string(static_cast<int>(kRetencion * 1000))},
+                 {"BRISALTO_SERIE_PARAR", std::to_string(ParadaX().Pid())}};
    Resultado *r = Atascar(Preparar(nombre, true, entorno), Elecciones(), alTeclear, kParada);
    if (!r->pulsos.empty())
       r->brisalto->Nota("timeline, " + Cronologia(*r, Reproducida(*r, r->pulsos[0].sube)));
@@ -487,7 +494,9 @@ TEST_F(VigilanteFinDeEmision, RtsCaeALoSumoCincoSegundosTrasLaReproduccion)
    Reproduccion rep = Reproducida(r, p.sube);
    std::string cronologia = Cronologia(r, rep);
    ASSERT_GT(rep.correlacion, 0.9) << "the playback did not go on the air; " << cronologia;
-   EXPECT_NEAR(rep.inicio - p.sube, kEsperaPtt, 0.05) << cronologia;
+   const Ventana ptt = VentanaEsperaPtt(kEsperaPtt);
+   EXPECT_GE(rep.inicio - p.sube, ptt.desde) << cronologia;
+   EXPECT_LE(rep.inicio - p.sube, ptt.hasta) << cronologia;
    ComprobarBajadaTrasAudio(r, p, rep, cronologia);
 }
 
@@ -590,7 +599,9 @@ TEST_F(VigilanteSinParada, UnSoloPulsoParaLaReproduccionSinOtrosCambiosDeRts)
    // The playback after the PTT delay, the release after it.
    Reproduccion rep = Reproducida(r, p.sube);
    EXPECT_GT(rep.correlacion, 0.9);
-   EXPECT_NEAR(rep.inicio - p.sube, kEsperaPtt, 0.05);
+   const Ventana ptt = VentanaEsperaPtt(kEsperaPtt);
+   EXPECT_GE(rep.inicio - p.sube, ptt.desde);
+   EXPECT_LE(rep.inicio - p.sube, ptt.hasta);
    EXPECT_GE(p.baja, rep.fin - 0.06);
    EXPECT_LE(p.baja, rep.fin + 0.35);
 }
@@ -724,7 +735,9 @@ TEST_F(VigilanteBaliza, RtsCaeCincoSegundosTrasLosAvisos)
    Reproduccion avisos = Baliza(r, p.sube);
    std::string cronologia = Cronologia(r, avisos, "beacon");
    ASSERT_GT(avisos.correlacion, 0.8) << "the beacon did not go on the air whole; " << cronologia;
-   EXPECT_NEAR(avisos.inicio - p.sube, kEsperaPtt, 0.06) << cronologia;
+   const Ventana ptt = VentanaEsperaPtt(kEsperaPtt);
+   EXPECT_GE(avisos.inicio - p.sube, ptt.desde) << cronologia;
+   EXPECT_LE(avisos.inicio - p.sube, ptt.hasta) << cronologia;
    ComprobarBajadaTrasAudio(r, p, avisos, cronologia);
 }
 

@@ -47,14 +47,15 @@ protected:
       return "sim_input = " + dir.Ruta("in.wav") + "\nsim_output = " + dir.Ruta("out.wav") + "\n";
    }
 
-   // Waits for the next block (up to one second); its arrival time in `hora`.
+   // Waits for the next block (up to one second); its arrival time in `hora`
+   // (CLOCK_REALTIME, the clock of the station's times file).
    bool SiguienteBloque(std::vector<uint8_t> *bloque, double *hora = NULL)
    {
       double limite = AhoraSegundos() + 1.0;
       while (AhoraSegundos() < limite) {
          if (read_sound_input(bloque->data()) != 0) {
             if (hora != NULL)
-               *hora = AhoraSegundos();
+               *hora = AhoraRealSegundos();
             return true;
          }
          Dormir(0.001);
@@ -76,21 +77,35 @@ TEST_F(Simu, CapturaBitExactaBloqueABloqueAlRitmoReal)
       Instalar(ConEntrada(WavPcm(c.frecuencia, 1, c.bits, datos)));
       int tam = start_sound_input(c.frecuencia, c.bits, FALSE);
       ASSERT_EQ(c.frecuencia / 20 * c.bits / 8, tam);
-      double inicio = AhoraSegundos();
+      // The station's own clock: block k is due once its last frame has been
+      // on the air, at input_t0 + (k + 1) blocks. Each arrival is checked
+      // against that, not against when this thread happened to look: on a
+      // busy machine the reader may be late, never the block early.
+      double t0 = InstanteTiempos(LeerTexto(dir.Ruta("out.wav.times")), "input_t0");
+      ASSERT_GT(t0, 0);
+      double duracionBloque = (double)(c.frecuencia / 20) / c.frecuencia;
       std::vector<uint8_t> bloque((size_t)tam);
       const int BLOQUES = 20;
-      double primero = 0;
-      double ultimo = 0;
+      std::vector<double> retrasos;
       for (int k = 0; k < BLOQUES; k++) {
-         ASSERT_TRUE(SiguienteBloque(&bloque, &ultimo));
-         if (k == 0)
-            primero = ultimo;
+         double llegada = 0;
+         ASSERT_TRUE(SiguienteBloque(&bloque, &llegada));
          ASSERT_EQ(Esperado(datos, (size_t)k * tam, (size_t)tam, c.bits), bloque) << "bloque " << k;
+         retrasos.push_back(llegada - (t0 + (k + 1) * duracionBloque));
+         EXPECT_GE(retrasos.back(), -0.001) << "bloque " << k << " before it was on the air";
       }
-      double duracionBloque = (double)(c.frecuencia / 20) / c.frecuencia;
-      EXPECT_NEAR(duracionBloque, primero - inicio, 0.03);
-      EXPECT_NEAR(duracionBloque, (ultimo - primero) / (BLOQUES - 1), duracionBloque * 0.05);
-      EXPECT_EQ(0, read_sound_input(bloque.data()));  // never blocks, nothing early
+      // Handed over at their deadlines: the first within 30 ms, and at the
+      // pace of the air (a drift of 5 % of a block per block would leave the
+      // middle block 0.5 blocks out); a reader's stall delays a few, not the
+      // median.
+      EXPECT_LT(retrasos[0], 0.03);
+      std::sort(retrasos.begin(), retrasos.end());
+      EXPECT_LT(retrasos[BLOQUES / 2], duracionBloque * 0.05 * BLOQUES / 2);
+      // Never blocks, and nothing before its time.
+      double antes = AhoraRealSegundos();
+      if (read_sound_input(bloque.data()) != 0) {
+         EXPECT_GE(antes, t0 + (BLOQUES + 1) * duracionBloque) << "a block before it was on the air";
+      }
       remove_sound();
    }
 }

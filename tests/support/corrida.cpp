@@ -465,6 +465,11 @@ static bool Nombrado(int avisos, const std::string &fichero)
 
 double Brisalto::EsperarRts(int valor, int n, double segundos)
 {
+   return EsperarSerie("rts", valor, n, segundos);
+}
+
+double Brisalto::EsperarSerie(const std::string &tipo, int valor, int n, double segundos)
+{
    // The fake serial line writes each event as it happens: woken by every
    // write into the run's directory, serie.txt is read again when it was
    // the one written (and every 50 ms, to see the program's end).
@@ -478,7 +483,7 @@ double Brisalto::EsperarRts(int valor, int n, double segundos)
       bool vivo = Vivo();
       int vistos = 0;
       for (const EventoSerie &e : leer ? Serie() : std::vector<EventoSerie>())
-         if (e.tipo == "rts" && e.valor == valor && ++vistos == n) {
+         if (e.tipo == tipo && e.valor == valor && ++vistos == n) {
             t = e.t;
             break;
          }

@@ -110,6 +110,9 @@ public:
    // time (as the line logged it), or -1 after
    // `segundos` or once the program has ended without it.
    double EsperarRts(int valor, int n, double segundos);
+   // The same for the `n`-th event `tipo` of serie.txt with that value (0 for
+   // the events that have none, such as "sigstop").
+   double EsperarSerie(const std::string &tipo, int valor, int n, double segundos);
    // Keeps each change the watcher saw as <artefactos>/pantalla_NN_<clase>.png.
    void GuardarCambios(const std::vector<Observador::Cambio> &cambios);
    // Screenshot of the program's screen (Zona) into <artefactos>/<nombre>.png.

@@ -2,15 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace e2e {
 
@@ -128,35 +125,24 @@ bool GuardarPng(const Imagen &imagen, const std::string &ruta)
 {
    if (imagen.Vacia())
       return false;
-   std::string ppm = ruta + ".ppm";
-   {
-      std::ofstream f(ppm, std::ios::binary);
-      f << "P6\n" << imagen.ancho << " " << imagen.alto << "\n255\n";
-      for (uint32_t p : imagen.px) {
-         char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-         f.write(rgb, 3);
-      }
+   std::vector<uint8_t> rgb;
+   rgb.reserve(imagen.px.size() * 3);
+   for (uint32_t p : imagen.px) {
+      rgb.push_back(static_cast<uint8_t>(p >> 16));
+      rgb.push_back(static_cast<uint8_t>(p >> 8));
+      rgb.push_back(static_cast<uint8_t>(p));
    }
-   // One thread: with every test converting at once on a busy machine,
-   // ImageMagick's worker threads only wait on each other.
-   std::vector<std::string> entorno = {"MAGICK_THREAD_LIMIT=1"};
-   for (char **v = environ; *v != nullptr; v++)
-      if (std::strncmp(*v, "MAGICK_THREAD_LIMIT=", 20) != 0)
-         entorno.push_back(*v);
-   std::vector<char *> env;
-   for (std::string &v : entorno)
-      env.push_back(v.data());
-   env.push_back(nullptr);
-   pid_t pid = fork();
-   if (pid == 0) {
-      execle("/usr/bin/convert", "convert", ppm.c_str(), ruta.c_str(), static_cast<char *>(nullptr), env.data());
-      _exit(127);
-   }
-   int estado = -1;
-   if (pid > 0)
-      waitpid(pid, &estado, 0);
-   std::remove(ppm.c_str());
-   return pid > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+   // In the test's own process, and compressed for speed over size: the
+   // screenshots are taken on the run's timeline, every test at once.
+   png_image png{};
+   png.version = PNG_IMAGE_VERSION;
+   png.width = static_cast<png_uint_32>(imagen.ancho);
+   png.height = static_cast<png_uint_32>(imagen.alto);
+   png.format = PNG_FORMAT_RGB;
+   png.flags = PNG_IMAGE_FLAG_FAST;
+   bool bien = png_image_write_to_file(&png, ruta.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+   png_image_free(&png);
+   return bien;
 }
 
 // --- watcher ---

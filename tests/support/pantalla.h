@@ -54,7 +54,7 @@ private:
    ::_XDisplay *display_ = nullptr;
 };
 
-// Writes the image as PNG (through /usr/bin/convert).
+// Writes the image as PNG.
 bool GuardarPng(const Imagen &imagen, const std::string &ruta);
 
 // Share of the pixels of `esperado`, placed at (x, y) of `pantalla`, that

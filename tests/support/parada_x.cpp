@@ -29,10 +29,17 @@ bool ParadaX::Parar()
 {
    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0)
       return false;
-   parada = Ahora();
+   return Adoptar(Ahora());
+}
+
+bool ParadaX::Adoptar(double t)
+{
+   if (pid_ <= 0)
+      return false;
+   parada = t;
    parado_ = true;
    // Stopped once the server has taken the signal.
-   for (double limite = parada + 1; Ahora() < limite; Dormir(0.0005))
+   for (double limite = Ahora() + 1; Ahora() < limite; Dormir(0.0005))
       if (EstadoProceso(pid_) == 'T')
          return true;
    return false;

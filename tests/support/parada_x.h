@@ -23,6 +23,10 @@ public:
    // SIGSTOP to the server, and waits (up to 1 s) until it shows stopped;
    // false without its pid, if the signal failed or it did not stop.
    bool Parar();
+   // The server was stopped by another at `t` (the fake serial line,
+   // BRISALTO_SERIE_PARAR): taken as stopped here from then on, and waited
+   // for (up to 1 s) until it shows stopped; false if it does not.
+   bool Adoptar(double t);
    // SIGCONT, if stopped here.
    void Seguir();
    bool Parado() const { return parado_; }

@@ -35,13 +35,17 @@
  * number <number> (counted as above) is logged when it comes and answered
  * that many milliseconds later, as a slow line would: the program stays
  * inside the call meanwhile, so a test can change the world around it (stop
- * the display) before the program takes its next step.
+ * the display) before the program takes its next step. With
+ * BRISALTO_SERIE_PARAR set to a process id as well, that request first stops
+ * the process (SIGSTOP) and logs it ("sigstop pid=1234") before it is held:
+ * the display hangs at the very request, however late the test would see it.
  * Everything else goes to the real calls.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -97,8 +101,10 @@ static int FalloRts(int peticion, const char **nombre)
    return 0;
 }
 
+static void Registrar(const char *formato, ...);
+
 /* Holds RTS request number `peticion` for the time BRISALTO_SERIE_RETARDO_RTS
- * gives it, if any. */
+ * gives it, if any, first stopping the process BRISALTO_SERIE_PARAR names. */
 static void RetardarRts(int peticion)
 {
    const char *guion = getenv("BRISALTO_SERIE_RETARDO_RTS");
@@ -107,6 +113,10 @@ static void RetardarRts(int peticion)
       return;
    if (peticion != numero || milisegundos <= 0)
       return;
+   const char *parar = getenv("BRISALTO_SERIE_PARAR");
+   int pid = parar != NULL ? atoi(parar) : 0;
+   if (pid > 1 && kill(pid, SIGSTOP) == 0)
+      Registrar("sigstop pid=%d", pid);
    struct timespec resto = {milisegundos / 1000, (milisegundos % 1000) * 1000000L};
    while (nanosleep(&resto, &resto) != 0 && errno == EINTR)
       ;

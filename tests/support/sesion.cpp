@@ -33,6 +33,12 @@ void Recorrer(Sesion *s, const Eleccion &eleccion, double fin, const std::functi
    s->pulsos = PulsosRts(b.Serie());
 }
 
+Ventana VentanaEsperaPtt(double esperaPtt)
+{
+   constexpr double kMezcla = 0.010, kRetrazado = 0.0275, kPasoEspera = 0.005, kUnBloque = 0.05;
+   return {esperaPtt - kMezcla, esperaPtt + kRetrazado + kPasoEspera + kMezcla + kUnBloque};
+}
+
 void ComprobarSesion(const Sesion &s)
 {
    ASSERT_TRUE(s.dialogos) << "the dialogs did not show; see " << s.brisalto->Artefactos();

@@ -44,6 +44,22 @@ struct Sesion {
 void Recorrer(Sesion *sesion, const Eleccion &eleccion, double fin,
               const std::function<void(Observador &)> &durante = nullptr);
 
+// Where the audio of a playback or of the beacon may begin on the air, in
+// seconds after its keying: the fake serial line's time of the "rts 1"
+// against salida.wav's own clock, both clocks of the run. No sooner than
+// ESPERA PTT, less one mixing period of the simulated station (10 ms, as
+// near as a voice's start is placed in the file). No later than ESPERA PTT
+// plus what the program does between the keying and the sound: the transmit
+// picture's wait for a retrace (under X the library's timer moves the
+// retrace counter every 27.5 ms), one 5 ms step of the PTT delay's wait and
+// one mixing period; and one block (50 ms) more for the program's threads
+// waking late on a busy machine, the lateness its engine takes in its stride
+// everywhere else (the capture queue holds a second of blocks).
+struct Ventana {
+   double desde, hasta;
+};
+Ventana VentanaEsperaPtt(double esperaPtt);
+
 // For the SetUp of each check of the run: fatal failures unless the dialogs
 // showed, the engine started and salida.wav.times was there.
 void ComprobarSesion(const Sesion &sesion);
