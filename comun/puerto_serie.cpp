@@ -239,6 +239,15 @@ void ReanudarTrasParada()
    pthread_mutex_unlock(&cerrojoPuerto);
 }
 
+void SoltarAlTerminar()
+{
+   int error = errno;
+   int fichero = ficheroSerie;
+   if (fichero != -1)
+      tipoLlave.soltar(tipoLlave, fichero);
+   errno = error;
+}
+
 void EliminarPuertoSerie()
 {
    pthread_mutex_lock(&cerrojoPuerto);

@@ -49,4 +49,10 @@ int SoltarParaParada(char *hecho, size_t largo);
 // The process has been continued: the requests held off go on.
 void ReanudarTrasParada();
 
+// For a handler of a signal that ends the process (comun/suelta_final):
+// releases the transmitter with the kind's own system call alone, without
+// the lock, without a word, errno kept (async-signal-safe). Only while the
+// device is open: after EliminarPuertoSerie ficheroSerie keeps its value.
+void SoltarAlTerminar();
+
 void EliminarPuertoSerie();

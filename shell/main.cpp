@@ -24,6 +24,7 @@
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 #include "comun/senales.h"
+#include "comun/suelta_final.h"
 #include "shell/capacidad_sonido.h"
 #include "engine/historial.h"
 #include "shell/claves_estacion.h"
@@ -59,13 +60,16 @@ static void PonerPantallaElegida()
       RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
 }
 
-// Step 16: the PTT port opened and released, and its watchdog.
+// Step 16: the PTT port opened and released, its watchdog, and its release
+// should a signal end the process.
 static void AbrirPtt()
 {
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
-   if (PuertoAbierto())
-      IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
+   if (!PuertoAbierto())
+      return;
+   IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
+   InstalarSueltaFinal(SoltarAlTerminar);
 }
 
 // Step 21.
@@ -260,6 +264,7 @@ static void ApagarMotor()
    if (puerto_com != PUERTO_VOX) {
       PuertoSerie(puerto_com, FALSE);
       TerminarGuardian();
+      QuitarSueltaFinal();
       EliminarPuertoSerie();
    }
    remove_mouse();
