@@ -16,14 +16,100 @@ FILE *ficheroLog = NULL;
 int fichero = -1;
 const char *causaApertura = "";
 
-static int errorRawAvisado = FALSE;
+// A file's write failures: the first of each run of them is told, and so
+// is the first write that works again after them.
+struct AvisosEscritura {
+   const char *nombre;
+   int fallando;
+};
+
+static AvisosEscritura avisosRaw = {"grabar.raw", FALSE};
+static AvisosEscritura avisosLog = {"log.txt", FALSE};
+
+static void AnotarFallo(AvisosEscritura *avisos, const char *causa)
+{
+   if (!avisos->fallando)
+      fprintf(stderr, "Error al escribir %s: %s\n", avisos->nombre, causa);
+   avisos->fallando = TRUE;
+}
+
+static void AnotarExito(AvisosEscritura *avisos)
+{
+   if (avisos->fallando)
+      fprintf(stderr, "%s se escribe de nuevo\n", avisos->nombre);
+   avisos->fallando = FALSE;
+}
+
+// log.txt holds whole lines only: the header, then for each reception its
+// start entry and its end entry. A reception whose start entry could not be
+// written is left out whole; one whose end entry could not be written is
+// taken out again.
+static int cabeceraEscrita = FALSE;
+static int lineaAbierta = FALSE;  // a start entry written, its end entry to come
+static off_t inicioLinea = 0;     // where that line starts
+
+// Writes all of it, going on after short writes and interrupted calls.
+// FALSE, with the reason, when the file takes no more (a full disk).
+static int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa)
+{
+   const char *resto = (const char *)datos;
+   while (cuantos > 0) {
+      ssize_t escritos = write(fd, resto, cuantos);
+      if (escritos < 0 && errno == EINTR)
+         continue;
+      if (escritos <= 0) {
+         *causa = (escritos < 0) ? strerror(errno) : "no se escribe nada";
+         return FALSE;
+      }
+      resto += escritos;
+      cuantos -= (size_t)escritos;
+   }
+   return TRUE;
+}
+
+// Cuts `fd` back to `largo` bytes and goes on writing there.
+static void Recortar(int fd, off_t largo)
+{
+   if (largo >= 0 && ftruncate(fd, largo) == 0)
+      lseek(fd, largo, SEEK_SET);
+}
+
+static off_t FinLog()
+{
+   return lseek(fileno(ficheroLog), 0, SEEK_CUR);
+}
+
+// Writes `texto` at the end of log.txt whole or not at all: what a write
+// the disk cut short left is cut off again. The log's entries go straight
+// to the file, so each is on the disk as soon as it happens.
+static int EscribirLog(const char *texto)
+{
+   Latido("escritura de log.txt");
+   off_t antes = FinLog();
+   const char *causa;
+   if (!EscribirTodo(fileno(ficheroLog), texto, strlen(texto), &causa)) {
+      Recortar(fileno(ficheroLog), antes);
+      AnotarFallo(&avisosLog, causa);
+      return FALSE;
+   }
+   AnotarExito(&avisosLog);
+   return TRUE;
+}
+
+// The header, when it is not written yet (the disk was full at the start).
+static int EscribirCabecera()
+{
+   if (!cabeceraEscrita)
+      cabeceraEscrita = EscribirLog("Inicio de grabacion\n");
+   return cabeceraEscrita;
+}
 
 // Both files are created or emptied, with read and write permission for all
 // less the umask; a name that is not a regular file (a FIFO would block the
 // start) is refused.
 int AbrirGrabacionRaw()
 {
-   errorRawAvisado = FALSE;
+   avisosRaw.fallando = FALSE;
    fichero = AbrirEscrituraNormal("grabar.raw", 0666, &causaApertura);
    return (fichero != -1) ? TRUE : FALSE;
 }
@@ -39,45 +125,53 @@ int AbrirLog()
       close(fd);
       return FALSE;
    }
-   fputs("Inicio de grabacion\n", ficheroLog);
-   fflush(ficheroLog);
+   avisosLog.fallando = FALSE;
+   cabeceraEscrita = FALSE;
+   lineaAbierta = FALSE;
+   EscribirCabecera();
    return TRUE;
 }
 
-// "%d:%d:%d " time fields, all from one reading of the seconds counter.
-static void EscribirEntrada(const char *nombre)
+// "<nombre> %d:%d:%d " and `final`, the time fields from one reading of the
+// seconds counter.
+static void FormarEntrada(char *texto, size_t largo, const char *nombre, const char *final)
 {
-   Latido("escritura de log.txt");
    int s = segundos;
-   fprintf(ficheroLog, "%s %d:%d:%d ", nombre, s / 3600, (s / 60) % 60, s % 60);
+   snprintf(texto, largo, "%s %d:%d:%d %s", nombre, s / 3600, (s / 60) % 60, s % 60, final);
 }
 
 void EntradaInicio()
 {
-   EscribirEntrada("ON");
-   fflush(ficheroLog);
+   char texto[64];
+   FormarEntrada(texto, sizeof(texto), "ON", "");
+   lineaAbierta = FALSE;
+   if (!EscribirCabecera())
+      return;
+   inicioLinea = FinLog();
+   lineaAbierta = EscribirLog(texto);
+}
+
+// The end entry and the newline; nothing when the line's start entry was not
+// written, and the whole line taken out again when this entry cannot be.
+static void EntradaFinal(const char *nombre)
+{
+   if (!lineaAbierta)
+      return;
+   lineaAbierta = FALSE;
+   char texto[64];
+   FormarEntrada(texto, sizeof(texto), nombre, "\n");
+   if (!EscribirLog(texto))
+      Recortar(fileno(ficheroLog), inicioLinea);
 }
 
 void EntradaFin()
 {
-   EscribirEntrada("OFF");
-   fputc('\n', ficheroLog);
-   fflush(ficheroLog);
+   EntradaFinal("OFF");
 }
 
 void EntradaSancion()
 {
-   EscribirEntrada("SANCION OFF");
-   fputc('\n', ficheroLog);
-   fflush(ficheroLog);
-}
-
-static void AvisarErrorRaw(const char *causa)
-{
-   if (errorRawAvisado)
-      return;
-   errorRawAvisado = TRUE;
-   fprintf(stderr, "Error al escribir grabar.raw: %s\n", causa);
+   EntradaFinal("SANCION OFF");
 }
 
 // A write that could not be completed (a full disk) may have left part of a
@@ -88,27 +182,19 @@ static void RecortarBloqueIncompleto()
    off_t fin = lseek(fichero, 0, SEEK_CUR);
    if (fin < 0 || fin % tamBuffer == 0)
       return;
-   fin -= fin % tamBuffer;
-   if (ftruncate(fichero, fin) == 0)
-      lseek(fichero, fin, SEEK_SET);
+   Recortar(fichero, fin - fin % tamBuffer);
 }
 
-// Writes all of it, going on after short writes and interrupted calls.
 static void EscribirRaw(const unsigned char *datos, size_t cuantos)
 {
    Latido("escritura de grabar.raw");
-   while (cuantos > 0) {
-      ssize_t escritos = write(fichero, datos, cuantos);
-      if (escritos < 0 && errno == EINTR)
-         continue;
-      if (escritos <= 0) {
-         AvisarErrorRaw((escritos < 0) ? strerror(errno) : "no se escribe nada");
-         RecortarBloqueIncompleto();
-         return;
-      }
-      datos += escritos;
-      cuantos -= (size_t)escritos;
+   const char *causa;
+   if (!EscribirTodo(fichero, datos, cuantos, &causa)) {
+      AnotarFallo(&avisosRaw, causa);
+      RecortarBloqueIncompleto();
+      return;
    }
+   AnotarExito(&avisosRaw);
 }
 
 void PasoGrabacionRaw()
@@ -127,10 +213,13 @@ void VolcarPendientes()
    }
 }
 
+// A header still missing gets one more try: with LOG TXT off it is all the
+// log holds.
 void CerrarLog()
 {
    if (ficheroLog == NULL)
       return;
+   EscribirCabecera();
    fclose(ficheroLog);
    ficheroLog = NULL;
 }

@@ -48,6 +48,8 @@ std::vector<int> guionIoctl;
 std::vector<int> guionEscrituraLlave;
 std::vector<int> guionEscritura;
 std::vector<size_t> escriturasRaw;
+std::vector<int> guionEscrituraLog;
+std::vector<size_t> escriturasLog;
 int llamadasPlugin = 0;
 
 static int ficheroSerieFalso = -1;
@@ -143,7 +145,7 @@ int __wrap_close(int fd)
 }
 
 // The keying device's writes (a CM108's reports) go to its file unless the
-// script fails them; grabar.raw's follow their own script.
+// script fails them; grabar.raw's and log.txt's follow their own scripts.
 static ssize_t EscribirLlave(int fd, const void *datos, size_t cuantos)
 {
    int error = 0;
@@ -158,26 +160,35 @@ static ssize_t EscribirLlave(int fd, const void *datos, size_t cuantos)
    return __real_write(fd, datos, cuantos);
 }
 
+// A write to grabar.raw or log.txt, as entry k of its file's script says
+// for its k-th write call.
+static ssize_t EscribirConGuion(int fd, const void *datos, size_t cuantos, const std::vector<int> &guion,
+                                std::vector<size_t> *escrituras)
+{
+   escrituras->push_back(cuantos);
+   size_t llamada = escrituras->size() - 1;
+   int paso = (llamada < guion.size()) ? guion[llamada] : 0;
+   if (paso == -1) {
+      errno = EINTR;
+      return -1;
+   }
+   if (paso == -2) {
+      errno = ENOSPC;
+      return -1;
+   }
+   if (paso > 0 && (size_t)paso < cuantos)
+      cuantos = paso;
+   return __real_write(fd, datos, cuantos);
+}
+
 ssize_t __wrap_write(int fd, const void *datos, size_t cuantos)
 {
    if (fd != -1 && fd == ficheroSerie)
       return EscribirLlave(fd, datos, cuantos);
-   if (fd != fichero || fd == -1)
-      return __real_write(fd, datos, cuantos);
-
-   escriturasRaw.push_back(cuantos);
-   size_t llamada = escriturasRaw.size() - 1;
-   int guion = (llamada < guionEscritura.size()) ? guionEscritura[llamada] : 0;
-   if (guion == -1) {
-      errno = EINTR;
-      return -1;
-   }
-   if (guion == -2) {
-      errno = ENOSPC;
-      return -1;
-   }
-   if (guion > 0 && (size_t)guion < cuantos)
-      cuantos = guion;
+   if (fd != -1 && fd == fichero)
+      return EscribirConGuion(fd, datos, cuantos, guionEscritura, &escriturasRaw);
+   if (ficheroLog != NULL && fd == fileno(ficheroLog))
+      return EscribirConGuion(fd, datos, cuantos, guionEscrituraLog, &escriturasLog);
    return __real_write(fd, datos, cuantos);
 }
 

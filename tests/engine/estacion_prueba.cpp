@@ -89,6 +89,8 @@ void ReiniciarEstacionPrueba()
    guionEscrituraLlave.clear();
    guionEscritura.clear();
    escriturasRaw.clear();
+   guionEscrituraLog.clear();
+   escriturasLog.clear();
    llamadasPlugin = 0;
    clear_keybuf();
    DormirHastaDespertar(despertadorCiclo, 0);

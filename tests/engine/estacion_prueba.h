@@ -95,6 +95,9 @@ extern std::vector<int> guionEscrituraLlave;
 // ENOSPC error, n > 0 at most n bytes, 0 a full write.
 extern std::vector<int> guionEscritura;
 extern std::vector<size_t> escriturasRaw;  // size asked by each write call
+// The same for log.txt.
+extern std::vector<int> guionEscrituraLog;
+extern std::vector<size_t> escriturasLog;
 
 // MostrarPlugin calls: the block length it was given and its first bytes.
 extern int llamadasPlugin;

@@ -206,7 +206,8 @@ TEST_F(Registro, ErrorDeEscrituraSeAvisaUnaVezYSeSigue)
    testing::internal::CaptureStderr();
    PasosRaw(30);
    std::string avisos = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(avisos, std::string("Error al escribir grabar.raw: ") + strerror(ENOSPC) + "\n");
+   EXPECT_EQ(avisos,
+             std::string("Error al escribir grabar.raw: ") + strerror(ENOSPC) + "\ngrabar.raw se escribe de nuevo\n");
    EXPECT_EQ(escriturasRaw, (std::vector<size_t>{100, 100, 100}));
    EXPECT_EQ(arrayBuffer.contador, 0);
    CerrarGrabacionRaw();
@@ -214,8 +215,9 @@ TEST_F(Registro, ErrorDeEscrituraSeAvisaUnaVezYSeSigue)
 }
 
 // The disk fills up in the middle of a write: the part of a block it took
-// is cut off, the operator is told once, and once there is room again the
-// file goes on with whole blocks.
+// is cut off, the operator is told, and once there is room again the file
+// goes on with whole blocks and the operator is told that too; the next
+// time the disk fills up is told again.
 TEST_F(Registro, DiscoLlenoDejaSoloBloquesEnterosYSeSigueAlHaberSitio)
 {
    parametroLogRAW = TRUE;
@@ -225,7 +227,8 @@ TEST_F(Registro, DiscoLlenoDejaSoloBloquesEnterosYSeSigueAlHaberSitio)
    std::vector<unsigned char> enviado = PasosRaw(44);
    VolcarPendientes();
    std::string avisos = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(avisos, std::string("Error al escribir grabar.raw: ") + strerror(ENOSPC) + "\n");
+   const std::string error = std::string("Error al escribir grabar.raw: ") + strerror(ENOSPC) + "\n";
+   EXPECT_EQ(avisos, error + "grabar.raw se escribe de nuevo\n" + error);
    EXPECT_EQ(escriturasRaw, (std::vector<size_t>{500, 500, 377, 500, 500, 200, 123}));
    CerrarGrabacionRaw();
 
@@ -234,6 +237,116 @@ TEST_F(Registro, DiscoLlenoDejaSoloBloquesEnterosYSeSigueAlHaberSitio)
    std::vector<unsigned char> esperado(enviado.begin(), enviado.begin() + 12 * 50);
    esperado.insert(esperado.end(), enviado.begin() + 30 * 50, enviado.begin() + 41 * 50);
    EXPECT_EQ(LeerBytes("grabar.raw"), esperado);
+}
+
+// log.txt on a disk that fills up and has room again, each write scripted
+// (-2 the disk is full, n > 0 only n bytes go in, -1 interrupted). Steps:
+// A opens it (the header), I<s> / F<s> / S<s> the start, end and penalty
+// entries at second s, C closes it. The log keeps whole lines only, a
+// reception whose start entry was lost is left out whole (not picked up
+// mid-way), the header comes first whenever it gets in, and the operator
+// is told of the first failure and of the recovery.
+struct CasoLogLleno {
+   const char *nombre;
+   std::vector<int> guion;
+   const char *pasos;
+   const char *log;
+   int avisos;  // 0 none, 1 the failure, 2 the failure and the recovery
+};
+
+TEST_F(Registro, LogEnUnDiscoLlenoGuardaSoloLineasEnteras)
+{
+   const CasoLogLleno casos[] = {
+      {"sin fallos",
+       {},
+       "A I5 F9 I12 S20 C",
+       "Inicio de grabacion\nON 0:0:5 OFF 0:0:9 \nON 0:0:12 SANCION OFF 0:0:20 \n",
+       0},
+      {"cabecera perdida al abrir, escrita antes de la primera entrada",
+       {-2},
+       "A I5 F9 C",
+       "Inicio de grabacion\nON 0:0:5 OFF 0:0:9 \n",
+       2},
+      {"cabecera perdida al abrir, escrita al cerrar", {-2}, "A C", "Inicio de grabacion\n", 2},
+      {"cabecera cortada y sin sitio hasta el final", {7, -2, -2, -2}, "A I5 F9 C", "", 1},
+      {"inicio perdido: la recepcion entera fuera",
+       {0, -2},
+       "A I5 F9 I12 F15 C",
+       "Inicio de grabacion\nON 0:0:12 OFF 0:0:15 \n",
+       2},
+      {"inicio cortado", {0, 4, -2}, "A I5 F9 I12 F15 C", "Inicio de grabacion\nON 0:0:12 OFF 0:0:15 \n", 2},
+      {"fin perdido: la linea se quita",
+       {0, 0, -2},
+       "A I5 F9 I12 S15 C",
+       "Inicio de grabacion\nON 0:0:12 SANCION OFF 0:0:15 \n",
+       2},
+      {"fin cortado", {0, 0, 3, -2}, "A I5 F9 C", "Inicio de grabacion\n", 1},
+      {"interrumpidas y cortas se completan",
+       {-1, 5, 0, -1, 2, 0},
+       "A I5 F9 C",
+       "Inicio de grabacion\nON 0:0:5 OFF 0:0:9 \n",
+       0},
+      {"tecla durante la recepcion", {}, "A I5 C", "Inicio de grabacion\nON 0:0:5 ", 0},
+   };
+   const std::string fallo = std::string("Error al escribir log.txt: ") + strerror(ENOSPC) + "\n";
+   for (const CasoLogLleno &caso : casos) {
+      SCOPED_TRACE(caso.nombre);
+      ReiniciarEstacionPrueba();
+      guionEscrituraLog = caso.guion;
+      testing::internal::CaptureStderr();
+      std::istringstream pasos(caso.pasos);
+      std::string paso;
+      while (pasos >> paso) {
+         if (paso.size() > 1)
+            segundos = std::stoi(paso.substr(1));
+         if (paso[0] == 'A')
+            ASSERT_EQ(AbrirLog(), TRUE);
+         else if (paso[0] == 'I')
+            EntradaInicio();
+         else if (paso[0] == 'F')
+            EntradaFin();
+         else if (paso[0] == 'S')
+            EntradaSancion();
+         else
+            CerrarLog();
+      }
+      std::string avisos = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(LeerFichero("log.txt"), caso.log);
+      EXPECT_EQ(avisos, caso.avisos == 0 ? "" : fallo + (caso.avisos == 2 ? "log.txt se escribe de nuevo\n" : ""));
+   }
+}
+
+// The disk really full (the log's descriptor turned into /dev/full) when a
+// reception starts, then room again before it ends: nothing of that
+// reception, the next one whole, and the operator told both times.
+TEST_F(Registro, LogEnDevFull)
+{
+   ASSERT_EQ(AbrirLog(), TRUE);
+   int log = fileno(ficheroLog);
+   int guardado = dup(log);
+   int lleno = open("/dev/full", O_WRONLY | O_CLOEXEC);
+   ASSERT_GE(lleno, 0);
+   testing::internal::CaptureStderr();
+   segundos = 5;
+   EntradaInicio();
+   segundos = 7;
+   EntradaFin();
+   ASSERT_EQ(dup2(lleno, log), log);
+   segundos = 9;
+   EntradaInicio();
+   ASSERT_EQ(dup2(guardado, log), log);
+   segundos = 14;
+   EntradaFin();
+   segundos = 20;
+   EntradaInicio();
+   segundos = 25;
+   EntradaFin();
+   CerrarLog();
+   close(guardado);
+   close(lleno);
+   EXPECT_EQ(LeerFichero("log.txt"), "Inicio de grabacion\nON 0:0:5 OFF 0:0:7 \nON 0:0:20 OFF 0:0:25 \n");
+   EXPECT_EQ(testing::internal::GetCapturedStderr(),
+             std::string("Error al escribir log.txt: ") + strerror(ENOSPC) + "\nlog.txt se escribe de nuevo\n");
 }
 
 }  // namespace
