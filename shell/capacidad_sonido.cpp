@@ -44,6 +44,14 @@ static void AnadirFullDuplex(int respuesta)
       AnadirTexto("SI\n");
 }
 
+// The number of bits the questions after the capability are asked with. The
+// capability is a mask of the widths the input records: with both (8 | 16,
+// 24) the questions are asked for 16 bits, as no driver records 24.
+static int BitsDePregunta(int capacidad)
+{
+   return (capacidad == (8 | 16)) ? 16 : capacidad;
+}
+
 void InformeCapacidadSonido()
 {
    char informe[512];
@@ -51,11 +59,12 @@ void InformeCapacidadSonido()
    strcpy(cadenaSonidoTest, "Test de grabacion:\n-------------------\nBits: ");
    bitsSample = get_sound_input_cap_bits();
    AnadirBits(bitsSample);
+   int bits = BitsDePregunta(bitsSample);
    AnadirTexto("Full Duplex permitido: ");
-   AnadirFullDuplex(get_sound_input_cap_parm(parametroKhz, bitsSample, FALSE));
-   radioSample = get_sound_input_cap_rate(bitsSample, FALSE);
+   AnadirFullDuplex(get_sound_input_cap_parm(parametroKhz, bits, FALSE));
+   radioSample = get_sound_input_cap_rate(bits, FALSE);
    AnadirTexto("Frecuencia para los bits anteriores: ");
-   tamBuffer = start_sound_input(radioSample, bitsSample, FALSE);
+   tamBuffer = start_sound_input(radioSample, bits, FALSE);
    stop_sound_input();
    snprintf(informe, sizeof(informe), "%s%d\nBytes para buffer grabacion: %d", cadenaSonidoTest, radioSample,
             tamBuffer);

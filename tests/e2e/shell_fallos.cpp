@@ -280,12 +280,16 @@ TEST(Fallos, TestMarcadoInformaYTerminaConEstadoCero)
    b.Teclas("ctrl+a");
    int estado = FinConMensaje(b, "informe");
    EXPECT_EQ(estado, 0);
+   // The simulated station records 8 and 16 bits up to 48000 Hz in full
+   // duplex: asked for 16 bits, 2400 frames of two bytes a block.
    const std::string informe = b.Stderr();
-   const std::string cabecera = "Test de grabacion:\n-------------------\nBits: ";
-   EXPECT_EQ(informe.compare(0, cabecera.size(), cabecera), 0) << informe;
-   EXPECT_NE(informe.find("\nFull Duplex permitido: "), std::string::npos) << informe;
-   EXPECT_NE(informe.find("Frecuencia para los bits anteriores: "), std::string::npos) << informe;
-   EXPECT_NE(informe.find("\nBytes para buffer grabacion: "), std::string::npos) << informe;
+   EXPECT_EQ(informe.rfind("Test de grabacion:\n-------------------\nBits: soporte para 8 y 16 bits\n"
+                           "Full Duplex permitido: SI\n"
+                           "Frecuencia para los bits anteriores: 48000\n"
+                           "Bytes para buffer grabacion: 4800",
+                           0),
+             0u)
+      << informe;
    EXPECT_TRUE(b.Serie().empty());
 }
 

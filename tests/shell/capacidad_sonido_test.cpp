@@ -17,7 +17,8 @@ namespace {
 
 constexpr int DIGI_PRUEBA = AL_ID('P', 'R', 'U', 'E');
 
-// What the driver answers, and what it was asked.
+// What the driver answers, and what it was asked. As a real driver, it
+// answers the rate and full-duplex questions only for 8 or 16 bits.
 struct Respuestas {
    int reproduce = TRUE;
    int graba = TRUE;
@@ -62,17 +63,22 @@ void Salir(int entrada)
       _mixer_exit();
 }
 
+bool BitsDeVerdad(int bits)
+{
+   return bits == 8 || bits == 16;
+}
+
 int CapacidadFrecuencia(int bits, int)
 {
    respuestas.frecuenciaBits = bits;
-   return respuestas.frecuencia;
+   return BitsDeVerdad(bits) ? respuestas.frecuencia : 0;
 }
 
 int CapacidadParm(int frecuencia, int bits, int)
 {
    respuestas.parmFrecuencia = frecuencia;
    respuestas.parmBits = bits;
-   return respuestas.parm;
+   return BitsDeVerdad(bits) ? respuestas.parm : 0;
 }
 
 int Fuente(int)
@@ -84,7 +90,7 @@ int EmpezarGrabacion(int frecuencia, int bits, int)
 {
    respuestas.inicioFrecuencia = frecuencia;
    respuestas.inicioBits = bits;
-   return respuestas.bloque;
+   return BitsDeVerdad(bits) ? respuestas.bloque : 0;
 }
 
 void PararGrabacion()
@@ -171,16 +177,21 @@ TEST_F(CapacidadSonido, InformeSegunBitsYFullDuplex)
       int bits;
       int parm;
       const char *medio;  // between the header and the rate
+      const char *final;  // the rate and the buffer size
    };
+   const char *const CON_CAPTURA = "Frecuencia para los bits anteriores: 44100\nBytes para buffer grabacion: 1024";
+   const char *const SIN_CAPTURA = "Frecuencia para los bits anteriores: 0\nBytes para buffer grabacion: 0";
    const Caso casos[] = {
-      {16, 2, "16 bits\nFull Duplex permitido: SI\n"},
-      {8, 1, "8 bits\nFull Duplex permitido: NO\n"},
-      {24, 2, "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n"},
-      {0, 1, "no soportada la entrada de audio\nFull Duplex permitido: NO\n"},
-      {12, 2, "Full Duplex permitido: SI\n"},
-      {16, 0, "16 bits\nFull Duplex permitido: "},
-      {8, 3, "8 bits\nFull Duplex permitido: "},
-      {32, -1, "Full Duplex permitido: "},
+      {16, 2, "16 bits\nFull Duplex permitido: SI\n", CON_CAPTURA},
+      {8, 1, "8 bits\nFull Duplex permitido: NO\n", CON_CAPTURA},
+      // Both widths: asked for 16 bits.
+      {24, 2, "soporte para 8 y 16 bits\nFull Duplex permitido: SI\n", CON_CAPTURA},
+      {24, 1, "soporte para 8 y 16 bits\nFull Duplex permitido: NO\n", CON_CAPTURA},
+      {0, 1, "no soportada la entrada de audio\nFull Duplex permitido: ", SIN_CAPTURA},
+      {12, 2, "Full Duplex permitido: ", SIN_CAPTURA},
+      {16, 0, "16 bits\nFull Duplex permitido: ", CON_CAPTURA},
+      {8, 3, "8 bits\nFull Duplex permitido: ", CON_CAPTURA},
+      {32, -1, "Full Duplex permitido: ", SIN_CAPTURA},
    };
    InstalarSonido();
    parametroKhz = 22050;
@@ -191,17 +202,14 @@ TEST_F(CapacidadSonido, InformeSegunBitsYFullDuplex)
       respuestas.parm = c.parm;
       respuestas.paradas = 0;
       InformeCapacidadSonido();
-      EXPECT_EQ(mensajes, std::string(CABECERA) + c.medio +
-                             "Frecuencia para los bits anteriores: 44100\nBytes para buffer grabacion: 1024");
+      EXPECT_EQ(mensajes, std::string(CABECERA) + c.medio + c.final);
       EXPECT_EQ(bitsSample, c.bits);
-      EXPECT_EQ(radioSample, 44100);
-      EXPECT_EQ(tamBuffer, 1024);
    }
 }
 
-// The full-duplex question is asked at the FREC Hz rate; the rate and the
-// capture are asked with the capability value as the number of bits, and the
-// capture is stopped at once.
+// The full-duplex question is asked at the FREC Hz rate; with both widths
+// the questions and the capture are asked for 16 bits, and the capture is
+// stopped at once.
 TEST_F(CapacidadSonido, PreguntasAlDriver)
 {
    InstalarSonido();
@@ -211,10 +219,10 @@ TEST_F(CapacidadSonido, PreguntasAlDriver)
    respuestas.bloque = 0;
    InformeCapacidadSonido();
    EXPECT_EQ(respuestas.parmFrecuencia, 8000);
-   EXPECT_EQ(respuestas.parmBits, 24);
-   EXPECT_EQ(respuestas.frecuenciaBits, 24);
+   EXPECT_EQ(respuestas.parmBits, 16);
+   EXPECT_EQ(respuestas.frecuenciaBits, 16);
    EXPECT_EQ(respuestas.inicioFrecuencia, 32000);
-   EXPECT_EQ(respuestas.inicioBits, 24);
+   EXPECT_EQ(respuestas.inicioBits, 16);
    EXPECT_GE(respuestas.paradas, 1);
    // A capture that cannot start is a buffer size of 0, not an error.
    EXPECT_EQ(mensajes, std::string(CABECERA) +
