@@ -226,7 +226,16 @@ static int AbrirEntrada()
    std::string error;
    if (AbrirWav(ruta, &audioEntrada, &error) != 0)
       return RechazarInstalacion("SIMU: sim_input " + ruta + ": " + error);
+   if (audioEntrada.frames == 0) {
+      CerrarWavEntrada(&audioEntrada);
+      return RechazarInstalacion("SIMU: sim_input " + ruta + ": no contiene audio");
+   }
    return 0;
+}
+
+static bool MismoFichero(const struct stat &a, const struct stat &b)
+{
+   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Whether `ruta` names the file sim_input is read from (through any link).
@@ -234,7 +243,31 @@ static bool EsLaEntrada(const std::string &ruta)
 {
    struct stat entrada, salida;
    return audioEntrada.fd >= 0 && fstat(audioEntrada.fd, &entrada) == 0 && stat(ruta.c_str(), &salida) == 0 &&
-          entrada.st_dev == salida.st_dev && entrada.st_ino == salida.st_ino;
+          MismoFichero(entrada, salida);
+}
+
+// The files the program and the library read, which sim_output must never
+// overwrite: the library's configuration and datafiles where the library
+// finds them, and those of the working directory (where the setup utility
+// writes allegro.cfg and the program reads its own datafiles).
+constexpr const char *FICHEROS_DEL_PROGRAMA[] = {"allegro.cfg",  "datos.dat",    "voz.dat",
+                                                 "keyboard.dat", "language.dat", "setup.dat"};
+
+// The one of those `ruta` names (through any link), or NULL.
+static const char *FicheroDelPrograma(const std::string &ruta)
+{
+   struct stat salida, otro;
+   if (stat(ruta.c_str(), &salida) != 0)
+      return NULL;
+   for (const char *nombre : FICHEROS_DEL_PROGRAMA) {
+      char encontrado[1024];
+      if (stat(nombre, &otro) == 0 && MismoFichero(salida, otro))
+         return nombre;
+      if (find_allegro_resource(encontrado, nombre, NULL, NULL, NULL, NULL, NULL, sizeof(encontrado)) == 0 &&
+          stat(encontrado, &otro) == 0 && MismoFichero(salida, otro))
+         return nombre;
+   }
+   return NULL;
 }
 
 static int AbrirSalida()
@@ -244,6 +277,9 @@ static int AbrirSalida()
       return 0;
    if (EsLaEntrada(rutaSalida))
       return RechazarInstalacion("SIMU: sim_output " + rutaSalida + ": es el mismo fichero que sim_input");
+   const char *delPrograma = FicheroDelPrograma(rutaSalida);
+   if (delPrograma != NULL)
+      return RechazarInstalacion("SIMU: sim_output " + rutaSalida + ": es el mismo fichero que " + delPrograma);
    std::string error;
    if (AbrirWavSalida(&escritorSalida, rutaSalida, frecuenciaSalida, canalesSalida, bitsSalida, &error) != 0)
       return RechazarInstalacion("SIMU: no se puede crear sim_output " + rutaSalida + ": " + error);

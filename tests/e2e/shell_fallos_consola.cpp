@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -84,6 +85,17 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       {"sim_output_es_sim_input",
        {"sim_input = {{T}}/llamada.wav", "sim_output = {{T}}/llamada.wav"},
        sonido + "Motivo: SIMU: sim_output {{T}}/llamada.wav: es el mismo fichero que sim_input\n"},
+      // The library's configuration and the program's datafiles are never
+      // overwritten with audio, whatever name leads to them.
+      {"sim_output_es_allegro_cfg",
+       {"sim_output = {{T}}/allegro.cfg"},
+       sonido + "Motivo: SIMU: sim_output {{T}}/allegro.cfg: es el mismo fichero que allegro.cfg\n"},
+      {"sim_output_lleva_a_datos_dat",
+       {"sim_output = {{T}}/enlace.wav"},
+       sonido + "Motivo: SIMU: sim_output {{T}}/enlace.wav: es el mismo fichero que datos.dat\n"},
+      {"sim_input_sin_audio",
+       {"sim_input = {{T}}/vacio.wav"},
+       sonido + "Motivo: SIMU: sim_input {{T}}/vacio.wav: no contiene audio\n"},
       // It plays and measures its capture, but does not open for the
       // capture's 11025 Hz when the capture starts: the station must not
       // run deaf, retrying for ever.
@@ -119,6 +131,11 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       entrada.Silencio(1.0);
       ASSERT_TRUE(EscribirWav(t + "/llamada.wav", entrada.wav));
       const std::string llamada = LeerFichero(t + "/llamada.wav");
+      Entrada nada;
+      ASSERT_TRUE(EscribirWav(t + "/vacio.wav", nada.wav));  // a whole WAV without a sample
+      b.Copiar("datos.dat");
+      const std::string datos = LeerFichero(t + "/datos.dat");
+      ASSERT_EQ(symlink("datos.dat", (t + "/enlace.wav").c_str()), 0);
       // No sound card of the machine may stand in for the unknown driver.
       b.entorno = {{"ALSA_CONFIG_PATH", t + "/alsa.conf"}};
       b.Arrancar({"x"});
@@ -128,6 +145,8 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       EXPECT_FALSE(b.Existe("log.txt"));
       EXPECT_FALSE(b.Existe("grabar.raw"));
       EXPECT_EQ(LeerFichero(t + "/llamada.wav"), llamada);
+      EXPECT_EQ(LeerFichero(t + "/datos.dat"), datos);
+      EXPECT_EQ(LeerFichero(t + "/allegro.cfg").rfind("[sound]\n", 0), 0u);
    }
 }
 
