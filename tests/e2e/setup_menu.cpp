@@ -149,21 +149,17 @@ TEST(DriverChoice, KeyboardChoiceAndSettingsAreSaved)
    SetupEntry entry;
    ASSERT_TRUE(StartInSetup(b, {320, 200, false}, &entry)) << b.Stderr();
    // Digital Driver; the list opens on SIMU: one up is OSS.
-   b.Teclas(MainMenuKeys(2));
-   Dormir(1.5);
-   b.Teclas("Tab Tab Tab Up");
-   Dormir(0.3);
+   ASSERT_TRUE(b.TeclasYEsperar(MainMenuKeys(2))) << "no driver list";
+   ASSERT_TRUE(b.TeclasYEsperar("Tab Tab Tab Up"));
    b.Captura("driver_choice");
-   b.Teclas("Return");
-   Dormir(1.5);
+   ASSERT_TRUE(b.TeclasYEsperar("Return")) << "no settings dialog";
    // flip_pan, sound_bits, sound_stereo, oss_numfrags, oss_fragsize,
    // sound_freq (rate list), oss_driver, digi_volume.
-   b.Teclas("Tab space Tab " + Retype(2, "1 6") + " Tab space Tab " + Retype(2, "2") + " Tab " + Retype(2, "") +
-            " Tab Up Tab " + Retype(8, "slash d e v slash d s p 1") + " Tab " + Retype(2, "2 0 0"));
-   Dormir(0.5);
+   ASSERT_TRUE(b.TeclasYEsperar("Tab space Tab " + Retype(2, "1 6") + " Tab space Tab " + Retype(2, "2") + " Tab " +
+                                Retype(2, "") + " Tab Up Tab " + Retype(8, "slash d e v slash d s p 1") + " Tab " +
+                                Retype(2, "2 0 0")));
    b.Captura("settings");
-   b.Teclas("Return");
-   Dormir(1.5);
+   ASSERT_TRUE(b.TeclasYEsperar("Return")) << "the main menu did not come back";
    b.Teclas(MainMenuKeys(7));
    EXPECT_EQ(0, b.EsperarFin(30));
    // Both check boxes toggled: flip_pan was 0, sound_stereo 1 in the file.
@@ -208,6 +204,37 @@ std::vector<Window> Windows(const Wav &wav)
    return windows;
 }
 
+// Seconds of the station's output so far (its header is rewritten at every
+// write, so it reads whole while it grows); -1 if it does not read.
+double OutputSeconds(const Brisalto &b)
+{
+   Wav out;
+   std::string error;
+   if (!b.Salida(&out, &error) || out.canales != 2 || out.bits != 16)
+      return -1;
+   return static_cast<double>(out.Cuadros()) / out.radio;
+}
+
+// Waits until the output, past its first `from` seconds, has sounded and then
+// been silent for 0.3 s: the test sample played out. False after `seconds`.
+bool PlayedOut(const Brisalto &b, double from, double seconds)
+{
+   for (double limit = Ahora() + seconds; Ahora() < limit; Dormir(0.1)) {
+      Wav out;
+      std::string error;
+      if (!b.Salida(&out, &error) || out.canales != 2 || out.bits != 16)
+         continue;
+      std::vector<Window> windows = Windows(out);
+      size_t first = static_cast<size_t>(from * 20), last = 0;
+      for (size_t i = first; i < windows.size(); i++)
+         if (windows[i].left > 0.005 || windows[i].right > 0.005)
+            last = i;
+      if (last > 0 && windows.size() >= last + 7)
+         return true;
+   }
+   return false;
+}
+
 // Main menu "Test", then Left, Right and Exit: the station's stereo output
 // holds the test sample first in the left channel only, then in the right
 // channel only.
@@ -216,15 +243,15 @@ TEST(SoundTest, LeftAndRightLandInTheirChannels)
    Brisalto b("setup_sound_test");
    SetupEntry entry;
    ASSERT_TRUE(StartInSetup(b, {640, 480, true}, &entry)) << b.Stderr();
-   b.Teclas(MainMenuKeys(1));
-   Dormir(1.5);
+   ASSERT_TRUE(b.TeclasYEsperar(MainMenuKeys(1))) << "no test dialog";
    b.Captura("test_dialog");
-   b.Teclas("Tab Tab Return");
-   Dormir(3);
-   b.Teclas("Tab Tab Return");
-   Dormir(3);
-   b.Teclas("Tab Return");
-   Dormir(1.5);
+   for (const char *button : {"left", "right"}) {
+      double from = OutputSeconds(b);
+      ASSERT_GE(from, 0);
+      b.Teclas("Tab Tab Return");
+      ASSERT_TRUE(PlayedOut(b, from, 10)) << "the " << button << " test did not play out";
+   }
+   ASSERT_TRUE(b.TeclasYEsperar("Tab Return")) << "the main menu did not come back";
    b.Teclas("Escape");
    EXPECT_EQ(0, b.EsperarFin(30));
    Wav out;
@@ -320,8 +347,7 @@ TEST(Failures, UnwritableAllegroCfgIsReported)
    ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
    std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
    std::filesystem::create_symlink("/dev/full", b.Trabajo() + "/allegro.cfg");
-   b.Teclas(MainMenuKeys(7));
-   Dormir(1.0);
+   ASSERT_TRUE(b.TeclasYEsperar(MainMenuKeys(7))) << "no alert";
    Imagen alert = b.Captura("alert");
    EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
    EXPECT_TRUE(CentredText(alert, "not a regular file"));
@@ -342,8 +368,7 @@ TEST(Failures, AFifoAllegroCfgIsRefusedAndNeverWaitedOn)
       ASSERT_TRUE(StartInSetup(b, {320, 200, true}, &entry)) << b.Stderr();
       std::filesystem::remove(b.Trabajo() + "/allegro.cfg");
       ASSERT_EQ(0, mkfifo((b.Trabajo() + "/allegro.cfg").c_str(), 0644));
-      b.Teclas(MainMenuKeys(7));
-      Dormir(1.0);
+      ASSERT_TRUE(b.TeclasYEsperar(MainMenuKeys(7))) << "no alert";
       Imagen alert = b.Captura("alert");
       EXPECT_TRUE(CentredText(alert, "Error saving allegro.cfg:"));
       EXPECT_TRUE(CentredText(alert, "not a regular file"));

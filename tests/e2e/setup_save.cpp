@@ -58,13 +58,10 @@ TEST(SetupSave, TheProgramReadsWhereTheUtilityWrites)
       b.Arrancar();
       SetupEntry entry;
       ASSERT_TRUE(EnterSetup(b, {320, 200, true}, &entry)) << b.Stderr();
-      b.Teclas(MainMenuKeys(2));
-      Dormir(1.5);
-      b.Teclas("Tab Tab Tab Down");
-      Dormir(0.3);
+      ASSERT_TRUE(b.TeclasYEsperar(MainMenuKeys(2))) << "no driver list";
+      ASSERT_TRUE(b.TeclasYEsperar("Tab Tab Tab Down"));
       b.Captura("driver_choice");
-      b.Teclas("Return");
-      Dormir(1.5);
+      ASSERT_TRUE(b.TeclasYEsperar("Return")) << "the main menu did not come back";
       b.Teclas(MainMenuKeys(7));
       ASSERT_EQ(0, b.EsperarFin(30)) << b.Stderr();
       EXPECT_FALSE(b.Existe("allegro.cfg")) << "written in the working directory";

@@ -42,9 +42,15 @@ bool CerrarMensaje(Brisalto &brisalto, const std::string &nombre, double segundo
       brisalto.Nota("no message window");
       return false;
    }
-   Dormir(0.5);  // let it draw
+   // Once it has drawn: the screen the same twice, 0.1 s apart.
    Pantalla pantalla;
-   GuardarPng(pantalla.CapturarTodo(), brisalto.Artefactos() + "/" + nombre + ".png");
+   Imagen antes, ahora = pantalla.CapturarTodo();
+   for (double limite = Ahora() + 5; Ahora() < limite && (antes.Vacia() || ahora.px != antes.px);) {
+      Dormir(0.1);
+      antes = std::move(ahora);
+      ahora = pantalla.CapturarTodo();
+   }
+   GuardarPng(ahora, brisalto.Artefactos() + "/" + nombre + ".png");
    brisalto.Nota("message window " + id + " (" + nombre + ".png), Return");
    Ejecutar("timeout 15 xdotool windowfocus --sync " + id + " key Return 2>/dev/null");
    return true;

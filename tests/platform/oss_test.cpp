@@ -251,9 +251,12 @@ TEST_F(Oss, ConRelojLaSalidaVaAlPasoDelDispositivo)
    double inicio = AhoraSegundos();
    struct timespec t = {2, 0};
    nanosleep(&t, NULL);
+   // The card played until the stop was asked for; the stop itself (joining
+   // the output thread) can take a while on a busy machine, time in which
+   // the card no longer plays.
+   double corridos = AhoraSegundos() - inicio;
    remove_sound();
    double segundos = (double)LeerFichero(dir->Ruta("reloj.raw")).size() / (22050 * 2);
-   double corridos = AhoraSegundos() - inicio;
    EXPECT_GE(segundos, corridos - 0.1);
    EXPECT_LE(segundos, corridos + 0.3) << "written ahead of the card by more than its buffer";
 }

@@ -402,6 +402,13 @@ void Brisalto::Teclas(const std::string &teclas)
    Xdotool(args);
 }
 
+bool Brisalto::TeclasYEsperar(const std::string &teclas, double segundos)
+{
+   Imagen antes = Pantalla().Capturar(zona_);
+   Teclas(teclas);
+   return EsperarPantalla(zona_.ancho, zona_.alto, segundos, &antes);
+}
+
 void Brisalto::Clic(int x, int y)
 {
    Xdotool({"mousemove", std::to_string(zona_.x + x), std::to_string(zona_.y + y), "sleep", "0.1", "mousedown", "1",
@@ -415,6 +422,7 @@ void Brisalto::Marcar(const Rect &casilla)
 
 void Brisalto::Elegir(const Rect &lista, int indice)
 {
+   Imagen antes = Pantalla().Capturar(zona_);
    // Left part of the row, clear of the scroll bar.
    Clic(lista.x + std::min(20, lista.ancho / 3), lista.y + lista.alto / 2);
    std::string teclas = "Home";
@@ -422,8 +430,10 @@ void Brisalto::Elegir(const Rect &lista, int indice)
       teclas += " Down";
    Teclas(teclas);
    // The dialog takes its keys in turn; a click that comes before it has
-   // used them all moves the focus, and the rest land in the next list.
-   Dormir(0.4);
+   // used them all moves the focus, and the rest land in the next list. So
+   // the next step waits until the list shows its entry with the focus
+   // (changed and settled).
+   EsperarPantalla(zona_.ancho, zona_.alto, 5, &antes);
 }
 
 double Brisalto::EsperarInicio(Observador &observador, double segundos)

@@ -98,8 +98,12 @@ public:
    bool EsperarPantalla(int ancho, int alto, double segundos = 30, const Imagen *previa = nullptr);
    Rect Zona() const { return zona_; }      // that area on the X screen
    void Teclas(const std::string &teclas);  // xdotool key names, blank separated
-   void Clic(int x, int y);                 // mousedown, 0.1 s, mouseup
-   void Marcar(const Rect &casilla);        // clicks a check box
+   // Presses `teclas` and waits until the drawing area has changed and
+   // settled (a dialog opened or closed, a field typed into, the focus
+   // moved); false if it did not within `segundos`.
+   bool TeclasYEsperar(const std::string &teclas, double segundos = 30);
+   void Clic(int x, int y);           // mousedown, 0.1 s, mouseup
+   void Marcar(const Rect &casilla);  // clicks a check box
    // Selects entry `indice` of a list box: click, Home, Down × indice.
    void Elegir(const Rect &lista, int indice);
    // Waits for the engine to start: the simulated station's times file, or
