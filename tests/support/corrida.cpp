@@ -409,15 +409,50 @@ bool Brisalto::TeclasYEsperar(const std::string &teclas, double segundos)
    return EsperarPantalla(zona_.ancho, zona_.alto, segundos, &antes);
 }
 
+// Whether two rectangles share a pixel.
+static bool Solapan(const Rect &a, const Rect &b)
+{
+   return a.ancho > 0 && b.ancho > 0 && a.x < b.x + b.ancho && b.x < a.x + a.ancho && a.y < b.y + b.alto &&
+          b.y < a.y + a.alto;
+}
+
+bool Brisalto::Pulsar(int x, int y, const Rect &objeto, double segundos)
+{
+   Xdotool({"mousemove", std::to_string(zona_.x + x), std::to_string(zona_.y + y)});
+   // The library draws its pointer where it went: the area once that is
+   // done (the same twice, 50 ms apart), so only the press changes it after.
+   Pantalla pantalla;
+   Imagen antes, ahora = pantalla.Capturar(zona_);
+   for (double limite = Ahora() + 1; Ahora() < limite && (antes.Vacia() || ahora.px != antes.px);) {
+      Dormir(0.05);
+      antes = std::move(ahora);
+      ahora = pantalla.Capturar(zona_);
+   }
+   Xdotool({"mousedown", "1"});
+   // Held down until the dialog shows the press: it follows the button while
+   // it is down, so a press and a release that both fall between two of its
+   // looks (a busy machine) are never lost.
+   bool visto = false;
+   for (double limite = Ahora() + segundos; !visto && Ahora() < limite; Dormir(0.02)) {
+      ahora = pantalla.Capturar(zona_);
+      visto = !ahora.Vacia() && Solapan(Diferencias(ahora, antes), objeto);
+   }
+   if (!visto)
+      Nota("  (the press did not show)");
+   Xdotool({"mouseup", "1", "sleep", "0.1"});
+   return visto;
+}
+
 void Brisalto::Clic(int x, int y)
 {
-   Xdotool({"mousemove", std::to_string(zona_.x + x), std::to_string(zona_.y + y), "sleep", "0.1", "mousedown", "1",
-            "sleep", "0.1", "mouseup", "1", "sleep", "0.1"});
+   // Not every object shows a press (a list box's row already chosen): then
+   // the button is down half a second, for the dialog to look at it.
+   Pulsar(x, y, {0, 0, zona_.ancho, zona_.alto}, 0.5);
 }
 
 void Brisalto::Marcar(const Rect &casilla)
 {
-   Clic(casilla.x + 5, casilla.y + casilla.alto / 2);
+   Pulsar(casilla.x + 5, casilla.y + casilla.alto / 2, casilla, 5);
 }
 
 void Brisalto::Elegir(const Rect &lista, int indice)

@@ -102,8 +102,10 @@ public:
    // settled (a dialog opened or closed, a field typed into, the focus
    // moved); false if it did not within `segundos`.
    bool TeclasYEsperar(const std::string &teclas, double segundos = 30);
-   void Clic(int x, int y);           // mousedown, 0.1 s, mouseup
-   void Marcar(const Rect &casilla);  // clicks a check box
+   // A click: mousedown, held until the area shows the press (up to 0.5 s),
+   // mouseup.
+   void Clic(int x, int y);
+   void Marcar(const Rect &casilla);  // clicks a check box (held until the box shows it)
    // Selects entry `indice` of a list box: click, Home, Down × indice.
    void Elegir(const Rect &lista, int indice);
    // Waits for the engine to start: the simulated station's times file, or
@@ -155,6 +157,9 @@ public:
    std::vector<EventoSerie> Serie() const;
 
 private:
+   // Presses the button at (x, y), holds it until something in `objeto`
+   // changed on the screen (up to `segundos`) and releases it.
+   bool Pulsar(int x, int y, const Rect &objeto, double segundos);
    bool Xdotool(const std::vector<std::string> &argumentos, std::string *salida = nullptr);
    void Cfg(const std::string &dir);
    void ArrancarEnTerminal(const std::vector<std::string> &args, const std::string &asan);
