@@ -19,6 +19,7 @@
 #include "setup/setup.h"
 #include "shell/arranque.h"
 #include "display/consola.h"
+#include "shell/bucle_dialogo.h"
 #include "shell/dialogos.h"
 #include "comun/errores.h"
 #include "comun/parametros.h"
@@ -45,7 +46,7 @@ static void DialogoVideo()
    if (datos_graficos == NULL)
       RutinaError("Error al cargar el archivo DATOS.DAT\n");
    FondoDialogoVideo();
-   do_dialog(dialogoOpcionesVideo, -1);
+   HacerDialogo(dialogoOpcionesVideo, -1);
    LeerVideoPrimeraParte(dialogoOpcionesVideo);
    if (TestPedido(dialogoOpcionesVideo))
       TestSonido();
@@ -99,7 +100,7 @@ static void DialogoRepetidor(const char *guardarEn)
 {
    AbrirPtt();
    FondoDialogoRepetidor();
-   do_dialog(dialogo, -1);
+   HacerDialogo(dialogo, -1);
    if (guardarEn != NULL)
       GuardarEleccion(guardarEn);
    LeerEfecto(dialogo);
