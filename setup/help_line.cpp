@@ -3,15 +3,26 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "setup/idle_wait.h"
 #include "setup/texts.h"
 
 help_line_state help_line = {0, 256, help_line_empty, help_line_empty, 0, 0, {}};
 std::atomic<int> help_line_ticks{0};
 constexpr char help_line_empty[] = "";
 
+// Whether a tick wakes the utility's sleep: only while the line moves.
+static std::atomic<bool> wake_on_tick{false};
+
 void help_line_tick()
 {
    help_line_ticks++;
+   if (wake_on_tick.load())
+      wake_setup();
+}
+
+void help_line_wake_on_ticks(bool wake)
+{
+   wake_on_tick.store(wake);
 }
 
 static void fill_with_blanks()
@@ -85,6 +96,15 @@ static void step()
    int c;
    push_character(next_character(&c) ? c : ' ');
    update_fade();
+}
+
+bool help_line_moving()
+{
+   if (help_line.wanted != help_line.current || help_line.fade < 256)
+      return true;
+   if (help_line.position < ustrlen(help_line.current))
+      return true;
+   return std::any_of(help_line.line, help_line.line + help_line.length, [](int c) { return c != ' '; });
 }
 
 // Palette entries 16 (dimmest) to 31: brightest at the centre of the screen.

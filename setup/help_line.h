@@ -29,8 +29,15 @@ extern std::atomic<int> help_line_ticks;
 // The empty text: what the line wants when nothing has the focus.
 extern const char help_line_empty[];
 
-// Timer callback, 160 times a second.
+// Timer callback, 160 times a second; while asked to, each tick also wakes
+// the utility's sleep between updates (setup/idle_wait.h).
 void help_line_tick();
+void help_line_wake_on_ticks(bool wake);
+
+// Whether further ticks change what the line shows: a text still to scroll
+// in or on the line, a fade under way. A line of blanks with its text
+// scrolled through rests.
+bool help_line_moving();
 
 // A line of blanks as long as the screen asks, both texts empty.
 void help_line_start();

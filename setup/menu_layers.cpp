@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "setup/help_line.h"
+#include "setup/idle_wait.h"
 #include "setup/setup_data.h"
 
 menu_layer menu_layers[MENU_SLOTS];
@@ -226,4 +227,28 @@ bool update_menu_layers()
    else
       animate(top);
    return true;
+}
+
+int menu_wait_ms(const menu_layer &top, bool key_waiting, bool woken, bool line_moving)
+{
+   if (top.state != LAYER_ACTIVE || key_waiting)
+      return 0;
+   if (woken || line_moving || top.player->click_wait)
+      return MENU_POLL_MS;
+   return MENU_IDLE_MS;
+}
+
+// Whether the last sleep was woken: an input may reach the library's state
+// a moment after it wakes the sleep, so the next one is short.
+static bool woken_last = true;
+
+void wait_menu_layers()
+{
+   if (menu_level <= 0 || menu_level >= MENU_SLOTS)
+      return;
+   wake_on_input();
+   bool moving = help_line_moving();
+   help_line_wake_on_ticks(moving);
+   int ms = menu_wait_ms(menu_layers[menu_level], keypressed(), woken_last, moving);
+   woken_last = ms > 0 && sleep_until_woken(ms);
 }

@@ -43,6 +43,21 @@ extern "C" void open_menu_layer(DIALOG *dialog, layer_handler handler, bool repl
 // One animation frame or one dialog update; false when no layer is left.
 bool update_menu_layers();
 
+// Between two updates: sleeps while the top layer is active and has
+// nothing to do, until a key, a mouse event or a tick of the moving help
+// line (setup/idle_wait.h); at once during an animation.
+void wait_menu_layers();
+
+// How long that sleep may last, in ms (0: none): none during an animation
+// or with a key waiting; MENU_POLL_MS after a wake-up (an input may reach
+// the library's state a moment after it wakes the sleep), while the help
+// line moves (its ticks end the sleep sooner) or while the dialog waits to
+// tell a double click; else MENU_IDLE_MS, which only bounds a sleep should a
+// wake-up be missed.
+constexpr int MENU_POLL_MS = 10;
+constexpr int MENU_IDLE_MS = 1000;
+int menu_wait_ms(const menu_layer &top, bool key_waiting, bool woken, bool line_moving);
+
 // One animation frame of `layer` at progress q, composed in setup_buffer:
 // the backdrop and title, the help line, the snapshot where it belongs.
 void compose_frame(const menu_layer &layer, int q);

@@ -55,8 +55,8 @@ int setup_main()
    setup_status = 0;
    open_menu_layer(main_menu, main_menu_handler, false);
    menu_level = 1;
-   while (update_menu_layers()) {
-   }
+   while (update_menu_layers())
+      wait_menu_layers();
    release_everything(previous_font);
    return setup_status;
 }

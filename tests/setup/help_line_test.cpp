@@ -102,6 +102,29 @@ TEST_F(HelpLine, ScrollsOnceThroughWithoutRepeating)
    EXPECT_EQ(256, help_line.fade);
 }
 
+// The line moves (and its ticks wake the utility's sleep) from the moment
+// another text is wanted until that text has scrolled off and the line is
+// blank again; a fresh line and a reset one rest.
+TEST_F(HelpLine, MovesOnlyWhileATextScrollsOrFades)
+{
+   EXPECT_FALSE(help_line_moving()) << "a fresh line";
+   help_line_want(text_a);
+   EXPECT_TRUE(help_line_moving()) << "another text wanted";
+   steps(8);
+   EXPECT_TRUE(help_line_moving()) << "the text coming in";
+   int length = static_cast<int>(sizeof text_a) - 1;
+   steps(length - 4 + help_line.length - 1);
+   EXPECT_TRUE(help_line_moving()) << "its last character still on the line: " << shown();
+   steps(1);
+   EXPECT_EQ("", shown());
+   EXPECT_FALSE(help_line_moving()) << "scrolled through";
+   help_line_want(text_b);
+   steps(3);
+   EXPECT_TRUE(help_line_moving()) << "fading to the next text";
+   help_line_reset();
+   EXPECT_FALSE(help_line_moving()) << "reset";
+}
+
 // Another text: the old one goes on scrolling while it fades over eight
 // steps, then the new one comes in.
 TEST_F(HelpLine, FadesFromOneTextToTheNext)

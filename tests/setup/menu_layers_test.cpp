@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/help_line.h"
+#include "setup/idle_wait.h"
 #include "setup/menu_layers.h"
 #include "setup/setup_data.h"
 #include "tests/setup/setup_fixture.h"
@@ -42,6 +43,58 @@ TEST(LayerProgress, PositionAtChosenTicks)
    };
    for (const progress_case &c : cases)
       EXPECT_EQ(c.pos, layer_progress(c.elapsed, c.speed) / 16) << c.elapsed << " ticks at " << c.speed;
+}
+
+// How long the utility sleeps between two updates.
+TEST(MenuWait, SleepsOnlyWhenTheActiveLayerHasNothingToDo)
+{
+   struct wait_case {
+      int state;
+      bool key, woken, moving, click;
+      int ms;
+   } cases[] = {
+      {LAYER_OPENING, false, false, false, false, 0},  // animations run at the retrace's pace
+      {LAYER_CLOSING, false, false, false, false, 0},
+      {LAYER_ACTIVE, true, true, true, true, 0},  // a key waits
+      {LAYER_ACTIVE, false, true, false, false, MENU_POLL_MS},
+      {LAYER_ACTIVE, false, false, true, false, MENU_POLL_MS},
+      {LAYER_ACTIVE, false, false, false, true, MENU_POLL_MS},
+      {LAYER_ACTIVE, false, false, false, false, MENU_IDLE_MS},
+   };
+   DIALOG_PLAYER player = {};
+   for (const wait_case &c : cases) {
+      player.click_wait = c.click;
+      menu_layer top = {c.state, 0, nullptr, &player, nullptr, nullptr};
+      EXPECT_EQ(c.ms, menu_wait_ms(top, c.key, c.woken, c.moving))
+         << "state " << c.state << " key " << c.key << " woken " << c.woken << " moving " << c.moving << " click "
+         << c.click;
+   }
+}
+
+// What wakes that sleep: input through the library's handlers, and the help
+// line's ticks only while asked to.
+TEST(MenuWait, InputAndTheMovingLinesTicksWakeIt)
+{
+   sleep_until_woken(0);
+   wake_on_input();
+   keyboard_lowlevel_callback(KEY_TAB);
+   EXPECT_TRUE(sleep_until_woken(0)) << "a key press";
+   keyboard_lowlevel_callback(KEY_TAB | 0x80);
+   EXPECT_TRUE(sleep_until_woken(0)) << "its release";
+   mouse_callback(MOUSE_FLAG_MOVE);
+   EXPECT_TRUE(sleep_until_woken(0)) << "the mouse";
+   EXPECT_FALSE(sleep_until_woken(0)) << "nothing since";
+   int ticks = help_line_ticks;
+   help_line_wake_on_ticks(false);
+   help_line_tick();
+   EXPECT_FALSE(sleep_until_woken(0)) << "a tick of a resting line";
+   help_line_wake_on_ticks(true);
+   help_line_tick();
+   EXPECT_TRUE(sleep_until_woken(0)) << "a tick of a moving line";
+   help_line_wake_on_ticks(false);
+   help_line_ticks = ticks;
+   keyboard_lowlevel_callback = nullptr;
+   mouse_callback = nullptr;
 }
 
 struct duration_case {
