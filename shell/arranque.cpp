@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/controladores.h"
+#include "platform/fondo_x.h"
 #include "comun/errores.h"
 
 constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
@@ -24,6 +25,7 @@ void IniciarBiblioteca(int conArgumentos)
       if (IniciarSistemaSinPantalla() != 0)
          FalloBiblioteca();
    } else {
+      InstalarFondoX();
       if (allegro_init() != 0)
          FalloBiblioteca();
       RegistrarControladoresSonido();

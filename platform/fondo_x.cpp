@@ -1,0 +1,188 @@
+#include "platform/fondo_x.h"
+
+#include <allegro.h>
+#include <xalleg.h>
+
+#include <errno.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/reloj.h"
+
+// The background functions the library registered (under X, its handler of
+// the connection: input, window events, and the flush of what was drawn).
+static std::vector<bg_func> funciones;
+// Held while they run, and by the library's DISABLE() (its "interrupts
+// off"): recursive, as the library may nest them.
+static std::recursive_mutex cerrojoFondo;
+static std::atomic<int> deshabilitadas(0);
+
+static pthread_t hiloFondo;
+static bool fondoEnMarcha = false;
+static std::atomic<bool> pararFondo(false);
+static int despertadorFondo = -1;
+
+// The display whose requests wake the thread and its connection's
+// descriptor (taken under the library's X lock: the library may close the
+// display at any time), and whether this thread is running the background
+// functions (its own requests wake nobody).
+static Display *pantallaVigilada = NULL;
+static std::atomic<int> conexionVigilada(-1);
+static thread_local bool enFondo = false;
+
+static void DespertarFondo()
+{
+   int errnoAntes = errno;
+   uint64_t uno = 1;
+   ssize_t escrito = write(despertadorFondo, &uno, sizeof uno);
+   (void)escrito;
+   errno = errnoAntes;
+}
+
+// Xlib calls it after every request any thread makes (XSetAfterFunction):
+// something drawn now waits in Xlib's buffer until a background run sends
+// it.
+static int RequestHecho(Display *)
+{
+   if (!enFondo)
+      DespertarFondo();
+   return 0;
+}
+
+// Follows the library's display: the first one, or a new one after the
+// library opened it again.
+static void VigilarPantalla()
+{
+   Display *pantalla = _xwin.display;
+   if (pantalla == pantallaVigilada)
+      return;
+   if (_xwin.mutex != NULL)
+      _unix_lock_mutex(_xwin.mutex);
+   if (_xwin.display == pantalla && pantalla != NULL) {
+      XSetAfterFunction(pantalla, RequestHecho);
+      conexionVigilada.store(ConnectionNumber(pantalla));
+   } else
+      conexionVigilada.store(-1);
+   if (_xwin.mutex != NULL)
+      _unix_unlock_mutex(_xwin.mutex);
+   pantallaVigilada = pantalla;
+}
+
+static void CorrerFunciones()
+{
+   std::lock_guard<std::recursive_mutex> cerrojo(cerrojoFondo);
+   enFondo = true;
+   for (bg_func f : funciones)
+      f(TRUE);
+   enFondo = false;
+}
+
+// Sleeps until the X connection has input, a wake-up came or `ms` passed.
+static void Esperar(int ms)
+{
+   struct pollfd fds[2] = {{despertadorFondo, POLLIN, 0}, {conexionVigilada.load(), POLLIN, 0}};
+   poll(fds, 2, ms);
+   uint64_t dados;
+   ssize_t leido = read(despertadorFondo, &dados, sizeof dados);
+   (void)leido;
+}
+
+static void *BucleFondo(void *)
+{
+   while (!pararFondo.load()) {
+      struct timespec antes = AhoraMonotono();
+      VigilarPantalla();
+      CorrerFunciones();
+      // The next run no sooner than MS_FONDO_X_MINIMO after this one.
+      DormirHasta(SumarNanos(antes, MS_FONDO_X_MINIMO * 1000000LL));
+      Esperar(MS_FONDO_X_QUIETO);
+   }
+   return NULL;
+}
+
+static int IniciarFondo()
+{
+   despertadorFondo = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+   if (despertadorFondo < 0)
+      return -1;
+   pararFondo.store(false);
+   sigset_t todas, anteriores;
+   sigfillset(&todas);
+   pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
+   int resultado = pthread_create(&hiloFondo, NULL, BucleFondo, NULL);
+   pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
+   if (resultado != 0) {
+      close(despertadorFondo);
+      despertadorFondo = -1;
+      return -1;
+   }
+   pthread_setname_np(hiloFondo, "fondo x");
+   fondoEnMarcha = true;
+   return 0;
+}
+
+static void SalirFondo()
+{
+   if (!fondoEnMarcha)
+      return;
+   pararFondo.store(true);
+   DespertarFondo();
+   pthread_join(hiloFondo, NULL);
+   fondoEnMarcha = false;
+   close(despertadorFondo);
+   despertadorFondo = -1;
+   pantallaVigilada = NULL;
+   conexionVigilada.store(-1);
+}
+
+static int RegistrarFuncion(bg_func f)
+{
+   {
+      std::lock_guard<std::recursive_mutex> cerrojo(cerrojoFondo);
+      funciones.push_back(f);
+   }
+   DespertarFondo();
+   return 0;
+}
+
+static int QuitarFuncion(bg_func f)
+{
+   std::lock_guard<std::recursive_mutex> cerrojo(cerrojoFondo);
+   for (size_t i = 0; i < funciones.size(); i++)
+      if (funciones[i] == f) {
+         funciones.erase(funciones.begin() + (long)i);
+         return 0;
+      }
+   return -1;
+}
+
+static void Habilitar()
+{
+   deshabilitadas--;
+   cerrojoFondo.unlock();
+}
+
+static void Deshabilitar()
+{
+   cerrojoFondo.lock();
+   deshabilitadas++;
+}
+
+static int Deshabilitadas()
+{
+   return deshabilitadas.load() > 0;
+}
+
+void InstalarFondoX()
+{
+   _bg_man_pthreads = {TRUE, IniciarFondo, SalirFondo, RegistrarFuncion, QuitarFuncion, Habilitar, Deshabilitar,
+                       Deshabilitadas};
+}
