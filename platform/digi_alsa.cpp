@@ -62,6 +62,7 @@ struct PeticionPcm {
 // period actually granted are written back into `p`.
 static int Configurar(snd_pcm_t *pcm, PeticionPcm *p)
 {
+   snd_pcm_uframes_t pedido = p->periodo;
    snd_pcm_hw_params_t *hw;
    snd_pcm_hw_params_alloca(&hw);
    if (snd_pcm_hw_params_any(pcm, hw) < 0 || snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
@@ -83,7 +84,9 @@ static int Configurar(snd_pcm_t *pcm, PeticionPcm *p)
    snd_pcm_sw_params_t *sw;
    snd_pcm_sw_params_alloca(&sw);
    snd_pcm_sw_params_current(pcm, sw);
-   snd_pcm_sw_params_set_avail_min(pcm, sw, p->periodo);
+   // The capture wakes when a whole block is there, whatever period the
+   // device granted; the output when a period has room.
+   snd_pcm_sw_params_set_avail_min(pcm, sw, p->sentido == SND_PCM_STREAM_CAPTURE ? pedido : p->periodo);
    if (p->sentido == SND_PCM_STREAM_PLAYBACK)
       snd_pcm_sw_params_set_start_threshold(pcm, sw, p->periodo);
    if (snd_pcm_sw_params(pcm, sw) < 0)
@@ -145,6 +148,16 @@ static int EsperarPcm(snd_pcm_t *pcm, int *esperas, bool captura)
    return DISPOSITIVO_ESPERO;
 }
 
+// The capture reads a block only once it is whole: a part read before
+// would leave less than a block in the device, whose next signal then
+// comes a period later, and two blocks would come together. (A device in
+// error reads as complete: the read then reports and recovers it.)
+static bool BloqueIncompleto(snd_pcm_t *pcm, int frames)
+{
+   snd_pcm_sframes_t disponibles = snd_pcm_avail_update(pcm);
+   return disponibles >= 0 && disponibles < frames;
+}
+
 // Moves `frames` frames of `bytesFrame` bytes through the device (readi for
 // the capture, writei for the output), waiting and recovering on the way;
 // DISPOSITIVO_ESPERO when the device made us wait.
@@ -153,6 +166,12 @@ static int TransferirPcm(snd_pcm_t *pcm, unsigned char *datos, int frames, int b
    int resultado = DISPOSITIVO_LIBRE;
    int esperas = 0;
    while (frames > 0) {
+      if (captura && BloqueIncompleto(pcm, frames)) {
+         resultado = EsperarPcm(pcm, &esperas, captura);
+         if (resultado == DISPOSITIVO_PERDIDO)
+            return resultado;
+         continue;
+      }
       snd_pcm_sframes_t n = captura ? snd_pcm_readi(pcm, datos, (snd_pcm_uframes_t)frames)
                                     : snd_pcm_writei(pcm, datos, (snd_pcm_uframes_t)frames);
       if (n == -EAGAIN) {
@@ -190,7 +209,19 @@ static void CerrarSalidaAlsa()
    pcmSalida = NULL;
 }
 
-constexpr OperacionesSalida salidaAlsa = {"ALSA", AbrirSalidaAlsa, EscribirAlsa, CerrarSalidaAlsa};
+// At rest the stream is dropped (it held only silence); it is prepared again
+// before the next write, which starts it.
+static void ReposarAlsa(int reposo)
+{
+   if (pcmSalida == NULL)
+      return;
+   if (reposo)
+      snd_pcm_drop(pcmSalida);
+   else
+      snd_pcm_prepare(pcmSalida);
+}
+
+constexpr OperacionesSalida salidaAlsa = {"ALSA", AbrirSalidaAlsa, EscribirAlsa, CerrarSalidaAlsa, ReposarAlsa};
 
 // The capture refused: the device and why, into `motivo` when given.
 static int RechazarEntradaAlsa(int error, int frecuencia, std::string *motivo)

@@ -165,7 +165,7 @@ static void CerrarSalidaOss()
    CerrarFd(&fdSalida);
 }
 
-constexpr OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss};
+constexpr OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss, NULL};
 
 // The capture refused: the device and why, into `motivo` when given.
 static int RechazarEntradaOss(const std::string &causa, std::string *motivo)

@@ -18,8 +18,10 @@ constexpr long long ADELANTO_SALIDA_NANOS = 1000000000LL;
 constexpr long long ADELANTO_ENTRADA_NANOS = 500000000LL;
 constexpr long long NANOS_REINTENTO = SEGUNDOS_REINTENTO * 1000000000LL;
 // Longest the output thread rests while its device is closed and nothing
-// sounds.
+// sounds; with the device open, it rests until a voice starts, and this
+// only bounds the sleep.
 constexpr long long NANOS_REPOSO_SALIDA = 100000000LL;
+constexpr long long NANOS_REPOSO_ABIERTA = 1000000000LL;
 
 static const OperacionesSalida *opsSalida = NULL;
 static int frecuenciaSalida = 0;
@@ -31,6 +33,8 @@ static bool salidaEnMarcha = false;
 static std::atomic<bool> pararSalida(false);
 static std::atomic<bool> suspenderSalida(false);
 static std::atomic<bool> salidaCerrada(false);
+static std::atomic<bool> salidaEnReposo(false);
+static long long silencioAntesDeReposo = 0;  // frames
 
 static const OperacionesEntrada *opsEntrada = NULL;
 static int frecuenciaEntrada = 0;
@@ -57,8 +61,9 @@ struct EstadoSalida {
    bool abierto = true;
    bool perdido = false;
    struct timespec reintento;
-   struct timespec base;  // the clock's anchor
-   long long frames = 0;  // frames mixed since the anchor
+   struct timespec base;    // the clock's anchor
+   long long frames = 0;    // frames mixed since the anchor
+   long long callados = 0;  // frames of silence mixed since a voice last sounded
 };
 
 static void Anclar(EstadoSalida *e)
@@ -112,6 +117,24 @@ static void DescansarSalida(EstadoSalida *e)
    Anclar(e);
 }
 
+// The device is open and has played nothing but silence for a while: it is
+// stopped and the thread sleeps until a voice starts (or the output is
+// suspended or stopped); then the device is made ready and the voice is
+// mixed from the instant it started.
+static void ReposarSalida(EstadoSalida *e)
+{
+   if (opsSalida->reposar != NULL)
+      opsSalida->reposar(TRUE);
+   salidaEnReposo.store(true);
+   while (!pararSalida.load() && !suspenderSalida.load() && !VocesSonando())
+      DormirMezclaHasta(SumarNanos(AhoraMonotono(), NANOS_REPOSO_ABIERTA));
+   salidaEnReposo.store(false);
+   if (opsSalida->reposar != NULL)
+      opsSalida->reposar(FALSE);
+   e->callados = 0;
+   Anclar(e);
+}
+
 static void *BucleSalida(void *)
 {
    std::vector<unsigned char> periodo((size_t)BytesPeriodo(canalesSalida, bitsSalida));
@@ -126,10 +149,16 @@ static void *BucleSalida(void *)
       salidaCerrada.store(!e.abierto);
       if (!e.abierto && !suspenderSalida.load())
          ReabrirSalida(&e);
-      if (!e.abierto && !VocesSonando()) {
+      bool sonando = VocesSonando();
+      if (!e.abierto && !sonando) {
          DescansarSalida(&e);
          continue;
       }
+      if (!sonando && e.callados >= silencioAntesDeReposo) {
+         ReposarSalida(&e);
+         continue;
+      }
+      e.callados = sonando ? 0 : e.callados + framesSalida;
       MezclarPeriodo(periodo.data(), canalesSalida, bitsSalida);
       if (e.abierto)
          EscribirPeriodo(&e, periodo.data());
@@ -149,6 +178,7 @@ int ArrancarSalida(const OperacionesSalida *ops, int frecuencia, int canales, in
    canalesSalida = canales;
    bitsSalida = bits;
    framesSalida = framesPeriodo;
+   silencioAntesDeReposo = NANOS_SILENCIO_ANTES_DE_REPOSO * frecuencia / 1000000000LL;
    pararSalida.store(false);
    suspenderSalida.store(false);
    salidaCerrada.store(false);
@@ -168,11 +198,15 @@ void PararSalida()
    salidaEnMarcha = false;
 }
 
+bool SalidaEnReposo()
+{
+   return salidaEnReposo.load();
+}
+
 void SuspenderSalida(int suspender)
 {
    suspenderSalida.store(suspender != 0);
-   if (!suspender)
-      DespertarMezcla();
+   DespertarMezcla();
    if (!suspender || !salidaEnMarcha)
       return;
    while (!salidaCerrada.load())

@@ -18,6 +18,10 @@ struct OperacionesSalida {
    int (*abrir)(void);                              // same format as at install; 0 ok
    int (*escribir)(const void *datos, int frames);  // every frame, or DISPOSITIVO_PERDIDO
    void (*cerrar)(void);
+   // Stops the open device while nothing sounds (TRUE; what it holds is
+   // silence) and makes it ready to play again (FALSE). NULL: a device that
+   // plays silence by itself once it has nothing more (OSS).
+   void (*reposar)(int reposo);
 };
 
 struct OperacionesEntrada {
@@ -29,12 +33,21 @@ struct OperacionesEntrada {
    void (*cerrar)(void);
 };
 
+// The output rests (nothing mixed, nothing written, the device stopped)
+// once this much silence has followed the last voice, until a voice starts
+// again: what the device held of the voice has long been played then, and
+// the short gaps between a beacon's prompts do not stop it.
+constexpr long long NANOS_SILENCIO_ANTES_DE_REPOSO = 1000000000LL;
+
 // Starts the output thread on a device already open (ops->abrir succeeded),
 // mixing periods of `framesPeriodo` frames in the device's format. 0 on success.
 int ArrancarSalida(const OperacionesSalida *ops, int frecuencia, int canales, int bits, int framesPeriodo);
 
 // Stops the output thread and closes the device.
 void PararSalida();
+
+// Whether the output thread rests with its device open (see above).
+bool SalidaEnReposo();
 
 // Half duplex: closes the output device while the capture runs (TRUE), or
 // lets the thread reopen it (FALSE). Returns when the device is closed.

@@ -183,6 +183,6 @@ static int Deshabilitadas()
 
 void InstalarFondoX()
 {
-   _bg_man_pthreads = {TRUE, IniciarFondo, SalirFondo, RegistrarFuncion, QuitarFuncion, Habilitar, Deshabilitar,
-                       Deshabilitadas};
+   _bg_man_pthreads = {TRUE,          IniciarFondo, SalirFondo,   RegistrarFuncion,
+                       QuitarFuncion, Habilitar,    Deshabilitar, Deshabilitadas};
 }

@@ -1,6 +1,8 @@
-// The ALSA back end against a software device the test configures: the
-// "file" plugin over "null", capturing from a file and playing into one.
-// Runs under X: allegro_init and our registration.
+// The ALSA back end against software devices the test configures: the
+// "file" plugin over "null", capturing from a file and playing into one,
+// and the card with a clock of tests/platform/tarjeta_reloj.c, which
+// signals once per period like real hardware. Runs under X: allegro_init
+// and our registration.
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -33,16 +35,20 @@ protected:
                                                  dir->Ruta("out.raw") +
                                                  "\"\n"
                                                  " infile \"" +
-                                                 dir->Ruta("in.raw") + "\"\n format \"raw\"\n}\n");
+                                                 dir->Ruta("in.raw") + "\"\n format \"raw\"\n}\n" +
+                                                 "pcm_type.reloj { lib \"" BRISALTO_TARJETA_RELOJ "\" }\n"
+                                                 "pcm.periodo {\n type reloj\n latido \"periodo\"\n infile \"" +
+                                                 dir->Ruta("in.raw") + "\"\n file \"" + dir->Ruta("tarjeta.raw") +
+                                                 "\"\n}\n");
       setenv("ALSA_CONFIG_PATH", dir->Ruta("asound.conf").c_str(), 1);
       ASSERT_EQ(0, allegro_init());
       RegistrarControladoresSonido();
       ASSERT_EQ(0, install_timer());
    }
 
-   static void Instalar()
+   static void Instalar(const char *dispositivo = "prueba")
    {
-      Configurar("digi_card = ALSA\nalsa_device = prueba\n");
+      Configurar(std::string("digi_card = ALSA\nalsa_device = ") + dispositivo + "\n");
       ASSERT_EQ(0, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL)) << allegro_error;
       ASSERT_EQ(DIGI_ALSA, digi_card);
       ASSERT_EQ(ControladorAlsa(), digi_driver);
@@ -141,6 +147,91 @@ TEST_F(Alsa, ConLaSalidaCerradaUnaVozAcabaASuTiempo)
    SuspenderSalida(FALSE);
    remove_sound();
    destroy_sample(s);
+}
+
+// A 0.1 s voice at full scale on the output.
+SAMPLE *Voz()
+{
+   SAMPLE *s = create_sample(8, FALSE, 11025, 1103);
+   for (int i = 0; i < 1103; i++)
+      ((unsigned char *)s->data)[i] = (i / 10) % 2 ? 0xFF : 0x00;
+   return s;
+}
+
+// Frames of 16-bit stereo audio that are not silent.
+long FramesConSonido(const std::vector<uint8_t> &crudo)
+{
+   long n = 0;
+   for (size_t i = 0; i + 3 < crudo.size(); i += 4)
+      n += crudo[i] != 0 || crudo[i + 1] != 0 || crudo[i + 2] != 0 || crudo[i + 3] != 0;
+   return n;
+}
+
+bool EsperarReposo(bool reposo)
+{
+   for (double limite = AhoraSegundos() + 3; AhoraSegundos() < limite; Dormir(0.01))
+      if (SalidaEnReposo() == reposo)
+         return true;
+   return false;
+}
+
+// On a card with a clock the output rests once silence has followed the
+// last voice for a while: the device is stopped and nothing more is written
+// to it. A voice started then starts the device again, and each voice
+// reaches it whole.
+TEST_F(Alsa, LaSalidaReposaEnSilencioYVuelveConLaVoz)
+{
+   EscribirFichero(dir->Ruta("in.raw"), Ruido(1000, 1));
+   EscribirFichero(dir->Ruta("tarjeta.raw"), {});
+   Instalar("periodo");
+   SAMPLE *s = Voz();
+   for (int vez = 1; vez <= 2; vez++) {
+      SCOPED_TRACE(vez);
+      play_sample(s, 255, 128, 1000, FALSE);
+      ASSERT_TRUE(EsperarReposo(false)) << "playing";
+      ASSERT_TRUE(EsperarReposo(true)) << "resting after the voice";
+      size_t escrito = LeerFichero(dir->Ruta("tarjeta.raw")).size();
+      Dormir(0.3);
+      std::vector<uint8_t> crudo = LeerFichero(dir->Ruta("tarjeta.raw"));
+      EXPECT_EQ(escrito, crudo.size()) << "written while resting";
+      EXPECT_NEAR(4410 * vez, FramesConSonido(crudo), 20 * vez);
+   }
+   remove_sound();
+   destroy_sample(s);
+}
+
+// On a card that signals once per period each capture block is handed over
+// as soon as it is whole, not two together every other period (then half
+// the blocks came a period, 50 ms, late). A loaded machine makes a few
+// blocks late now and then, never half of them.
+TEST_F(Alsa, CadaBloqueLlegaEnCuantoEstaEntero)
+{
+   std::vector<uint8_t> crudo = Ruido(11025 * 3, 5);
+   EscribirFichero(dir->Ruta("in.raw"), crudo);
+   Instalar("periodo");
+   int tam = start_sound_input(11025, 8, FALSE);
+   ASSERT_EQ(551, tam);
+   double inicio = AhoraSegundos();
+   std::vector<uint8_t> bloque((size_t)tam);
+   std::vector<double> retrasos;
+   for (int k = 0; k < 40; k++) {
+      double limite = AhoraSegundos() + 1.0;
+      while (read_sound_input(bloque.data()) == 0 && AhoraSegundos() < limite)
+         Dormir(0.001);
+      retrasos.push_back(AhoraSegundos() - inicio - (k + 1) * 551.0 / 11025);
+      ASSERT_TRUE(Esperado(crudo, (size_t)k * tam, (size_t)tam, 8) == bloque)
+         << "bloque " << k << " retraso " << retrasos.back();
+   }
+   stop_sound_input();
+   remove_sound();
+   std::vector<double> orden = retrasos;
+   std::sort(orden.begin(), orden.end());
+   std::string todos;
+   for (double r : retrasos)
+      todos += std::to_string((int)(r * 1000)) + " ";
+   long tarde = std::count_if(retrasos.begin(), retrasos.end(), [](double r) { return r > 0.025; });
+   EXPECT_LT(orden[orden.size() / 2], 0.015) << "ms after each block was whole: " << todos;
+   EXPECT_LT(tarde, 10) << "blocks more than 25 ms late; ms after each block was whole: " << todos;
 }
 
 TEST_F(Alsa, SinDispositivoFallaLimpio)

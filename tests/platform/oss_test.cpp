@@ -241,14 +241,19 @@ TEST_F(Oss, ConRelojLaCapturaVaAlPasoDelDispositivo)
 }
 
 // Playback on the card with a clock: the output thread writes at the card's
-// pace, not ahead of it.
+// pace, not ahead of it. A voice loops all along (with nothing to play the
+// output would rest after a second of silence and write nothing).
 TEST_F(Oss, ConRelojLaSalidaVaAlPasoDelDispositivo)
 {
    EscribirFichero(dir->Ruta("entrada.raw"), Ruido(1000, 1));
    unlink(dir->Ruta("reloj.raw").c_str());
    Configurar("digi_card = OSSD\noss_driver = /dev/dsp2\nsound_freq = 22050\nsound_stereo = 0\n");
    ASSERT_EQ(0, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL)) << allegro_error;
+   SAMPLE *voz = create_sample(8, FALSE, 22050, 2205);
+   for (int i = 0; i < 2205; i++)
+      ((unsigned char *)voz->data)[i] = (i / 10) % 2 ? 0xC0 : 0x40;
    double inicio = AhoraSegundos();
+   play_sample(voz, 255, 128, 1000, TRUE);
    struct timespec t = {2, 0};
    nanosleep(&t, NULL);
    // The card played until the stop was asked for; the stop itself (joining
@@ -256,6 +261,7 @@ TEST_F(Oss, ConRelojLaSalidaVaAlPasoDelDispositivo)
    // the card no longer plays.
    double corridos = AhoraSegundos() - inicio;
    remove_sound();
+   destroy_sample(voz);
    double segundos = (double)LeerFichero(dir->Ruta("reloj.raw")).size() / (22050 * 2);
    EXPECT_GE(segundos, corridos - 0.1);
    EXPECT_LE(segundos, corridos + 0.3) << "written ahead of the card by more than its buffer";

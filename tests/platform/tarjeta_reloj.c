@@ -9,6 +9,10 @@
  * channels, 4000 to 48000 Hz, or only the rate `frecuencia` when it is given
  * (a device that does not convert, as dsnoop or a card's own rate).
  *
+ * Its poll descriptor beats every 5 ms, or, with `latido "periodo"`, once
+ * per period from the start of the stream, as a real card signals the end
+ * of each period.
+ *
  * While the file named by `falla` exists the card is unplugged: transfers
  * fail with EIO and the card cannot be opened (ENODEV). While the file named
  * by `parada` exists its clock stands still. A full capture buffer or an
@@ -42,6 +46,7 @@ typedef struct {
    char *parada;
    long frecuencia; /* the only rate it takes; 0: any of 4000..48000 */
    char *parametros;
+   int porPeriodo; /* the descriptor beats once per period */
    int marchando;
    double posicion;       /* frames moved since prepare */
    struct timespec visto; /* when posicion was last brought up to date */
@@ -85,11 +90,19 @@ static snd_pcm_uframes_t Disponibles(Tarjeta *t)
    return t->io.buffer_size - (t->io.appl_ptr - hw);
 }
 
+static int Latir(int fd, long nanos)
+{
+   struct itimerspec latido = {{nanos / 1000000000L, nanos % 1000000000L}, {nanos / 1000000000L, nanos % 1000000000L}};
+   return timerfd_settime(fd, 0, &latido, NULL);
+}
+
 static int Empezar(snd_pcm_ioplug_t *io)
 {
    Tarjeta *t = io->private_data;
    clock_gettime(CLOCK_MONOTONIC, &t->visto);
    t->marchando = 1;
+   if (t->porPeriodo)
+      Latir(io->poll_fd, (long)((double)io->period_size * 1e9 / io->rate));
    return 0;
 }
 
@@ -224,6 +237,19 @@ static int Texto(snd_config_t *n, char **destino)
    return 0;
 }
 
+/* `latido`: "5ms" (the default) or "periodo". */
+static int Latido(snd_config_t *n, Tarjeta *t)
+{
+   const char *texto;
+   if (snd_config_get_string(n, &texto) < 0)
+      return -EINVAL;
+   if (strcmp(texto, "periodo") == 0)
+      t->porPeriodo = 1;
+   else if (strcmp(texto, "5ms") != 0)
+      return -EINVAL;
+   return 0;
+}
+
 static int LeerConfiguracion(snd_config_t *conf, char **infile, char **file, Tarjeta *t)
 {
    snd_config_iterator_t i, siguiente;
@@ -241,6 +267,7 @@ static int LeerConfiguracion(snd_config_t *conf, char **infile, char **file, Tar
                 : strcmp(id, "parada") == 0     ? Texto(n, &t->parada)
                 : strcmp(id, "frecuencia") == 0 ? snd_config_get_integer(n, &t->frecuencia)
                 : strcmp(id, "parametros") == 0 ? Texto(n, &t->parametros)
+                : strcmp(id, "latido") == 0     ? Latido(n, t)
                                                 : -EINVAL;
       if (err < 0) {
          SNDERR("reloj: %s", id);
@@ -259,11 +286,12 @@ static int AbrirDatos(Tarjeta *t, snd_pcm_stream_t stream, const char *infile, c
    return t->datos >= 0 ? 0 : -errno;
 }
 
-static int AbrirLatido(void)
+/* Beating every 5 ms from the opening; once per period only from the
+ * start. */
+static int AbrirLatido(int porPeriodo)
 {
    int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-   struct itimerspec latido = {{0, TICK_NANOS}, {0, TICK_NANOS}};
-   if (fd >= 0 && timerfd_settime(fd, 0, &latido, NULL) < 0) {
+   if (fd >= 0 && !porPeriodo && Latir(fd, TICK_NANOS) < 0) {
       close(fd);
       return -1;
    }
@@ -287,7 +315,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(reloj)
       err = AbrirDatos(t, stream, infile, file);
    free(infile);
    free(file);
-   if (err == 0 && (t->io.poll_fd = AbrirLatido()) < 0)
+   if (err == 0 && (t->io.poll_fd = AbrirLatido(t->porPeriodo)) < 0)
       err = -errno;
    if (err < 0) {
       Liberar(t);

@@ -32,11 +32,10 @@ extern "C" int __wrap_DormirHastaDespertar(int despertador, int milisegundos)
 
 namespace {
 
-DIALOG dialogoPrueba[] = {
-   {d_box_proc, 0, 0, 160, 100, 1, 2, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-   {d_button_proc, 10, 10, 90, 15, 1, 2, 1, D_EXIT, 0, 0, (void *)"&Aceptar", nullptr, nullptr},
-   {d_check_proc, 10, 40, 75, 10, 1, 2, 0, 0, 0, 0, (void *)"CASILLA", nullptr, nullptr},
-   {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
+DIALOG dialogoPrueba[] = {{d_box_proc, 0, 0, 160, 100, 1, 2, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                          {d_button_proc, 10, 10, 90, 15, 1, 2, 1, D_EXIT, 0, 0, (void *)"&Aceptar", nullptr, nullptr},
+                          {d_check_proc, 10, 40, 75, 10, 1, 2, 0, 0, 0, 0, (void *)"CASILLA", nullptr, nullptr},
+                          {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
 
 class BucleDialogo : public testing::Test {
 protected:
