@@ -7,17 +7,21 @@
 // under X (the library's vsync, and the program's own) for comparison. Runs
 // under an X server of its own:
 //   tests/support/con_xvfb.sh build/bench/programa/esperas_bench [run...]
-// with runs among consola, directo, repetidor, efecto (all by default).
+// with runs among consola, alsa, dialogos, setup, directo, repetidor, efecto
+// (all by default). BRISALTO_BENCH_REPOSO=<s> sets the length of the idle
+// stretches of consola, alsa, dialogos, setup and efecto (60 s by default).
 // See docs/benchmarks.md.
 #include "bench/programa/hilos_proc.h"
 #include "display/retrazado.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
+#include "tests/support/setup_run.h"
 
 #include <allegro.h>
 
 #include <algorithm>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +43,14 @@ constexpr int kFuerte = 60;         // a station
 constexpr long kGolpe = 220;        // a 20 ms burst, inside one block
 constexpr double kMuestreo = 0.1;   // seconds between two samples of /proc
 constexpr float kSonido = 0.008f;   // onset on the air: above the quiet parts' first samples
+
+// Seconds of each idle stretch measured (BRISALTO_BENCH_REPOSO).
+double SegundosReposo()
+{
+   const char *texto = getenv("BRISALTO_BENCH_REPOSO");
+   double s = texto != nullptr ? atof(texto) : 0;
+   return s > 0 ? s : 60;
+}
 
 double Segundos(long frames)
 {
@@ -277,9 +289,156 @@ double FinBloqueFinal(const Corrida &c, size_t i)
 void Consola()
 {
    Corrida c;
-   c.guion.FondoHasta(40 * kRadio);
-   if (Correr(&c, "bench_consola", nullptr, 24, "Start with arguments"))
-      InformarEstado(Reposo(c, 22), c.muestreo.Muestras(), c.brisalto->Pid(), false);
+   double reposo = SegundosReposo();
+   c.guion.FondoHasta(static_cast<long>((reposo + 10) * kRadio));
+   if (Correr(&c, "bench_consola", nullptr, reposo + 4, "Start with arguments"))
+      InformarEstado(Reposo(c, reposo + 2), c.muestreo.Muestras(), c.brisalto->Pid(), false);
+}
+
+void MedirAhora(Brisalto &b, const std::string &estado, double segundos, bool bajoX);
+
+// Standby, start with arguments, on ALSA: the test card with a clock that
+// signals once per period (tests/platform/tarjeta_reloj.c), capturing quiet
+// noise from a raw file and playing into one.
+void Alsa()
+{
+   std::string carga = Carga();
+   Brisalto b("bench_alsa");
+   std::string conf = b.Artefactos() + "/asound.conf";
+   Entrada ruido;
+   ruido.Ruido(SegundosReposo() + 20, kFondo, 7);
+   {
+      FILE *f = std::fopen((b.Artefactos() + "/entrada.raw").c_str(), "wb");
+      FILE *c = std::fopen(conf.c_str(), "w");
+      if (f == nullptr || c == nullptr)
+         return;
+      std::fwrite(ruido.Bytes().data(), 1, ruido.Bytes().size(), f);
+      std::fclose(f);
+      std::fprintf(
+         c,
+         "</usr/share/alsa/alsa.conf>\npcm_type.reloj { lib \"%s\" }\n"
+         "pcm.tarjeta { type reloj latido \"periodo\" infile \"%s/entrada.raw\" file \"%s/dispositivo.raw\" }\n",
+         BRISALTO_TARJETA_RELOJ, b.Artefactos().c_str(), b.Artefactos().c_str());
+      std::fclose(c);
+   }
+   b.cfgExtra = {"digi_card = ALSA", "alsa_device = tarjeta"};
+   b.entorno = {{"DISPLAY", ""}, {"ALSA_CONFIG_PATH", conf}};
+   b.Arrancar({"x"});
+   Dormir(3);
+   Encabezado("Start with arguments on ALSA, the test card signalling once per period", carga);
+   MedirAhora(b, "standby", SegundosReposo(), false);
+   b.Senal(SIGTERM);
+   b.EsperarFin(10);
+}
+
+// The whole program's use over `segundos` from now, as one state.
+void MedirAhora(Brisalto &b, const std::string &estado, double segundos, bool bajoX)
+{
+   Muestreo m;
+   m.Empezar(b.Pid(), kMuestreo);
+   double desde = Ahora();
+   Dormir(segundos);
+   double hasta = Ahora();
+   m.Parar();
+   InformarEstado(Estado{estado, {{desde + 0.2, hasta - 0.2}}}, m.Muestras(), b.Pid(), bajoX);
+}
+
+// From a key sent with xdotool to the first change of the screen's area
+// `r`, looked at every millisecond; minus xdotool's own start (measured
+// apart), so an upper bound of the key's way to the screen.
+double TeclaAPantalla(Brisalto &b, const std::string &teclas, const Rect &r)
+{
+   Pantalla p;
+   Rect z = b.Zona();
+   Rect mirar{z.x + r.x, z.y + r.y, r.ancho, r.alto};
+   Imagen antes = p.Capturar(mirar);
+   double t0 = Ahora();
+   std::thread tecla([&] { b.Teclas(teclas); });
+   double cambio = -1;
+   for (double limite = t0 + 2; Ahora() < limite && cambio < 0; Dormir(0.001))
+      if (p.Capturar(mirar).px != antes.px)
+         cambio = Ahora();
+   tecla.join();
+   return cambio < 0 ? -1 : cambio - t0;
+}
+
+// xdotool's start and its round trip to the server, without a key.
+double ArranqueXdotool(Brisalto &b)
+{
+   Cifras c;
+   for (int i = 0; i < 5; i++) {
+      double t0 = Ahora();
+      b.Teclas("shift");
+      c.Anadir(Ahora() - t0);
+   }
+   std::sort(c.v.begin(), c.v.end());
+   return c.v[c.v.size() / 2];
+}
+
+// The two option dialogs left open (the whole process), then a key's way to
+// the screen: Down on a focused list box moves its selection.
+void Dialogos()
+{
+   std::string carga = Carga();
+   Brisalto b("bench_dialogos");
+   b.Copiar("datos.dat");
+   b.Arrancar();
+   if (!b.EsperarPantalla(320, 200, 60)) {
+      std::printf("dialogos: the video dialog did not show (see %s)\n", b.Artefactos().c_str());
+      return;
+   }
+   Encabezado("The option dialogs under X, left open", carga);
+   MedirAhora(b, "video dialog, no input", SegundosReposo(), true);
+   double xdotool = ArranqueXdotool(b);
+   Cifras latencia;
+   b.Clic(video::kFrec.x + 5, video::kFrec.y + 5);
+   Dormir(0.3);
+   for (int i = 0; i < 10; i++) {
+      double l = TeclaAPantalla(b, i % 2 ? "Up" : "Down", video::kFrec);
+      if (l >= 0)
+         latencia.Anadir(l - xdotool);
+      Dormir(0.2);
+   }
+   Imagen video = b.Captura("dialogo_video");
+   b.Teclas("ctrl+a");
+   if (b.EsperarPantalla(640, 480, 60, &video))
+      MedirAhora(b, "repeater dialog, no input", SegundosReposo(), true);
+   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen, ms (less xdotool's start)", "min", "median", "max");
+   char meta[64];
+   std::snprintf(meta, sizeof meta, "xdotool's start: %.1f ms", xdotool * 1000);
+   Latencia("video dialog: Down/Up on FREC Hz -> its list redrawn", latencia, meta);
+   b.Senal(SIGTERM);
+   b.EsperarFin(10);
+}
+
+// The setup utility's main menu left open, then a key's way to the screen:
+// Tab moves the focus to the next button.
+void Setup()
+{
+   std::string carga = Carga();
+   Brisalto b("bench_setup");
+   b.Copiar("datos.dat");
+   b.Copiar("setup.dat");
+   b.Arrancar();
+   SetupEntry entrada;
+   if (!EnterSetup(b, SetupMode{}, &entrada)) {
+      std::printf("setup: the main menu did not show (see %s)\n", b.Artefactos().c_str());
+      return;
+   }
+   Encabezado("The setup utility's main menu under X, left open", carga);
+   MedirAhora(b, "setup main menu, no input", SegundosReposo(), true);
+   double xdotool = ArranqueXdotool(b);
+   Cifras latencia;
+   for (int i = 0; i < 10; i++) {
+      double l = TeclaAPantalla(b, "Tab", Rect{0, 20, 320, 150});
+      if (l >= 0)
+         latencia.Anadir(l - xdotool);
+      Dormir(0.3);
+   }
+   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen, ms (less xdotool's start)", "min", "median", "max");
+   Latencia("setup main menu: Tab -> the focus drawn on the next button", latencia, "");
+   b.Senal(SIGTERM);
+   b.EsperarFin(10);
 }
 
 Eleccion EleccionComun()
@@ -398,12 +557,13 @@ void Repetidor(double retrazo)
 void Efecto()
 {
    Corrida c;
-   c.guion.FondoHasta(20 * kRadio);
+   double reposo = SegundosReposo();
+   c.guion.FondoHasta(static_cast<long>((reposo + 10) * kRadio));
    Eleccion e = EleccionComun();
    e.marcarRepetidor = {repetidor::kRepetidor};
    e.listasRepetidor = {{repetidor::kEfecto, 6}};
-   if (Correr(&c, "bench_efecto", &e, 18, "Standby under X, EFECTO TRANSPA2"))
-      InformarEstado(Reposo(c, 17), c.muestreo.Muestras(), c.brisalto->Pid(), true);
+   if (Correr(&c, "bench_efecto", &e, reposo + 4, "Standby under X, EFECTO TRANSPA2"))
+      InformarEstado(Reposo(c, reposo + 2), c.muestreo.Muestras(), c.brisalto->Pid(), true);
 }
 
 // A retrace wait entered 60 times at random moments, as the program enters
@@ -464,6 +624,12 @@ int main(int argc, char **argv)
    double retrazo = MedirRetrazo();
    if (Pedida("consola"))
       Consola();
+   if (Pedida("alsa"))
+      Alsa();
+   if (Pedida("dialogos"))
+      Dialogos();
+   if (Pedida("setup"))
+      Setup();
    if (Pedida("directo"))
       Directo(retrazo);
    if (Pedida("repetidor"))
