@@ -231,9 +231,15 @@ bool update_menu_layers()
 
 int menu_wait_ms(const menu_layer &top, bool key_waiting, bool woken, bool line_moving)
 {
-   if (top.state != LAYER_ACTIVE || key_waiting)
+   if (top.state != LAYER_ACTIVE)
       return 0;
-   if (woken || line_moving || top.player->click_wait)
+   // While the dialog waits to tell a double click it takes no key: a key
+   // waiting then would make the loop spin.
+   if (top.player->click_wait)
+      return MENU_POLL_MS;
+   if (key_waiting)
+      return 0;
+   if (woken || line_moving)
       return MENU_POLL_MS;
    return MENU_IDLE_MS;
 }

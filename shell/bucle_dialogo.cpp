@@ -15,9 +15,13 @@ static void EntradaDialogo(int)
 
 int EsperaDialogo(const DIALOG_PLAYER *jugador, int teclaEsperando, int entradaReciente)
 {
+   // While the player waits to tell a double click it takes no key: a key
+   // waiting then would make the loop spin.
+   if (jugador->click_wait)
+      return MS_DIALOGO_SONDEO;
    if (teclaEsperando)
       return 0;
-   if (entradaReciente || jugador->click_wait)
+   if (entradaReciente)
       return MS_DIALOGO_SONDEO;
    return MS_DIALOGO_QUIETO;
 }

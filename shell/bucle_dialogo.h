@@ -10,11 +10,12 @@
 // Escape, and returns that object's index (-1 for Escape).
 int HacerDialogo(DIALOG *dialogo, int foco);
 
-// How long the loop may sleep before the next update, in ms (0: none):
-// not at all while a key waits in the library's buffer; a short while when
-// an input came just now (it may reach the library's state a moment after
-// it wakes the loop) or while the player waits to tell a double click from a
-// click; else until the next input.
+// How long the loop may sleep before the next update, in ms (0: none): a
+// short while while the player waits to tell a double click from a click
+// (it takes no key meanwhile); not at all while a key waits in the
+// library's buffer; a short while when an input came just now (it may reach
+// the library's state a moment after it wakes the loop); else until the
+// next input.
 int EsperaDialogo(const DIALOG_PLAYER *jugador, int teclaEsperando, int entradaReciente);
 
 // The sleeps' figures.

@@ -55,7 +55,8 @@ TEST(MenuWait, SleepsOnlyWhenTheActiveLayerHasNothingToDo)
    } cases[] = {
       {LAYER_OPENING, false, false, false, false, 0},  // animations run at the retrace's pace
       {LAYER_CLOSING, false, false, false, false, 0},
-      {LAYER_ACTIVE, true, true, true, true, 0},  // a key waits
+      {LAYER_ACTIVE, true, true, true, false, 0},              // a key waits
+      {LAYER_ACTIVE, true, false, false, true, MENU_POLL_MS},  // a click waits for its double: no key taken
       {LAYER_ACTIVE, false, true, false, false, MENU_POLL_MS},
       {LAYER_ACTIVE, false, false, true, false, MENU_POLL_MS},
       {LAYER_ACTIVE, false, false, false, true, MENU_POLL_MS},

@@ -113,7 +113,8 @@ TEST(EsperaDialogo, SegunLoQueEspera)
       int tecla, reciente, dobleClic, ms;
    } casos[] = {
       {TRUE, FALSE, FALSE, 0},                   // a key waits: update at once
-      {TRUE, TRUE, TRUE, 0},                     //
+      {TRUE, TRUE, FALSE, 0},                    //
+      {TRUE, TRUE, TRUE, MS_DIALOGO_SONDEO},     // a click waits for its double: no key taken
       {FALSE, TRUE, FALSE, MS_DIALOGO_SONDEO},   // an input just came
       {FALSE, FALSE, TRUE, MS_DIALOGO_SONDEO},   // a click waits for its double
       {FALSE, FALSE, FALSE, MS_DIALOGO_QUIETO},  // nothing: until the next input
