@@ -85,6 +85,28 @@ static void CorrerFunciones()
    enFondo = false;
 }
 
+// Whether the library's handler needs its own pace (a run every 10 ms)
+// for now: events wait that Xlib already read off the connection (a reply
+// to another thread's request brings the events before it along) or that
+// the handler left for its next run, which nothing on the connection tells
+// of; or the library counts the handler's runs after it warped the pointer
+// (`mouse_warped`, set at every mode change: until it has counted them, a
+// motion is not taken where it goes, and the dialog's first click fell
+// outside its box). Under the library's X lock, as all its X calls.
+static bool PideSuPaso()
+{
+   bool pide = false;
+   if (_xwin.mutex != NULL)
+      _unix_lock_mutex(_xwin.mutex);
+   enFondo = true;
+   if (_xwin.display != NULL)
+      pide = _xwin.mouse_warped != 0 || XEventsQueued(_xwin.display, QueuedAfterReading) > 0;
+   enFondo = false;
+   if (_xwin.mutex != NULL)
+      _unix_unlock_mutex(_xwin.mutex);
+   return pide;
+}
+
 // Sleeps until the X connection has input, a wake-up came or `ms` passed.
 static void Esperar(int ms)
 {
@@ -101,9 +123,10 @@ static void *BucleFondo(void *)
       struct timespec antes = AhoraMonotono();
       VigilarPantalla();
       CorrerFunciones();
+      bool aSuPaso = PideSuPaso();
       // The next run no sooner than MS_FONDO_X_MINIMO after this one.
       DormirHasta(SumarNanos(antes, MS_FONDO_X_MINIMO * 1000000LL));
-      Esperar(MS_FONDO_X_QUIETO);
+      Esperar(aSuPaso ? MS_FONDO_X_PASO - MS_FONDO_X_MINIMO : MS_FONDO_X_QUIETO);
    }
    return NULL;
 }

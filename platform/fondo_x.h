@@ -2,12 +2,13 @@
 // pthreads background manager) wakes every millisecond and runs its X
 // handler (input, window events, and sending what was drawn) every 10 ms:
 // about 1000 wake-ups a second in every screen, idle or not. Ours runs the
-// handler at the same pace, MS_FONDO_X_QUIETO, and sleeps between two runs;
-// input on the X connection and a request drawn and waiting in Xlib's
-// buffer run it sooner, at most every MS_FONDO_X_MINIMO. (Sleeping longer
-// while nothing comes lost mouse clicks in the dialogs: motion and button
-// events that another thread's reply read off the connection wait in
-// Xlib's queue without waking the poll.)
+// handler only when there is something for it: input on the X connection, a
+// request drawn and waiting in Xlib's buffer (at most every
+// MS_FONDO_X_MINIMO); at the library's pace, every MS_FONDO_X_PASO, while
+// events wait that Xlib has already read off the connection or the handler
+// left for a later run, and while the library counts the handler's runs
+// after a warp of the pointer (a mode change); else it sleeps, up to
+// MS_FONDO_X_QUIETO.
 #pragma once
 
 // Puts our background manager in place of the library's. Call it before
@@ -16,7 +17,8 @@
 void InstalarFondoX();
 
 // Shortest time between two runs of the background functions (input
-// floods and bursts of drawing are handled in one go), and the longest
-// sleep.
+// floods and bursts of drawing are handled in one go), the time between two
+// runs while events wait in Xlib's queue, and the longest sleep.
 constexpr int MS_FONDO_X_MINIMO = 5;
-constexpr int MS_FONDO_X_QUIETO = 10;
+constexpr int MS_FONDO_X_PASO = 10;
+constexpr int MS_FONDO_X_QUIETO = 250;
