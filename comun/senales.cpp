@@ -10,6 +10,9 @@
 #include "platform/reloj.h"
 
 volatile sig_atomic_t finPedido = 0;
+volatile sig_atomic_t senalFin = 0;
+
+constexpr int senalesDeFin[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Every end request also wakes the engine's sleep between two blocks.
 static void PedirFin()
@@ -18,8 +21,10 @@ static void PedirFin()
    Despertar(despertadorCiclo);
 }
 
-static void ManejadorFin(int)
+static void ManejadorFin(int senal)
 {
+   if (senalFin == 0)
+      senalFin = senal;
    PedirFin();
 }
 
@@ -42,9 +47,43 @@ static void PonerManejadorFin(int flags)
    accion.sa_handler = ManejadorFin;
    sigemptyset(&accion.sa_mask);
    accion.sa_flags = flags;
-   sigaction(SIGINT, &accion, NULL);
-   sigaction(SIGTERM, &accion, NULL);
-   sigaction(SIGHUP, &accion, NULL);
+   for (int senal : senalesDeFin)
+      sigaction(senal, &accion, NULL);
+}
+
+static void CambiarBloqueoFin(int como)
+{
+   sigset_t senales;
+   sigemptyset(&senales);
+   for (int senal : senalesDeFin)
+      sigaddset(&senales, senal);
+   pthread_sigmask(como, &senales, NULL);
+}
+
+int IniciarConSenalesDeFin(int (*iniciar)())
+{
+   CambiarBloqueoFin(SIG_BLOCK);
+   int resultado = iniciar();
+   PonerManejadorFin(SA_RESTART);
+   CambiarBloqueoFin(SIG_UNBLOCK);
+   return resultado;
+}
+
+void SenalesDeFinPorDefecto()
+{
+   for (int senal : senalesDeFin)
+      signal(senal, SIG_DFL);
+}
+
+void TerminarComoLaSenal(int senal)
+{
+   signal(senal, SIG_DFL);
+   sigset_t esta;
+   sigemptyset(&esta);
+   sigaddset(&esta, senal);
+   pthread_sigmask(SIG_UNBLOCK, &esta, NULL);
+   raise(senal);
+   _exit(128 + senal);
 }
 
 // A closed pipe on stdout or stderr makes the writes fail (EPIPE) instead of

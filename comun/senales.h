@@ -6,6 +6,27 @@
 
 extern volatile sig_atomic_t finPedido;
 
+// The first of SIGINT, SIGTERM or SIGHUP that asked for the end; 0 while
+// none has (a key, the close button or Enter ask without one).
+extern volatile sig_atomic_t senalFin;
+
+// Runs `iniciar` (the library's start) with SIGINT, SIGTERM and SIGHUP
+// blocked, then puts the program's handlers on them (each asks for the end,
+// as after InstalarSenales) and lets them through; returns what `iniciar`
+// returned. The library's start puts handlers of its own on SIGINT and
+// SIGTERM that shut the library down inside the handler, which is not safe:
+// a signal in the middle of the library's own work then aborts the program
+// (SIGABRT). Blocked while it starts, these signals never go to the threads
+// it starts either, only to the main thread, whose sleeps they cut short.
+int IniciarConSenalesDeFin(int (*iniciar)());
+
+// SIGINT, SIGTERM and SIGHUP back to the system's action: for a part of the
+// program that never looks at finPedido (the setup utility).
+void SenalesDeFinPorDefecto();
+
+// Ends the process as `senal` ends it by default (status 128 + senal).
+[[noreturn]] void TerminarComoLaSenal(int senal);
+
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP, and makes the
 // window's close button (where there is a window) ask for the end too.
 // SIGPIPE is ignored. Every end request, and every key (DespertarConTeclas),

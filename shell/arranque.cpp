@@ -7,6 +7,7 @@
 #include "platform/controladores.h"
 #include "platform/fondo_x.h"
 #include "comun/errores.h"
+#include "comun/senales.h"
 
 constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
 
@@ -19,14 +20,24 @@ constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
    exit(255);
 }
 
+static int IniciarAllegro()
+{
+   return allegro_init();
+}
+
+static int IniciarSinPantalla()
+{
+   return IniciarSistemaSinPantalla();
+}
+
 void IniciarBiblioteca(int conArgumentos)
 {
    if (conArgumentos) {
-      if (IniciarSistemaSinPantalla() != 0)
+      if (IniciarConSenalesDeFin(IniciarSinPantalla) != 0)
          FalloBiblioteca();
    } else {
       InstalarFondoX();
-      if (allegro_init() != 0)
+      if (IniciarConSenalesDeFin(IniciarAllegro) != 0)
          FalloBiblioteca();
       RegistrarControladoresSonido();
    }
@@ -39,7 +50,7 @@ void IniciarBiblioteca(int conArgumentos)
 int IniciarBibliotecaEstacion(int conPantalla)
 {
    if (conPantalla) {
-      if (allegro_init() == 0) {
+      if (IniciarConSenalesDeFin(IniciarAllegro) == 0) {
          RegistrarControladoresSonido();
          set_window_title(TITULO_VENTANA);
          set_display_switch_mode(SWITCH_BACKAMNESIA);
@@ -56,6 +67,14 @@ int IniciarBibliotecaEstacion(int conPantalla)
    }
    IniciarBiblioteca(TRUE);
    return FALSE;
+}
+
+void TerminarSiSenal()
+{
+   if (senalFin == 0)
+      return;
+   allegro_exit();
+   TerminarComoLaSenal(senalFin);
 }
 
 void PonerPantallaDialogo()

@@ -14,6 +14,14 @@ void IniciarBiblioteca(int conArgumentos);
 // system driver of the start with arguments. TRUE when there is a display.
 int IniciarBibliotecaEstacion(int conPantalla);
 
+// Until the end of the repeater dialog, and in the capability test until
+// its report is shown, SIGINT, SIGTERM and SIGHUP end the program as the
+// system ends any program (status 128 + the signal's number). Their
+// handlers only note the signal (IniciarConSenalesDeFin): once one has
+// come, this puts the screen back (the library's exit, from the main
+// thread) and ends the process so; nothing when none has come.
+void TerminarSiSenal();
+
 // Start-up steps 5 to 7: 8-bit colour, the 320x200 dialog screen (with the
 // library's windowed, full-screen and safe fallbacks; none is fatal),
 // keyboard, timer and mouse.

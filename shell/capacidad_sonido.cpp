@@ -8,6 +8,7 @@
 #include "engine/captura.h"
 #include "comun/errores.h"
 #include "comun/parametros.h"
+#include "shell/arranque.h"
 
 char cadenaSonidoTest[255];
 
@@ -66,6 +67,7 @@ void InformeCapacidadSonido()
    AnadirTexto("Frecuencia para los bits anteriores: ");
    tamBuffer = start_sound_input(radioSample, bits, FALSE);
    stop_sound_input();
+   TerminarSiSenal();
    snprintf(informe, sizeof(informe), "%s%d\nBytes para buffer grabacion: %d", cadenaSonidoTest, radioSample,
             tamBuffer);
    AvisarOperador(informe);
@@ -82,10 +84,12 @@ void TestSonido()
 {
    set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
    if (install_sound(driverSonido, MIDI_NONE, "") == -1) {
+      TerminarSiSenal();
       AvisarOperador("No se permite la reproduccion");
       TerminarTest();
    }
    if (install_sound_input(driverSonido, MIDI_NONE) != 0) {
+      TerminarSiSenal();
       AvisarOperador("No se permite la grabacion");
       remove_sound();
       TerminarTest();

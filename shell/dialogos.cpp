@@ -2,6 +2,7 @@
 
 #include "comun/parametros.h"
 #include "comun/puerto_serie.h"
+#include "comun/senales.h"
 
 #define NUM_ENTRADAS(lista) ((int)(sizeof(lista) / sizeof((lista)[0])))
 
@@ -72,6 +73,11 @@ GETTER_LISTA(listbox_datos_tiempo_baliza, textosTiempoBaliza)
 #define TEXTO(t) ((void *)(t))
 #define LISTA(f) ((void *)(f))
 
+int ProcFinPedido(int mensaje, DIALOG *, int)
+{
+   return (mensaje == MSG_IDLE && finPedido) ? D_CLOSE : D_O_K;
+}
+
 DIALOG dialogoOpcionesVideo[] = {
    {d_shadow_box_proc, 0, 0, 141, 138, 0, 223, 0, 0, 0, 0, NULL, NULL, NULL},
    {d_button_proc, 40, 130, 90, 15, 12, 222, 1, D_EXIT, 0, 0, TEXTO("&Aceptar"), NULL, NULL},
@@ -98,6 +104,7 @@ DIALOG dialogoOpcionesVideo[] = {
    {d_list_proc, 93, 104, 45, 12, 128, 223, 0, 0, 0, 0, LISTA(listbox_datos_volumen), NULL, NULL},
    {d_check_proc, 2, 117, 52, 10, 0, 223, 0, 0, 0, 0, TEXTO("TEST"), NULL, NULL},
    {d_check_proc, 68, 117, 75, 10, 0, 223, 0, D_SELECTED, 0, 0, TEXTO("PORTADA"), NULL, NULL},
+   {ProcFinPedido, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL},
    {NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL}};
 
 DIALOG dialogo[] = {{d_shadow_box_proc, 1, 1, 280, 80, 0, 255, 0, 0, 0, 0, NULL, NULL, NULL},
@@ -123,6 +130,7 @@ DIALOG dialogo[] = {{d_shadow_box_proc, 1, 1, 280, 80, 0, 255, 0, 0, 0, 0, NULL,
                     {d_list_proc, 211, 53, 65, 12, 0, 255, 0, 0, 0, 0, LISTA(listbox_datos_baliza), NULL, NULL},
                     {d_text_proc, 3, 68, 70, 10, 0, 255, 0, 0, 0, 0, TEXTO("TIEMPO BALIZA"), NULL, NULL},
                     {d_list_proc, 111, 66, 65, 12, 0, 255, 0, 0, 2, 0, LISTA(listbox_datos_tiempo_baliza), NULL, NULL},
+                    {ProcFinPedido, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL},
                     {NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL}};
 
 // ---------------------------------------------------------------------------

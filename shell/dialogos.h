@@ -4,9 +4,9 @@
 
 #include <allegro.h>
 
-// Video dialog: 25 objects and the end entry.
+// Video dialog: 26 objects (the last one unseen) and the end entry.
 extern DIALOG dialogoOpcionesVideo[];
-// Repeater dialog: 23 objects and the end entry.
+// Repeater dialog: 24 objects (the last one unseen) and the end entry.
 extern DIALOG dialogo[];
 
 // Objects of the video dialog.
@@ -27,7 +27,8 @@ enum {
    VID_VOL = 22,
    VID_TEST = 23,
    VID_PORTADA = 24,
-   VID_OBJETOS = 25
+   VID_FIN_PEDIDO = 25,
+   VID_OBJETOS = 26
 };
 
 // Objects of the repeater dialog.
@@ -46,8 +47,14 @@ enum {
    REP_ESPERA_PTT = 18,
    REP_BALIZA = 20,
    REP_TIEMPO_BALIZA = 22,
-   REP_OBJETOS = 23
+   REP_FIN_PEDIDO = 23,
+   REP_OBJETOS = 24
 };
+
+// The last object of both dialogs, unseen: it closes its dialog once an end
+// has been asked for (a signal), at the dialog engine's MSG_IDLE, which
+// every object gets while the dialog waits for the operator.
+int ProcFinPedido(int mensaje, DIALOG *objeto, int c);
 
 // List getters with the library's list-box contract: an index >= 0 gives
 // that entry's text (NULL past the end); a negative index stores the number

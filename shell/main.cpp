@@ -47,6 +47,7 @@ static void DialogoVideo()
       RutinaError("Error al cargar el archivo DATOS.DAT\n");
    FondoDialogoVideo();
    HacerDialogo(dialogoOpcionesVideo, -1);
+   TerminarSiSenal();
    LeerVideoPrimeraParte(dialogoOpcionesVideo);
    if (TestPedido(dialogoOpcionesVideo))
       TestSonido();
@@ -101,6 +102,7 @@ static void DialogoRepetidor(const char *guardarEn)
    AbrirPtt();
    FondoDialogoRepetidor();
    HacerDialogo(dialogo, -1);
+   TerminarSiSenal();
    if (guardarEn != NULL)
       GuardarEleccion(guardarEn);
    LeerEfecto(dialogo);
@@ -298,8 +300,13 @@ int main(int argc, char **argv)
       IniciarBiblioteca(FALSE);
       DialogoVideo();
       PonerPantallaElegida();
-      if (parametroSetup)
+      if (parametroSetup) {
+         // The setup utility never looks at an end request: from now on the
+         // system ends it on these signals.
+         SenalesDeFinPorDefecto();
+         TerminarSiSenal();
          return setup_main();
+      }
       DialogoRepetidor(fichero);
    }
    InstalarSenales();

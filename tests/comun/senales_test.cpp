@@ -110,4 +110,80 @@ TEST_F(Senales, UnaSenalTerminaElSuenoEnSeguida)
    EXPECT_LT(dormido, std::chrono::seconds(5));
 }
 
+// The library's start puts handlers of its own on SIGINT and SIGTERM (here
+// a stand-in that counts). Started through IniciarConSenalesDeFin, a signal
+// that comes while it starts, in its thread or in the main one, waits, and
+// then reaches the program's handler, never the library's; the threads it
+// starts keep them blocked.
+int llamadasBiblioteca = 0;
+bool bloqueadasAlIniciar = false;
+bool bloqueadasEnSuHilo = false;
+pthread_t hiloBiblioteca;
+
+void ManejadorBiblioteca(int)
+{
+   llamadasBiblioteca++;
+}
+
+bool Bloqueadas()
+{
+   sigset_t actual;
+   pthread_sigmask(SIG_BLOCK, NULL, &actual);
+   return sigismember(&actual, SIGINT) && sigismember(&actual, SIGTERM) && sigismember(&actual, SIGHUP);
+}
+
+void *HiloDeLaBiblioteca(void *)
+{
+   bloqueadasEnSuHilo = Bloqueadas();
+   return NULL;
+}
+
+int InicioDeLaBiblioteca()
+{
+   bloqueadasAlIniciar = Bloqueadas();
+   signal(SIGINT, ManejadorBiblioteca);
+   signal(SIGTERM, ManejadorBiblioteca);
+   pthread_create(&hiloBiblioteca, NULL, HiloDeLaBiblioteca, NULL);
+   pthread_join(hiloBiblioteca, NULL);
+   raise(SIGTERM);
+   return 7;
+}
+
+TEST_F(Senales, LaSenalDuranteElInicioDeLaBibliotecaLlegaAlPrograma)
+{
+   senalFin = 0;
+   EXPECT_EQ(IniciarConSenalesDeFin(InicioDeLaBiblioteca), 7);
+   EXPECT_TRUE(bloqueadasAlIniciar);
+   EXPECT_TRUE(bloqueadasEnSuHilo);
+   EXPECT_FALSE(Bloqueadas());
+   EXPECT_EQ(llamadasBiblioteca, 0);
+   EXPECT_EQ(finPedido, 1);
+   EXPECT_EQ(senalFin, SIGTERM);
+   finPedido = 0;
+   raise(SIGINT);
+   EXPECT_EQ(finPedido, 1);
+   EXPECT_EQ(senalFin, SIGTERM) << "the first signal is the one kept";
+   EXPECT_EQ(llamadasBiblioteca, 0);
+   senalFin = 0;
+}
+
+// The end of the dialogs' phase: the process ends as the signal ends it,
+// whatever handler or block the signal had.
+TEST(SenalesFinal, TerminarComoLaSenal)
+{
+   for (int senal : {SIGINT, SIGTERM, SIGHUP}) {
+      EXPECT_EXIT(
+         {
+            IniciarConSenalesDeFin([] { return 0; });
+            sigset_t esta;
+            sigemptyset(&esta);
+            sigaddset(&esta, senal);
+            pthread_sigmask(SIG_BLOCK, &esta, NULL);
+            TerminarComoLaSenal(senal);
+         },
+         ::testing::KilledBySignal(senal), "")
+         << senal;
+   }
+}
+
 }  // namespace

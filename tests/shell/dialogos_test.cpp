@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comun/senales.h"
 #include "shell/dialogos.h"
 #include "comun/parametros.h"
 
@@ -136,6 +137,7 @@ TEST(Dialogos, DialogoDeVideo)
                        {22, d_list_proc, 93, 104, 45, 12, nullptr, listbox_datos_volumen, 0, 0},
                        {23, d_check_proc, 2, 117, 52, 10, "TEST", nullptr, 0, 0},
                        {24, d_check_proc, 68, 117, 75, 10, "PORTADA", nullptr, 0, D_SELECTED},
+                       {25, ProcFinPedido, 0, 0, 0, 0, nullptr, nullptr, 0, 0},
                     });
    // Colours: the frame and labels in 0 on 223, lists in 128, VENTANA and
    // the button in 12.
@@ -143,7 +145,7 @@ TEST(Dialogos, DialogoDeVideo)
    EXPECT_EQ(dialogoOpcionesVideo[VID_ACEPTAR].bg, 222);
    EXPECT_EQ(dialogoOpcionesVideo[VID_VENTANA].fg, 12);
    for (int i = 0; i < VID_OBJETOS; i++) {
-      if (i == VID_ACEPTAR)
+      if (i == VID_ACEPTAR || i == VID_FIN_PEDIDO)
          continue;
       EXPECT_EQ(dialogoOpcionesVideo[i].bg, 223) << i;
       int fg = 0;
@@ -182,11 +184,27 @@ TEST(Dialogos, DialogoDelRepetidor)
                        {20, d_list_proc, 211, 53, 65, 12, nullptr, listbox_datos_baliza, 0, 0},
                        {21, d_text_proc, 3, 68, 70, 10, "TIEMPO BALIZA", nullptr, 0, 0},
                        {22, d_list_proc, 111, 66, 65, 12, nullptr, listbox_datos_tiempo_baliza, 2, 0},
+                       {23, ProcFinPedido, 0, 0, 0, 0, nullptr, nullptr, 0, 0},
                     });
-   for (int i = 0; i < REP_OBJETOS; i++) {
+   for (int i = 0; i < REP_FIN_PEDIDO; i++) {
       EXPECT_EQ(dialogo[i].fg, 0) << i;
       EXPECT_EQ(dialogo[i].bg, 255) << i;
    }
+}
+
+// An end request (a signal) closes either dialog at its next idle moment;
+// nothing else does.
+TEST(Dialogos, UnaPeticionDeFinCierraElDialogo)
+{
+   for (DIALOG *d : {&dialogoOpcionesVideo[VID_FIN_PEDIDO], &dialogo[REP_FIN_PEDIDO]}) {
+      finPedido = 0;
+      EXPECT_EQ(d->proc(MSG_IDLE, d, 0), D_O_K);
+      finPedido = 1;
+      EXPECT_EQ(d->proc(MSG_IDLE, d, 0), D_CLOSE);
+      for (int mensaje : {MSG_START, MSG_DRAW, MSG_CHAR, MSG_CLICK, MSG_END})
+         EXPECT_EQ(d->proc(mensaje, d, 0), D_O_K) << mensaje;
+   }
+   finPedido = 0;
 }
 
 // --- selection to value ----------------------------------------------------
