@@ -174,7 +174,7 @@ TEST(FallosConsola, TuberiaCerradaEnStdoutNoLoMata)
 
 // A program stopped for 3 s (SIGSTOP) cannot take the blocks captured
 // meanwhile; the queue keeps one second of them. One line tells what was
-// lost, about two seconds.
+// lost, about two seconds: the stop less the queue, in blocks.
 TEST(FallosConsola, AudioPerdidoEnUnaParadaSeAvisaUnaVez)
 {
    Brisalto b("consola_parada");
@@ -182,8 +182,15 @@ TEST(FallosConsola, AudioPerdidoEnUnaParadaSeAvisaUnaVez)
    double entradaT0 = EsperarCaptura(b);
    ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
    Dormir(entradaT0 + 1 - Ahora());
+   // Stopped once up to date, its main thread asleep until the next block
+   // (state 'S'): on a busy machine it may still be catching up on its first
+   // blocks, which the queue would hold and the stop lose as well.
+   for (double limite = Ahora() + 5; b.Estado() != 'S' && Ahora() < limite; Dormir(0.005))
+      ;
+   double parada = Ahora();
    b.Senal(SIGSTOP);
    Dormir(3.0);
+   double parado = Ahora() - parada;
    b.Senal(SIGCONT);
    Dormir(2.0);
    b.Senal(SIGTERM);
@@ -195,7 +202,7 @@ TEST(FallosConsola, AudioPerdidoEnUnaParadaSeAvisaUnaVez)
    auto avisos = std::sregex_iterator(error.begin(), error.end(), linea);
    ASSERT_EQ(std::distance(avisos, std::sregex_iterator()), 1) << error;
    int bloques = std::stoi((*avisos)[1]);
-   EXPECT_NEAR(bloques, 40, 8) << error;
+   EXPECT_NEAR(bloques, (parado - 1) * 20, 8) << error << "stopped " << parado << " s";
    EXPECT_NEAR(std::stod((*avisos)[2]), bloques / 20.0, 0.051) << error;
 }
 
