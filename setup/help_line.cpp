@@ -10,19 +10,24 @@ help_line_state help_line = {0, 256, help_line_empty, help_line_empty, 0, 0, {}}
 std::atomic<int> help_line_ticks{0};
 constexpr char help_line_empty[] = "";
 
-// Whether a tick wakes the utility's sleep: only while the line moves.
-static std::atomic<bool> wake_on_tick{false};
+static bool timer_running = false;
 
 void help_line_tick()
 {
    help_line_ticks++;
-   if (wake_on_tick.load())
-      wake_setup();
+   wake_setup();
 }
 
-void help_line_wake_on_ticks(bool wake)
+void help_line_run_timer(bool run)
 {
-   wake_on_tick.store(wake);
+   if (run == timer_running)
+      return;
+   if (run)
+      timer_running = install_int_ex(help_line_tick, HELP_LINE_PERIOD) == 0;
+   else {
+      remove_int(help_line_tick);
+      timer_running = false;
+   }
 }
 
 static void fill_with_blanks()

@@ -29,10 +29,15 @@ extern std::atomic<int> help_line_ticks;
 // The empty text: what the line wants when nothing has the focus.
 extern const char help_line_empty[];
 
-// Timer callback, 160 times a second; while asked to, each tick also wakes
-// the utility's sleep between updates (setup/idle_wait.h).
+// Timer callback, 160 times a second; each tick also wakes the utility's
+// sleep between updates (setup/idle_wait.h).
 void help_line_tick();
-void help_line_wake_on_ticks(bool wake);
+
+// Runs the line's timer (the library's install_int_ex, 7457 ticks of its
+// 1193181 Hz clock) or stops it; the utility runs it only while the line
+// moves, so a resting line costs nothing and takes no ticks that pile up.
+void help_line_run_timer(bool run);
+constexpr int HELP_LINE_PERIOD = 7457;
 
 // Whether further ticks change what the line shows: a text still to scroll
 // in or on the line, a fade under way. A line of blanks with its text

@@ -253,8 +253,11 @@ void wait_menu_layers()
    if (menu_level <= 0 || menu_level >= MENU_SLOTS)
       return;
    wake_on_input();
+   const menu_layer &top = menu_layers[menu_level];
    bool moving = help_line_moving();
-   help_line_wake_on_ticks(moving);
-   int ms = menu_wait_ms(menu_layers[menu_level], keypressed(), woken_last, moving);
+   // An animation frame draws the line (its band over the backdrop) only
+   // when a tick came.
+   help_line_run_timer(moving || top.state != LAYER_ACTIVE);
+   int ms = menu_wait_ms(top, keypressed(), woken_last, moving);
    woken_last = ms > 0 && sleep_until_woken(ms);
 }

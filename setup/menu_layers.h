@@ -43,9 +43,10 @@ extern "C" void open_menu_layer(DIALOG *dialog, layer_handler handler, bool repl
 // One animation frame or one dialog update; false when no layer is left.
 bool update_menu_layers();
 
-// Between two updates: sleeps while the top layer is active and has
-// nothing to do, until a key, a mouse event or a tick of the moving help
-// line (setup/idle_wait.h); at once during an animation.
+// Between two updates: runs the help line's timer only while the line
+// moves or a layer animates, and sleeps while the top layer is active and has nothing to do,
+// until a key, a mouse event or a tick of the moving help line
+// (setup/idle_wait.h); at once during an animation.
 void wait_menu_layers();
 
 // How long that sleep may last, in ms (0: none): none during an animation;

@@ -12,9 +12,6 @@
 #include "setup/setup_data.h"
 #include "setup/texts.h"
 
-// 160 calls a second of the library's 1193181 Hz clock.
-constexpr int HELP_LINE_PERIOD = 7457;
-
 static void report_missing_data()
 {
    set_palette(default_palette);
@@ -31,7 +28,7 @@ static void release_everything(FONT *previous_font)
    font = previous_font;
    unload_datafile(setup_data);
    setup_data = nullptr;
-   remove_int(help_line_tick);
+   help_line_run_timer(false);
 }
 
 int setup_main()
@@ -47,7 +44,6 @@ int setup_main()
    font = static_cast<FONT *>(setup_data[SETUP_FONT].dat);
    help_line_start();
    setup_buffer = create_bitmap(SCREEN_W, SCREEN_H);
-   install_int_ex(help_line_tick, HELP_LINE_PERIOD);
    char config_path[1024];
    find_config_file(config_path, sizeof config_path);
    read_settings(config_path);

@@ -12,6 +12,21 @@
 
 ENVOLTURA(init_dialog);
 ENVOLTURA(shutdown_dialog);
+ENVOLTURA(install_int_ex);
+ENVOLTURA(remove_int);
+
+// The help line's timer, running or not, through the library's own calls.
+static int help_line_timers = 0;
+extern "C" int __wrap_install_int_ex(void (*proc)(void), long speed)
+{
+   help_line_timers += proc == help_line_tick;
+   return __real_install_int_ex(proc, speed);
+}
+extern "C" void __wrap_remove_int(void (*proc)(void))
+{
+   help_line_timers -= proc == help_line_tick;
+   __real_remove_int(proc);
+}
 
 // Players alive, counted through the library's own calls.
 static int live_players = 0;
@@ -73,8 +88,8 @@ TEST(MenuWait, SleepsOnlyWhenTheActiveLayerHasNothingToDo)
 }
 
 // What wakes that sleep: input through the library's handlers, and the help
-// line's ticks only while asked to.
-TEST(MenuWait, InputAndTheMovingLinesTicksWakeIt)
+// line's ticks (its timer runs only while the line moves).
+TEST(MenuWait, InputAndTheHelpLinesTicksWakeIt)
 {
    sleep_until_woken(0);
    wake_on_input();
@@ -86,13 +101,8 @@ TEST(MenuWait, InputAndTheMovingLinesTicksWakeIt)
    EXPECT_TRUE(sleep_until_woken(0)) << "the mouse";
    EXPECT_FALSE(sleep_until_woken(0)) << "nothing since";
    int ticks = help_line_ticks;
-   help_line_wake_on_ticks(false);
    help_line_tick();
-   EXPECT_FALSE(sleep_until_woken(0)) << "a tick of a resting line";
-   help_line_wake_on_ticks(true);
-   help_line_tick();
-   EXPECT_TRUE(sleep_until_woken(0)) << "a tick of a moving line";
-   help_line_wake_on_ticks(false);
+   EXPECT_TRUE(sleep_until_woken(0)) << "a tick";
    help_line_ticks = ticks;
    keyboard_lowlevel_callback = nullptr;
    mouse_callback = nullptr;
@@ -232,6 +242,30 @@ protected:
 
    int top_state() const { return menu_layers[menu_level].state; }
 };
+
+// The help line's timer runs while a layer animates (each frame draws the
+// line's band) and from the moment the line has a text to move until it
+// rests again; the wait between two updates sees to it (each wait given a
+// wake-up first, so it returns at once).
+TEST_F(LayerStack, TheHelpLinesTimerRunsOnlyWhileTheLineMovesOrALayerAnimates)
+{
+   help_line_start();
+   auto timers_after_a_wait = [] {
+      wake_setup();
+      wait_menu_layers();
+      return help_line_timers;
+   };
+   open_first();
+   EXPECT_EQ(1, timers_after_a_wait()) << "the menu opening";
+   settle();
+   EXPECT_EQ(0, timers_after_a_wait()) << "a resting line under an active menu";
+   static const char text[] = "Help";
+   help_line_want(text);
+   EXPECT_EQ(1, timers_after_a_wait()) << "a text to scroll in";
+   EXPECT_EQ(1, timers_after_a_wait()) << "still moving: the same timer";
+   help_line_reset();
+   EXPECT_EQ(0, timers_after_a_wait()) << "reset: resting again";
+}
 
 TEST_F(LayerStack, MainMenuOpensClosesAndEnds)
 {
