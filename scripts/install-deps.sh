@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev libpng-dev
   espeak-ng sox
   clang-format
-  xvfb xdotool x11-apps x11-utils imagemagick
+  xvfb xdotool x11-apps x11-utils imagemagick libxtst-dev
 )
 missing=()
 for p in "${packages[@]}"; do

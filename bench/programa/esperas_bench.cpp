@@ -7,9 +7,10 @@
 // under X (the library's vsync, and the program's own) for comparison. Runs
 // under an X server of its own:
 //   tests/support/con_xvfb.sh build/bench/programa/esperas_bench [run...]
-// with runs among consola, alsa, dialogos, setup, directo, repetidor, efecto
-// (all by default). BRISALTO_BENCH_REPOSO=<s> sets the length of the idle
-// stretches of consola, alsa, dialogos, setup and efecto (60 s by default).
+// with runs among consola, alsa, dialogos, setup, directo, repetidor, nulo,
+// efecto (all by default). BRISALTO_BENCH_REPOSO=<s> sets the length of the
+// idle stretches of consola, alsa, dialogos, setup, nulo and efecto (60 s by
+// default).
 // See docs/benchmarks.md.
 #include "bench/programa/hilos_proc.h"
 #include "display/retrazado.h"
@@ -19,6 +20,9 @@
 #include "tests/support/setup_run.h"
 
 #include <allegro.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <thread>
@@ -117,14 +121,14 @@ std::string Carga()
 // ---- threads by role ----
 
 // Names of the threads of the program: its main thread, the threads we
-// name (the sound threads), and the library's, which keep the program's
-// name: under X the first is its X thread and the second its timer; without
-// X only the timer.
+// name (the sound threads, the watchdog, and under X the library's
+// background thread, ours: "fondo x"), and the library's timer, which keeps
+// the program's name.
 std::map<int, std::string> Papeles(pid_t pid, const std::map<int, UsoHilo> &uso, bool bajoX)
 {
    std::map<int, std::string> papeles;
-   std::vector<std::string> biblioteca =
-      bajoX ? std::vector<std::string>{"library: X", "library: timer"} : std::vector<std::string>{"library: timer"};
+   (void)bajoX;  // under X the library's background thread is ours ("fondo x")
+   std::vector<std::string> biblioteca = {"library: timer"};
    size_t siguiente = 0;
    std::string programa = uso.count(pid) ? uso.at(pid).nombre : "brisalto";
    for (const auto &[tid, u] : uso) {
@@ -343,36 +347,30 @@ void MedirAhora(Brisalto &b, const std::string &estado, double segundos, bool ba
    InformarEstado(Estado{estado, {{desde + 0.2, hasta - 0.2}}}, m.Muestras(), b.Pid(), bajoX);
 }
 
-// From a key sent with xdotool to the first change of the screen's area
-// `r`, looked at every millisecond; minus xdotool's own start (measured
-// apart), so an upper bound of the key's way to the screen.
-double TeclaAPantalla(Brisalto &b, const std::string &teclas, const Rect &r)
+// A key pressed and released through XTest on the benchmark's own
+// connection to the X server (the program's window has the focus): from the
+// moment the press is sent to the first change of the screen's area `r`,
+// looked at every half millisecond. -1 when nothing changed within 2 s.
+double TeclaAPantalla(Brisalto &b, KeySym tecla, const Rect &r)
 {
+   Display *d = XOpenDisplay(nullptr);
+   if (d == nullptr)
+      return -1;
    Pantalla p;
    Rect z = b.Zona();
    Rect mirar{z.x + r.x, z.y + r.y, r.ancho, r.alto};
    Imagen antes = p.Capturar(mirar);
+   KeyCode codigo = XKeysymToKeycode(d, tecla);
+   XTestFakeKeyEvent(d, codigo, True, CurrentTime);
+   XFlush(d);
    double t0 = Ahora();
-   std::thread tecla([&] { b.Teclas(teclas); });
    double cambio = -1;
-   for (double limite = t0 + 2; Ahora() < limite && cambio < 0; Dormir(0.001))
+   for (double limite = t0 + 2; Ahora() < limite && cambio < 0; Dormir(0.0005))
       if (p.Capturar(mirar).px != antes.px)
          cambio = Ahora();
-   tecla.join();
+   XTestFakeKeyEvent(d, codigo, False, CurrentTime);
+   XCloseDisplay(d);
    return cambio < 0 ? -1 : cambio - t0;
-}
-
-// xdotool's start and its round trip to the server, without a key.
-double ArranqueXdotool(Brisalto &b)
-{
-   Cifras c;
-   for (int i = 0; i < 5; i++) {
-      double t0 = Ahora();
-      b.Teclas("shift");
-      c.Anadir(Ahora() - t0);
-   }
-   std::sort(c.v.begin(), c.v.end());
-   return c.v[c.v.size() / 2];
 }
 
 // The two option dialogs left open (the whole process), then a key's way to
@@ -389,24 +387,21 @@ void Dialogos()
    }
    Encabezado("The option dialogs under X, left open", carga);
    MedirAhora(b, "video dialog, no input", SegundosReposo(), true);
-   double xdotool = ArranqueXdotool(b);
    Cifras latencia;
    b.Clic(video::kFrec.x + 5, video::kFrec.y + 5);
    Dormir(0.3);
-   for (int i = 0; i < 10; i++) {
-      double l = TeclaAPantalla(b, i % 2 ? "Up" : "Down", video::kFrec);
+   for (int i = 0; i < 20; i++) {
+      double l = TeclaAPantalla(b, i % 2 ? XK_Up : XK_Down, video::kFrec);
       if (l >= 0)
-         latencia.Anadir(l - xdotool);
-      Dormir(0.2);
+         latencia.Anadir(l);
+      Dormir(0.2 + (i % 7) * 0.013);
    }
    Imagen video = b.Captura("dialogo_video");
    b.Teclas("ctrl+a");
    if (b.EsperarPantalla(640, 480, 60, &video))
       MedirAhora(b, "repeater dialog, no input", SegundosReposo(), true);
-   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen, ms (less xdotool's start)", "min", "median", "max");
-   char meta[64];
-   std::snprintf(meta, sizeof meta, "xdotool's start: %.1f ms", xdotool * 1000);
-   Latencia("video dialog: Down/Up on FREC Hz -> its list redrawn", latencia, meta);
+   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen (XTest), ms", "min", "median", "max");
+   Latencia("video dialog: Down/Up on FREC Hz -> its list redrawn", latencia, "");
    b.Senal(SIGTERM);
    b.EsperarFin(10);
 }
@@ -427,15 +422,15 @@ void Setup()
    }
    Encabezado("The setup utility's main menu under X, left open", carga);
    MedirAhora(b, "setup main menu, no input", SegundosReposo(), true);
-   double xdotool = ArranqueXdotool(b);
    Cifras latencia;
-   for (int i = 0; i < 10; i++) {
-      double l = TeclaAPantalla(b, "Tab", Rect{0, 20, 320, 150});
+   b.Teclas("shift");  // the window gets the focus
+   for (int i = 0; i < 20; i++) {
+      double l = TeclaAPantalla(b, XK_Tab, Rect{0, 20, 320, 150});
       if (l >= 0)
-         latencia.Anadir(l - xdotool);
-      Dormir(0.3);
+         latencia.Anadir(l);
+      Dormir(0.3 + (i % 7) * 0.013);
    }
-   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen, ms (less xdotool's start)", "min", "median", "max");
+   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen (XTest), ms", "min", "median", "max");
    Latencia("setup main menu: Tab -> the focus drawn on the next button", latencia, "");
    b.Senal(SIGTERM);
    b.EsperarFin(10);
@@ -552,17 +547,18 @@ void Repetidor(double retrazo)
    Latencia("beacon: RTS up -> audio on the air, less ESPERA PTT", sonidoBaliza, meta);
 }
 
-// Standby under X with EFECTO "TRANSPA2": a meter frame, with its retrace
-// wait, for every block.
-void Efecto()
+// Standby under X with EFECTO `efecto` (its index in the list): with
+// "TRANSPA2" (6) a meter frame, with its retrace wait, for every block; with
+// "NULO" (0) nothing drawn.
+void Efecto(int efecto, const std::string &nombre, const std::string &titulo)
 {
    Corrida c;
    double reposo = SegundosReposo();
    c.guion.FondoHasta(static_cast<long>((reposo + 10) * kRadio));
    Eleccion e = EleccionComun();
    e.marcarRepetidor = {repetidor::kRepetidor};
-   e.listasRepetidor = {{repetidor::kEfecto, 6}};
-   if (Correr(&c, "bench_efecto", &e, reposo + 4, "Standby under X, EFECTO TRANSPA2"))
+   e.listasRepetidor = {{repetidor::kEfecto, efecto}};
+   if (Correr(&c, nombre, &e, reposo + 4, titulo))
       InformarEstado(Reposo(c, reposo + 2), c.muestreo.Muestras(), c.brisalto->Pid(), true);
 }
 
@@ -634,7 +630,9 @@ int main(int argc, char **argv)
       Directo(retrazo);
    if (Pedida("repetidor"))
       Repetidor(retrazo);
+   if (Pedida("nulo"))
+      Efecto(0, "bench_nulo", "Standby under X, EFECTO NULO");
    if (Pedida("efecto"))
-      Efecto();
+      Efecto(6, "bench_efecto", "Standby under X, EFECTO TRANSPA2");
    return 0;
 }
