@@ -15,5 +15,6 @@ else
 fi
 cd "$build"
 # The end-to-end tests mostly wait in real time, each with an X server of its
-# own: eight at a time (docs/e2e.md).
-ctest --output-on-failure -j 8 --timeout 900
+# own: six at a time (docs/e2e.md), which keeps the two cores from being
+# swamped when many of them start together.
+ctest --output-on-failure -j 6 --timeout 900

@@ -437,7 +437,7 @@ bool Brisalto::Pulsar(int x, int y, const Rect &objeto, double segundos)
       ahora = pantalla.Capturar(zona_);
       visto = !ahora.Vacia() && Solapan(Diferencias(ahora, antes), objeto);
    }
-   if (!visto)
+   if (!visto && segundos >= 1)
       Nota("  (the press did not show)");
    Xdotool({"mouseup", "1", "sleep", "0.1"});
    return visto;
@@ -446,8 +446,9 @@ bool Brisalto::Pulsar(int x, int y, const Rect &objeto, double segundos)
 void Brisalto::Clic(int x, int y)
 {
    // Not every object shows a press (a list box's row already chosen): then
-   // the button is down half a second, for the dialog to look at it.
-   Pulsar(x, y, {0, 0, zona_.ancho, zona_.alto}, 0.5);
+   // the button is released after 0.1 s, since the library's own loop that
+   // follows a held button runs flat out.
+   Pulsar(x, y, {0, 0, zona_.ancho, zona_.alto}, 0.1);
 }
 
 void Brisalto::Marcar(const Rect &casilla)

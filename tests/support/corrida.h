@@ -102,7 +102,7 @@ public:
    // settled (a dialog opened or closed, a field typed into, the focus
    // moved); false if it did not within `segundos`.
    bool TeclasYEsperar(const std::string &teclas, double segundos = 30);
-   // A click: mousedown, held until the area shows the press (up to 0.5 s),
+   // A click: mousedown, held until the area shows the press (up to 0.1 s),
    // mouseup.
    void Clic(int x, int y);
    void Marcar(const Rect &casilla);  // clicks a check box (held until the box shows it)
