@@ -209,18 +209,18 @@ TEST(Senales, EnModoConsola)
    }
 }
 
-// BALIZA "VOZ" without voz.dat: the fatal message window is up; the signal
-// closes it and the program ends as after OK.
+// log.txt cannot be opened (a directory has its name): after the title
+// and the engine's shutdown, the message window is up; the signal closes it
+// and the program ends as after OK. The dialogs keep their initial
+// choices: no list to click.
 TEST(Senales, ConElMensajeDeError)
 {
    for (int ronda = 0; ronda < Rondas(); ronda++) {
       Corrida c(Nombre("mensaje", ronda));
       c.b.Copiar("datos.dat");
+      std::filesystem::create_directory(c.b.Trabajo() + "/log.txt");
       c.b.Arrancar();
-      Eleccion e;
-      e.listasVideo = {{video::kPuerto, 1}};
-      e.listasRepetidor = {{repetidor::kBaliza, 1}};
-      ASSERT_TRUE(PasarDialogos(c.b, e)) << c.b.Stderr();
+      ASSERT_TRUE(PasarDialogos(c.b, Eleccion())) << c.b.Stderr();
       ASSERT_TRUE(EsperarVentanaMensaje(30)) << c.b.Stderr();
       c.Enviar(0, 1.0);
       Comprobar(c, {255});
