@@ -7,10 +7,10 @@
 #
 # With an X display the program starts with its two option dialogs (close
 # both with Ctrl+A, press any key to end): the call is recorded and played
-# back on the air. Without one it starts with an argument: no dialogs,
-# built-in defaults (direct keying: nothing is played back, so
-# transmitido.wav holds silence), status lines on the terminal as the call
-# is heard; it ends after 30 seconds or on Enter.
+# back on the air. Without one it runs as a station from a station file of
+# the dialogs' initial choices (repeater mode, VOX): no dialogs, status
+# lines on the terminal as the call is heard, recorded and played back; it
+# ends after 30 seconds.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -26,13 +26,17 @@ digi_card = SIMU
 sim_input = llamada.wav
 sim_output = transmitido.wav
 CFG
+cat > "$demo/estacion.ini" <<INI
+[estacion]
+# Every key left out takes the option dialogs' initial choice: repeater
+# mode, PTT by VOX (no serial port), log.txt.
+INI
 cd "$demo"
 if [ -n "${DISPLAY:-}" ]; then
   ./brisalto || true
   echo "Transmitted audio: $demo/transmitido.wav (play it with: play $demo/transmitido.wav)"
 else
-  echo "No X display: starting without dialogs for 30 seconds (Enter ends it sooner)."
-  timeout -s TERM 30 ./brisalto demo || true
-  echo "Direct keying plays nothing back: $demo/transmitido.wav holds the silence that went on the air."
-  echo "To hear the call recorded and played back, run scripts/demo.sh under X."
+  echo "No X display: running the station file estacion.ini for 30 seconds (Ctrl+C ends it sooner)."
+  timeout -s TERM 30 ./brisalto --estacion estacion.ini || true
+  echo "Transmitted audio: $demo/transmitido.wav (play it with: play $demo/transmitido.wav)"
 fi
