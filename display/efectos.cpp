@@ -38,32 +38,45 @@ static void PonerPunto(BITMAP *bitmap, int x, int fila, int color)
    bmp_write8(bmp_write_line(bitmap, fila) + x, color);
 }
 
-// Rows desde to hasta - 1 of column x turned to grey: every pixel is read
-// before any is written.
-static void GrisColumna(BITMAP *bitmap, int x, int desde, int hasta)
-{
-   unsigned char columna[ALTO_FRANJA];
-   int j;
+// Rows of the strip each column of the effect changes: desde to hasta - 1.
+struct Tramo {
+   int desde;
+   int hasta;
+};
 
-   for (j = desde; j < hasta; j++) {
-      columna[j] = Gris(bmp_read8(bmp_read_line(bitmap, j) + x));
-      bmp_unwrite_line(bitmap);
-   }
-   for (j = desde; j < hasta; j++) {
-      PonerPunto(bitmap, x, j, columna[j]);
-      bmp_unwrite_line(bitmap);
-   }
+// The rows each column changes for byte b of the block.
+static Tramo TramoColumna(int efecto, int b)
+{
+   int fila = FilaNivel(b);
+   if (efecto == TRANSPA1 || efecto == DEGRADA1)
+      return {0, fila};
+   return {fila, ALTO_FRANJA};
 }
 
-// Rows desde to hasta - 1 of column x painted with the row gradient.
-static void DegradadoColumna(BITMAP *bitmap, int x, int desde, int hasta)
+// The transparent and gradient effects, row by row: each row is read once
+// and written once (selecting a row of the bitmap costs a call into the
+// library, which per pixel was most of a frame's time). A pixel turned to
+// grey depends on itself alone, so the order of the rows does not matter.
+static void PintarTramos(int efecto, BITMAP *bitmap, const Tramo *tramos)
 {
-   int j;
+   unsigned char fila[ANCHO_FRANJA];
+   bool gris = efecto == TRANSPA1 || efecto == TRANSPA2;
 
-   for (j = desde; j < hasta; j++) {
-      PonerPunto(bitmap, x, j, Degradado(j));
-      bmp_unwrite_line(bitmap);
+   for (int y = 0; y < ALTO_FRANJA; y++) {
+      unsigned long linea;
+      if (gris) {
+         linea = bmp_read_line(bitmap, y);
+         for (int x = 0; x < ANCHO_FRANJA; x++)
+            fila[x] = Gris(bmp_read8(linea + x));
+      } else
+         for (int x = 0; x < ANCHO_FRANJA; x++)
+            fila[x] = Degradado(y);
+      linea = bmp_write_line(bitmap, y);
+      for (int x = 0; x < ANCHO_FRANJA; x++)
+         if (y >= tramos[x].desde && y < tramos[x].hasta)
+            bmp_write8(linea + x, fila[x]);
    }
+   bmp_unwrite_line(bitmap);
 }
 
 static void DibujarColumna(int efecto, BITMAP *bitmap, int x, int b)
@@ -83,18 +96,6 @@ static void DibujarColumna(int efecto, BITMAP *bitmap, int x, int b)
    case V_METER4:
       vline(bitmap, x, ALTO_FRANJA, fila, Gris(b));
       break;
-   case TRANSPA1:
-      GrisColumna(bitmap, x, 0, fila);
-      break;
-   case TRANSPA2:
-      GrisColumna(bitmap, x, fila, ALTO_FRANJA);
-      break;
-   case DEGRADA1:
-      DegradadoColumna(bitmap, x, 0, fila);
-      break;
-   case DEGRADA2:
-      DegradadoColumna(bitmap, x, fila, ALTO_FRANJA);
-      break;
    }
 }
 
@@ -104,6 +105,13 @@ void ComponerPlugin(int efecto, unsigned char *bloque, int longitud, BITMAP *bit
    int x;
 
    blit(capturaPantalla, bitmap, 0, 0, 0, 0, capturaPantalla->w, capturaPantalla->h);
+   if (efecto >= TRANSPA1 && efecto <= DEGRADA2) {
+      Tramo tramos[ANCHO_FRANJA];
+      for (x = 0; x < ANCHO_FRANJA; x++)
+         tramos[x] = TramoColumna(efecto, bloque[x * paso]);
+      PintarTramos(efecto, bitmap, tramos);
+      return;
+   }
    for (x = 0; x < ANCHO_FRANJA; x++)
       DibujarColumna(efecto, bitmap, x, bloque[x * paso]);
    if (efecto == V_METER || efecto == V_METER2)
