@@ -107,11 +107,21 @@ static bool PideSuPaso()
    return pide;
 }
 
-// Sleeps until the X connection has input, a wake-up came or `ms` passed.
-static void Esperar(int ms)
+// Sleeps until the X connection has input, a wake-up came or `ms` after
+// `antes` (the start of the last run); a wake-up sooner than
+// MS_FONDO_X_MINIMO after `antes` sleeps on to then, so that a burst of
+// drawing or input is handled in one go. The minimum comes after the wait,
+// not before it: a lone frame drawn 50 ms after the last run is sent at
+// once, with no wake-up of its own for the minimum.
+static void Esperar(struct timespec antes, int ms)
 {
+   long long resta = ms * 1000000LL - DiferenciaNanos(antes, AhoraMonotono());
    struct pollfd fds[2] = {{despertadorFondo, POLLIN, 0}, {conexionVigilada.load(), POLLIN, 0}};
-   poll(fds, 2, ms);
+   poll(fds, 2, resta > 0 ? (int)((resta + 999999) / 1000000) : 0);
+   struct timespec minimo = SumarNanos(antes, MS_FONDO_X_MINIMO * 1000000LL);
+   if (DiferenciaNanos(AhoraMonotono(), minimo) > 0)
+      DormirHasta(minimo);
+   // What was drawn until now goes with the next run.
    uint64_t dados;
    ssize_t leido = read(despertadorFondo, &dados, sizeof dados);
    (void)leido;
@@ -123,10 +133,7 @@ static void *BucleFondo(void *)
       struct timespec antes = AhoraMonotono();
       VigilarPantalla();
       CorrerFunciones();
-      bool aSuPaso = PideSuPaso();
-      // The next run no sooner than MS_FONDO_X_MINIMO after this one.
-      DormirHasta(SumarNanos(antes, MS_FONDO_X_MINIMO * 1000000LL));
-      Esperar(aSuPaso ? MS_FONDO_X_PASO - MS_FONDO_X_MINIMO : MS_FONDO_X_QUIETO);
+      Esperar(antes, PideSuPaso() ? MS_FONDO_X_PASO : MS_FONDO_X_QUIETO);
    }
    return NULL;
 }
