@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/despertador.h"
+#include "platform/temporizador.h"
 
 // Longest sleep between two looks at the counter. The library's timer moves
 // the counter whenever it wakes, at least every 27.5 ms or so (measured), so
@@ -33,6 +34,7 @@ static void RetrazadoMovido()
 void EsperarRetrazado()
 {
    retrace_proc = RetrazadoMovido;
+   PedirRetrazado();
    int antes = retrace_count;
    esperandoRetrazado = 1;
    for (int mirada = 0; mirada < MIRADAS_RETRAZADO && retrace_count == antes; mirada++)

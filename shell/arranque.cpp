@@ -6,6 +6,7 @@
 
 #include "platform/controladores.h"
 #include "platform/fondo_x.h"
+#include "platform/temporizador.h"
 #include "comun/errores.h"
 #include "comun/senales.h"
 
@@ -32,6 +33,7 @@ static int IniciarSinPantalla()
 
 void IniciarBiblioteca(int conArgumentos)
 {
+   InstalarTemporizador();
    if (conArgumentos) {
       if (IniciarConSenalesDeFin(IniciarSinPantalla) != 0)
          FalloBiblioteca();
@@ -50,6 +52,7 @@ void IniciarBiblioteca(int conArgumentos)
 int IniciarBibliotecaEstacion(int conPantalla)
 {
    if (conPantalla) {
+      InstalarTemporizador();
       if (IniciarConSenalesDeFin(IniciarAllegro) == 0) {
          RegistrarControladoresSonido();
          set_window_title(TITULO_VENTANA);

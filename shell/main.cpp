@@ -28,6 +28,7 @@
 #include "comun/suelta_final.h"
 #include "shell/capacidad_sonido.h"
 #include "engine/historial.h"
+#include "platform/temporizador.h"
 #include "shell/claves_estacion.h"
 #include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
@@ -197,6 +198,7 @@ static void ArrancarMotor()
       RutinaError("No hay memoria para crear buffer Repetidor\n");
    segundos = 0;
    install_int_ex(inc_segundos, BPS_TO_TIMER(1));
+   TemporizadorEnReposo(TRUE);
    // A device that does not open at this first start is a failure of the
    // install, with the device and the reason from the driver; one lost
    // later is tried again by the driver.
@@ -250,6 +252,7 @@ static void ApagarMotor()
    stop_sound_input();
    free(bufferSonido);
    bufferSonido = NULL;
+   TemporizadorEnReposo(FALSE);
    remove_timer();
    remove_sound_input();
    remove_sound();

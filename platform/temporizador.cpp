@@ -1,0 +1,161 @@
+#include "platform/temporizador.h"
+
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
+#include <errno.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/reloj.h"
+
+// The library's longest sleep between two ticks (its clock's 0x8000 ticks).
+constexpr long TICKS_PASO_BIBLIOTECA = 0x8000;
+
+static pthread_t hiloTemporizador;
+static bool temporizadorEnMarcha = false;
+static std::atomic<bool> pararTemporizador(false);
+static int despertadorTemporizador = -1;
+
+static std::atomic<int> enReposo(0);
+// Until this instant (monotonic, ms) the thread keeps the library's pace.
+static std::atomic<long long> pasoHasta(0);
+// The thread sleeps longer than the library would: a retrace wait wakes it.
+static std::atomic<int> reposando(0);
+
+// The library's rest, which ours calls.
+static void (*restoBiblioteca)(unsigned int, void (*)(void)) = NULL;
+
+static long long NanosDeTicks(long ticks)
+{
+   return (long long)ticks * 1000000000LL / TIMERS_PER_SECOND;
+}
+
+long TicksHastaDespertar(long pedidos, const TIMER_QUEUE *cola, int n, int alPasoDeLaBiblioteca)
+{
+   if (alPasoDeLaBiblioteca)
+      return pedidos;
+   long ticks = MSEC_TO_TIMER(MS_TEMPORIZADOR_REPOSO);
+   for (int i = 0; i < n; i++)
+      if ((cola[i].proc != NULL || cola[i].param_proc != NULL) && cola[i].speed > 0)
+         ticks = std::min(ticks, cola[i].counter);
+   return std::max(ticks, 1L);
+}
+
+static void DespertarTemporizador()
+{
+   int errnoAntes = errno;
+   uint64_t uno = 1;
+   ssize_t escrito = write(despertadorTemporizador, &uno, sizeof uno);
+   (void)escrito;
+   errno = errnoAntes;
+}
+
+void PedirRetrazado()
+{
+   pasoHasta.store(MilisegundosMonotonos() + MS_PASO_RETRAZADO);
+   if (reposando.load() && despertadorTemporizador >= 0)
+      DespertarTemporizador();
+}
+
+void TemporizadorEnReposo(int reposo)
+{
+   enReposo.store(reposo);
+   if (!reposo && reposando.load() && despertadorTemporizador >= 0)
+      DespertarTemporizador();
+}
+
+static bool AlPasoDeLaBiblioteca()
+{
+   return !enReposo.load() || MilisegundosMonotonos() < pasoHasta.load();
+}
+
+// Sleeps `ticks` of the library's clock, or until a wake-up.
+static void Dormir(long ticks)
+{
+   long long nanos = NanosDeTicks(ticks);
+   struct timespec espera = {(time_t)(nanos / 1000000000LL), (long)(nanos % 1000000000LL)};
+   struct pollfd fd = {despertadorTemporizador, POLLIN, 0};
+   ppoll(&fd, 1, &espera, NULL);
+   uint64_t dados;
+   ssize_t leido = read(despertadorTemporizador, &dados, sizeof dados);
+   (void)leido;
+}
+
+// The library's tick with the ticks of its clock passed since the last one
+// (the remainder of a tick is kept for the next), then the sleep to the
+// next.
+static void *BucleTemporizador(void *)
+{
+   struct timespec ultimo = AhoraMonotono();
+   long ticks = TICKS_PASO_BIBLIOTECA;
+   while (!pararTemporizador.load()) {
+      Dormir(ticks);
+      long pasados = (long)(DiferenciaNanos(ultimo, AhoraMonotono()) * TIMERS_PER_SECOND / 1000000000LL);
+      ultimo = SumarNanos(ultimo, NanosDeTicks(pasados));
+      long pedidos = _handle_timer_tick((int)pasados);
+      // Marked before the pace is looked at: a retrace wait that begins
+      // after the look sees the mark and wakes the sleep.
+      reposando.store(1);
+      ticks = TicksHastaDespertar(pedidos, _timer_queue, MAX_TIMERS, AlPasoDeLaBiblioteca());
+      reposando.store(ticks > TICKS_PASO_BIBLIOTECA);
+   }
+   return NULL;
+}
+
+static int IniciarTemporizador()
+{
+   despertadorTemporizador = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+   if (despertadorTemporizador < 0)
+      return -1;
+   pararTemporizador.store(false);
+   sigset_t todas, anteriores;
+   sigfillset(&todas);
+   pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
+   int resultado = pthread_create(&hiloTemporizador, NULL, BucleTemporizador, NULL);
+   pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
+   if (resultado != 0) {
+      close(despertadorTemporizador);
+      despertadorTemporizador = -1;
+      return -1;
+   }
+   temporizadorEnMarcha = true;
+   return 0;
+}
+
+static void SalirTemporizador()
+{
+   if (!temporizadorEnMarcha)
+      return;
+   pararTemporizador.store(true);
+   DespertarTemporizador();
+   pthread_join(hiloTemporizador, NULL);
+   temporizadorEnMarcha = false;
+   close(despertadorTemporizador);
+   despertadorTemporizador = -1;
+}
+
+// The library's vsync rests while it watches the counter.
+static void Descansar(unsigned int ms, void (*callback)(void))
+{
+   PedirRetrazado();
+   restoBiblioteca(ms, callback);
+}
+
+void InstalarTemporizador()
+{
+   if (timerdrv_unix_pthreads.init == IniciarTemporizador)
+      return;
+   restoBiblioteca = timerdrv_unix_pthreads.rest;
+   timerdrv_unix_pthreads.init = IniciarTemporizador;
+   timerdrv_unix_pthreads.exit = SalirTemporizador;
+   if (restoBiblioteca != NULL)
+      timerdrv_unix_pthreads.rest = Descansar;
+}
