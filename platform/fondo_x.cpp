@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +30,10 @@ static pthread_t hiloFondo;
 static bool fondoEnMarcha = false;
 static std::atomic<bool> pararFondo(false);
 static int despertadorFondo = -1;
+// Rings US_FONDO_X_VOLCADO after the first request drawn since the last
+// run; volcadoPedido says it is set.
+static int relojVolcado = -1;
+static std::atomic<bool> volcadoPedido(false);
 
 // The display whose requests wake the thread and its connection's
 // descriptor (taken under the library's X lock: the library may close the
@@ -47,13 +52,24 @@ static void DespertarFondo()
    errno = errnoAntes;
 }
 
+static void PedirVolcado()
+{
+   int errnoAntes = errno;
+   struct itimerspec cuando = {{0, 0}, {0, US_FONDO_X_VOLCADO * 1000L}};
+   timerfd_settime(relojVolcado, 0, &cuando, NULL);
+   errno = errnoAntes;
+}
+
 // Xlib calls it after every request any thread makes (XSetAfterFunction):
 // something drawn now waits in Xlib's buffer until a background run sends
-// it.
+// it. The run comes a little later, not at once: the drawing thread holds
+// the library's X lock until its drawing is done, and a thread woken at
+// once took the processor from it, only to wait for that lock (two
+// preemptions and a wake-up more per frame).
 static int RequestHecho(Display *)
 {
-   if (!enFondo)
-      DespertarFondo();
+   if (!enFondo && !volcadoPedido.exchange(true))
+      PedirVolcado();
    return 0;
 }
 
@@ -116,14 +132,17 @@ static bool PideSuPaso()
 static void Esperar(struct timespec antes, int ms)
 {
    long long resta = ms * 1000000LL - DiferenciaNanos(antes, AhoraMonotono());
-   struct pollfd fds[2] = {{despertadorFondo, POLLIN, 0}, {conexionVigilada.load(), POLLIN, 0}};
-   poll(fds, 2, resta > 0 ? (int)((resta + 999999) / 1000000) : 0);
+   struct pollfd fds[3] = {
+      {despertadorFondo, POLLIN, 0}, {relojVolcado, POLLIN, 0}, {conexionVigilada.load(), POLLIN, 0}};
+   poll(fds, 3, resta > 0 ? (int)((resta + 999999) / 1000000) : 0);
    struct timespec minimo = SumarNanos(antes, MS_FONDO_X_MINIMO * 1000000LL);
    if (DiferenciaNanos(AhoraMonotono(), minimo) > 0)
       DormirHasta(minimo);
    // What was drawn until now goes with the next run.
+   volcadoPedido.store(false);
    uint64_t dados;
    ssize_t leido = read(despertadorFondo, &dados, sizeof dados);
+   leido = read(relojVolcado, &dados, sizeof dados);
    (void)leido;
 }
 
@@ -143,6 +162,12 @@ static int IniciarFondo()
    despertadorFondo = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
    if (despertadorFondo < 0)
       return -1;
+   relojVolcado = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+   if (relojVolcado < 0) {
+      close(despertadorFondo);
+      despertadorFondo = -1;
+      return -1;
+   }
    pararFondo.store(false);
    sigset_t todas, anteriores;
    sigfillset(&todas);
@@ -152,6 +177,8 @@ static int IniciarFondo()
    if (resultado != 0) {
       close(despertadorFondo);
       despertadorFondo = -1;
+      close(relojVolcado);
+      relojVolcado = -1;
       return -1;
    }
    pthread_setname_np(hiloFondo, "fondo x");
@@ -169,6 +196,9 @@ static void SalirFondo()
    fondoEnMarcha = false;
    close(despertadorFondo);
    despertadorFondo = -1;
+   close(relojVolcado);
+   relojVolcado = -1;
+   volcadoPedido.store(false);
    pantallaVigilada = NULL;
    conexionVigilada.store(-1);
 }
