@@ -7,8 +7,8 @@
 // under X (the library's vsync, and the program's own) for comparison. Runs
 // under an X server of its own:
 //   tests/support/con_xvfb.sh build/bench/programa/esperas_bench [run...]
-// with runs among consola, alsa, dialogos, setup, directo, repetidor, nulo,
-// efecto (all by default). BRISALTO_BENCH_REPOSO=<s> sets the length of the
+// with runs among consola, alsa, dialogos, setup, directo, alsa_directo,
+// alsa_directo_5ms, repetidor, nulo, efecto (all by default). BRISALTO_BENCH_REPOSO=<s> sets the length of the
 // idle stretches of consola, alsa, dialogos, setup, nulo and efecto (60 s by
 // default).
 // See docs/benchmarks.md.
@@ -29,7 +29,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -301,32 +303,65 @@ void Consola()
 
 void MedirAhora(Brisalto &b, const std::string &estado, double segundos, bool bajoX);
 
-// Standby, start with arguments, on ALSA: the test card with a clock that
-// signals once per period (tests/platform/tarjeta_reloj.c), capturing quiet
-// noise from a raw file and playing into one.
+// The run's sound on ALSA: the test card with a clock
+// (tests/platform/tarjeta_reloj.c), its poll descriptor beating as `latido`
+// says ("periodo": once per period, as a real card signals; "5ms"),
+// capturing `entrada` from a raw file (entrada.raw), playing into one
+// (dispositivo.raw), and writing the instant of each start of a stream into
+// inicio.txt. allegro.cfg names it; the program finds it through
+// ALSA_CONFIG_PATH. False when the files could not be written.
+bool TarjetaReloj(Brisalto &b, const Entrada &entrada, const char *latido)
+{
+   const std::string &dir = b.Artefactos();
+   std::string conf = dir + "/asound.conf";
+   std::ofstream raw(dir + "/entrada.raw", std::ios::binary);
+   raw.write(reinterpret_cast<const char *>(entrada.Bytes().data()),
+             static_cast<std::streamsize>(entrada.Bytes().size()));
+   std::ofstream c(conf);
+   c << "</usr/share/alsa/alsa.conf>\npcm_type.reloj { lib \"" << BRISALTO_TARJETA_RELOJ << "\" }\n"
+     << "pcm.tarjeta { type reloj latido \"" << latido << "\" infile \"" << dir << "/entrada.raw\" file \"" << dir
+     << "/dispositivo.raw\" inicio \"" << dir << "/inicio.txt\" }\n";
+   if (!raw.flush() || !c.flush())
+      return false;
+   b.cfgExtra = {"digi_card = ALSA", "alsa_device = tarjeta"};
+   b.entorno = {{"DISPLAY", ""}, {"ALSA_CONFIG_PATH", conf}};
+   return true;
+}
+
+// The CLOCK_REALTIME instants at which the test card's capture streams
+// started (their position 0), from its inicio.txt.
+std::vector<double> InicioCaptura(const Brisalto &b)
+{
+   std::istringstream s(LeerFichero(b.Artefactos() + "/inicio.txt"));
+   std::vector<double> inicios;
+   std::string sentido;
+   double t;
+   while (s >> sentido >> t)
+      if (sentido == "capture")
+         inicios.push_back(t);
+   return inicios;
+}
+
+// Waits for the test card's first capture stream to start: its instant, or
+// -1.
+double EsperarCaptura(Brisalto &b)
+{
+   for (double limite = Ahora() + 60; Ahora() < limite && b.Vivo(); Dormir(0.05))
+      if (!InicioCaptura(b).empty())
+         return InicioCaptura(b)[0];
+   return -1;
+}
+
+// Standby, start with arguments, on ALSA: the test card signalling once per
+// period, capturing quiet noise.
 void Alsa()
 {
    std::string carga = Carga();
    Brisalto b("bench_alsa");
-   std::string conf = b.Artefactos() + "/asound.conf";
    Entrada ruido;
    ruido.Ruido(SegundosReposo() + 20, kFondo, 7);
-   {
-      FILE *f = std::fopen((b.Artefactos() + "/entrada.raw").c_str(), "wb");
-      FILE *c = std::fopen(conf.c_str(), "w");
-      if (f == nullptr || c == nullptr)
-         return;
-      std::fwrite(ruido.Bytes().data(), 1, ruido.Bytes().size(), f);
-      std::fclose(f);
-      std::fprintf(
-         c,
-         "</usr/share/alsa/alsa.conf>\npcm_type.reloj { lib \"%s\" }\n"
-         "pcm.tarjeta { type reloj latido \"periodo\" infile \"%s/entrada.raw\" file \"%s/dispositivo.raw\" }\n",
-         BRISALTO_TARJETA_RELOJ, b.Artefactos().c_str(), b.Artefactos().c_str());
-      std::fclose(c);
-   }
-   b.cfgExtra = {"digi_card = ALSA", "alsa_device = tarjeta"};
-   b.entorno = {{"DISPLAY", ""}, {"ALSA_CONFIG_PATH", conf}};
+   if (!TarjetaReloj(b, ruido, "periodo"))
+      return;
    b.Arrancar({"x"});
    Dormir(3);
    Encabezado("Start with arguments on ALSA, the test card signalling once per period", carga);
@@ -444,15 +479,14 @@ Eleccion EleccionComun()
    return e;
 }
 
-// Direct keying under X, EFECTO "NULO": standby, then eight stations whose
+// The input of the direct keying runs: standby, then eight stations whose
 // first loud sample falls at eight places within a block. Each reception is
 // followed, once its hold-off has run out, by a 20 ms burst inside one
 // block that clears the hold-off, so no hold-off precedes the next one.
-void Directo(double retrazo)
+void GuionDirecto(Guion *guion)
 {
    const int kEstaciones = 8;
-   Corrida c;
-   Guion &g = c.guion;
+   Guion &g = *guion;
    long bloque = 12 * kRadio / kBloque;
    for (int i = 0; i < kEstaciones; i++) {
       g.FondoHasta(bloque * kBloque + 10 + i * kBloque / kEstaciones);
@@ -463,16 +497,21 @@ void Directo(double retrazo)
       bloque = (g.Frames() + 3 * kRadio / 2) / kBloque;
    }
    g.FondoHasta(g.Frames() + 3 * kRadio);
-   Eleccion e = EleccionComun();
-   e.marcarRepetidor = {repetidor::kLogRaw, repetidor::kRepetidor};
-   if (!Correr(&c, "bench_directo", &e, g.entrada.Segundos(), "Direct keying under X, EFECTO NULO"))
-      return;
+}
+
+// What a direct keying run measured: the threads in standby and while
+// receiving, then the RTS latencies of its stations, read against
+// `metaSonido` (first loud sample → RTS up) and `metaBloque` (end of the
+// starting block → RTS up).
+void InformarDirecto(const Corrida &c, bool bajoX, const std::string &metaSonido, const std::string &metaBloque)
+{
+   const Guion &g = c.guion;
    double t0 = c.entradaT0;
    Estado recepcion{"reception, direct keying", {}};
    for (const Pulso &p : c.pulsos)
       recepcion.tramos.push_back({p.sube + 0.2, p.baja - 0.2});
-   InformarEstado(Reposo(c), c.muestreo.Muestras(), c.brisalto->Pid(), true);
-   InformarEstado(recepcion, c.muestreo.Muestras(), c.brisalto->Pid(), true);
+   InformarEstado(Reposo(c), c.muestreo.Muestras(), c.brisalto->Pid(), bajoX);
+   InformarEstado(recepcion, c.muestreo.Muestras(), c.brisalto->Pid(), bajoX);
 
    Cifras sonido, bloqueInicial, bloqueFinal;
    if (c.pulsos.size() != g.estaciones.size() || c.recepciones.size() != g.estaciones.size()) {
@@ -485,12 +524,73 @@ void Directo(double retrazo)
       bloqueInicial.Anadir(c.pulsos[i].sube - FinBloqueInicial(c, i));
       bloqueFinal.Anadir(c.pulsos[i].baja - FinBloqueFinal(c, i));
    }
-   char meta[64];
    std::printf("  %-58s %6s   %6s   %6s\n", "RTS latency, ms", "min", "median", "max");
-   Latencia("first loud sample -> RTS up", sonido, "goal: median <= 70, max <= 90");
-   std::snprintf(meta, sizeof meta, "goal: <= one retrace wait + 3 = %.0f", retrazo * 1000 + 3);
-   Latencia("end of the block that starts the reception -> RTS up", bloqueInicial, meta);
+   Latencia("first loud sample -> RTS up", sonido, metaSonido);
+   Latencia("end of the block that starts the reception -> RTS up", bloqueInicial, metaBloque);
    Latencia("end of the block that ends the reception -> RTS down", bloqueFinal, "");
+}
+
+// Direct keying under X, EFECTO "NULO", on the simulated station.
+void Directo(double retrazo)
+{
+   Corrida c;
+   GuionDirecto(&c.guion);
+   Eleccion e = EleccionComun();
+   e.marcarRepetidor = {repetidor::kLogRaw, repetidor::kRepetidor};
+   if (!Correr(&c, "bench_directo", &e, c.guion.entrada.Segundos(), "Direct keying under X, EFECTO NULO"))
+      return;
+   char meta[64];
+   std::snprintf(meta, sizeof meta, "goal: <= one retrace wait + 3 = %.0f", retrazo * 1000 + 3);
+   InformarDirecto(c, true, "goal: median <= 70, max <= 90", meta);
+}
+
+// The device COM1 opens in the station file of the ALSA runs: a USB serial
+// adapter's name, a fake serial line (BRISALTO_SERIE_DISPOSITIVOS).
+constexpr const char *kAdaptador = "/dev/serial/by-id/usb-banco-if00-port0";
+
+// Direct keying from a station file (`--estacion`, no screen) on ALSA: the
+// test card with its poll descriptor beating as `latido` says, PTT on the
+// RTS line of COM1, a USB serial adapter; the input of `directo`, from the
+// card's clock: its first loud sample at the capture's start + frame /
+// 11025.
+void AlsaDirecto(const char *latido, const std::string &nombre)
+{
+   Corrida c;
+   GuionDirecto(&c.guion);
+   std::string carga = Carga();
+   c.brisalto = std::make_unique<Brisalto>(nombre);
+   Brisalto &b = *c.brisalto;
+   if (!TarjetaReloj(b, c.guion.entrada, latido))
+      return;
+   std::ofstream(b.Trabajo() + "/estacion.ini") << "[estacion]\nsonido = ALSA\nrepetidor = no\nlog_raw = si\n"
+                                                << "puerto_tx = COM1\ndispositivo_com1 = " << kAdaptador << "\n";
+   b.entorno.push_back({"BRISALTO_SERIE_DISPOSITIVOS", kAdaptador});
+   b.Copiar("datos.dat");
+   b.Copiar("voz.dat");
+   b.Arrancar({"--estacion", "estacion.ini"});
+   c.muestreo.Empezar(b.Pid(), kMuestreo);
+   c.entradaT0 = EsperarCaptura(b);
+   if (c.entradaT0 < 0) {
+      c.muestreo.Parar();
+      std::printf("%s: the capture did not start (see %s)\n", nombre.c_str(), b.Artefactos().c_str());
+      return;
+   }
+   Dormir(c.entradaT0 + c.guion.entrada.Segundos() - Ahora());
+   b.Senal(SIGTERM);
+   b.EsperarFin(30);
+   c.muestreo.Parar();
+   c.pulsos = PulsosRts(b.Serie());
+   c.recepciones = Trozos(b.Bytes("grabar.raw"), c.guion.entrada.Bytes(), kBloque);
+   Encabezado(std::string("Direct keying from a station file on ALSA, the test card beating ") +
+                 (std::string(latido) == "periodo" ? "once per period" : "every 5 ms"),
+              carga);
+   if (InicioCaptura(b).size() != 1) {
+      std::printf("  the capture started %zu times: latencies not measured\n", InicioCaptura(b).size());
+      return;
+   }
+   char meta[64];
+   std::snprintf(meta, sizeof meta, "goal: median <= one block + 15 = %.0f", Segundos(kBloque) * 1000 + 15);
+   InformarDirecto(c, false, meta, "");
 }
 
 // Repeater mode under X, EFECTO "NULO", TX-RX "4''", the beacon every
@@ -628,6 +728,10 @@ int main(int argc, char **argv)
       Setup();
    if (Pedida("directo"))
       Directo(retrazo);
+   if (Pedida("alsa_directo"))
+      AlsaDirecto("periodo", "bench_alsa_directo");
+   if (Pedida("alsa_directo_5ms"))
+      AlsaDirecto("5ms", "bench_alsa_directo_5ms");
    if (Pedida("repetidor"))
       Repetidor(retrazo);
    if (Pedida("nulo"))

@@ -19,12 +19,16 @@
  * empty playback one stops the card where it is, without an xrun. The file
  * named by `parametros` gets a line for every set-up of the card: the
  * stream ("playback" or "capture"), the rate, the period and the buffer in
- * frames.
+ * frames. The file named by `inicio` gets a line for every start of a
+ * stream: the stream and the CLOCK_REALTIME instant its position 0 stands
+ * for (frame n of a capture is on the air n / rate seconds later), as
+ * "capture 1718000000.123456789": the clock of the fake serial lines'
+ * events (tests/support/serie_falsa.c).
  *
  *   pcm_type.reloj { lib "/path/to/libbrisalto_tarjeta_reloj.so" }
  *   pcm.dsp0 { type reloj  infile "in.raw"  file "out.raw"
  *              falla "desenchufada"  parada "parada"  frecuencia 48000
- *              parametros "hw.txt" }
+ *              parametros "hw.txt"  inicio "inicio.txt" }
  */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -46,6 +50,7 @@ typedef struct {
    char *parada;
    long frecuencia; /* the only rate it takes; 0: any of 4000..48000 */
    char *parametros;
+   char *inicio;
    int porPeriodo; /* the descriptor beats once per period */
    int marchando;
    double posicion;       /* frames moved since prepare */
@@ -96,11 +101,30 @@ static int Latir(int fd, long nanos)
    return timerfd_settime(fd, 0, &latido, NULL);
 }
 
+static const char *Sentido(const snd_pcm_ioplug_t *io)
+{
+   return io->stream == SND_PCM_STREAM_PLAYBACK ? "playback" : "capture";
+}
+
+/* A line in the file named by `inicio`: the stream, and the wall-clock
+ * instant `realtime` of its position 0. */
+static void AnotarInicio(const Tarjeta *t, struct timespec realtime)
+{
+   FILE *f = t->inicio != NULL ? fopen(t->inicio, "a") : NULL;
+   if (f != NULL) {
+      fprintf(f, "%s %lld.%09ld\n", Sentido(&t->io), (long long)realtime.tv_sec, realtime.tv_nsec);
+      fclose(f);
+   }
+}
+
 static int Empezar(snd_pcm_ioplug_t *io)
 {
    Tarjeta *t = io->private_data;
+   struct timespec realtime;
    clock_gettime(CLOCK_MONOTONIC, &t->visto);
+   clock_gettime(CLOCK_REALTIME, &realtime);
    t->marchando = 1;
+   AnotarInicio(t, realtime);
    if (t->porPeriodo)
       Latir(io->poll_fd, (long)((double)io->period_size * 1e9 / io->rate));
    return 0;
@@ -170,8 +194,8 @@ static int Parametros(snd_pcm_ioplug_t *io, snd_pcm_hw_params_t *params)
    Tarjeta *t = io->private_data;
    FILE *f = t->parametros != NULL ? fopen(t->parametros, "a") : NULL;
    if (f != NULL) {
-      fprintf(f, "%s %u %lu %lu\n", io->stream == SND_PCM_STREAM_PLAYBACK ? "playback" : "capture", io->rate,
-              (unsigned long)io->period_size, (unsigned long)io->buffer_size);
+      fprintf(f, "%s %u %lu %lu\n", Sentido(io), io->rate, (unsigned long)io->period_size,
+              (unsigned long)io->buffer_size);
       fclose(f);
    }
    return 0;
@@ -186,6 +210,7 @@ static void Liberar(Tarjeta *t)
    free(t->falla);
    free(t->parada);
    free(t->parametros);
+   free(t->inicio);
    free(t);
 }
 
@@ -267,6 +292,7 @@ static int LeerConfiguracion(snd_config_t *conf, char **infile, char **file, Tar
                 : strcmp(id, "parada") == 0     ? Texto(n, &t->parada)
                 : strcmp(id, "frecuencia") == 0 ? snd_config_get_integer(n, &t->frecuencia)
                 : strcmp(id, "parametros") == 0 ? Texto(n, &t->parametros)
+                : strcmp(id, "inicio") == 0     ? Texto(n, &t->inicio)
                 : strcmp(id, "latido") == 0     ? Latido(n, t)
                                                 : -EINVAL;
       if (err < 0) {
