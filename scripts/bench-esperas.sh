@@ -2,8 +2,8 @@
 # Builds the program and measures how it waits: the real program on the
 # simulated station under an X server of its own (docs/benchmarks.md).
 # Usage: scripts/bench-esperas.sh [run...]
-#   runs: consola alsa dialogos setup directo repetidor nulo efecto (all by
-#   default; about 15 minutes)
+#   runs: consola alsa dialogos setup directo alsa_directo alsa_directo_5ms
+#   repetidor nulo efecto (all by default; about 18 minutes)
 #   BUILD_DIR=<dir> builds and runs there instead of build/.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)

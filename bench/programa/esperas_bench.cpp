@@ -1,16 +1,14 @@
 // How the program waits, measured on the real program on the simulated
-// station. For each state (standby with the start with arguments, standby
-// under X, a reception in direct keying, a reception, its playback, the
-// TX-RX pause and the beacon in repeater mode) it prints the processor share
-// of one core and the wake-ups per second of each thread of the program;
-// then the RTS latencies against the input's clock, and the retrace wait
-// under X (the library's vsync, and the program's own) for comparison. Runs
-// under an X server of its own:
+// station (and on ALSA, on the tests' card with a clock). For each state (standby with the start with arguments,
+// standby under X, a reception in direct keying, a reception, its playback, the TX-RX pause and the beacon in repeater
+// mode) it prints the processor share of one core and the wake-ups per second of each thread of the program; then the
+// RTS latencies against the input's clock, and the retrace wait under X (the library's vsync, and the program's own)
+// for comparison. Runs under an X server of its own:
 //   tests/support/con_xvfb.sh build/bench/programa/esperas_bench [run...]
 // with runs among consola, alsa, dialogos, setup, directo, alsa_directo,
-// alsa_directo_5ms, repetidor, nulo, efecto (all by default). BRISALTO_BENCH_REPOSO=<s> sets the length of the
-// idle stretches of consola, alsa, dialogos, setup, nulo and efecto (60 s by
-// default).
+// alsa_directo_5ms, repetidor, nulo, efecto (all by default).
+// BRISALTO_BENCH_REPOSO=<s> sets the length of the idle stretches of
+// consola, alsa, dialogos, setup, nulo and efecto (60 s by default).
 // See docs/benchmarks.md.
 #include "bench/programa/hilos_proc.h"
 #include "display/retrazado.h"
@@ -31,8 +29,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
