@@ -33,9 +33,24 @@ static std::atomic<int> reposando(0);
 // The library's rest, which ours calls.
 static void (*restoBiblioteca)(unsigned int, void (*)(void)) = NULL;
 
-static long long NanosDeTicks(long ticks)
+long long NanosDeTicks(long long ticks)
 {
-   return (long long)ticks * 1000000000LL / TIMERS_PER_SECOND;
+   return ticks / TIMERS_PER_SECOND * 1000000000LL + ticks % TIMERS_PER_SECOND * 1000000000LL / TIMERS_PER_SECOND;
+}
+
+long long TicksDeNanos(long long nanos)
+{
+   return nanos / 1000000000LL * TIMERS_PER_SECOND + nanos % 1000000000LL * TIMERS_PER_SECOND / 1000000000LL;
+}
+
+// The library's tick takes the ticks passed as an int (30 minutes of its
+// clock at most): after a long stop of the process they go to it a second
+// at a time, and its timers catch up as after any late tick.
+static long TickDeLaBiblioteca(long long pasados)
+{
+   for (; pasados > TIMERS_PER_SECOND; pasados -= TIMERS_PER_SECOND)
+      _handle_timer_tick(TIMERS_PER_SECOND);
+   return _handle_timer_tick((int)pasados);
 }
 
 long TicksHastaDespertar(long pedidos, const TIMER_QUEUE *cola, int n, int alPasoDeLaBiblioteca)
@@ -98,9 +113,9 @@ static void *BucleTemporizador(void *)
    long ticks = TICKS_PASO_BIBLIOTECA;
    while (!pararTemporizador.load()) {
       Dormir(ticks);
-      long pasados = (long)(DiferenciaNanos(ultimo, AhoraMonotono()) * TIMERS_PER_SECOND / 1000000000LL);
+      long long pasados = TicksDeNanos(DiferenciaNanos(ultimo, AhoraMonotono()));
       ultimo = SumarNanos(ultimo, NanosDeTicks(pasados));
-      long pedidos = _handle_timer_tick((int)pasados);
+      long pedidos = TickDeLaBiblioteca(pasados);
       // Marked before the pace is looked at: a retrace wait that begins
       // after the look sees the mark and wakes the sleep.
       reposando.store(1);

@@ -28,6 +28,12 @@ void TemporizadorEnReposo(int enReposo);
 // MS_PASO_RETRAZADO from now. Safe from any thread.
 void PedirRetrazado();
 
+// The library's clock (TIMERS_PER_SECOND ticks a second) and nanoseconds,
+// exact for any time the process may live or stay stopped (days, years):
+// the whole seconds apart from the rest.
+long long NanosDeTicks(long long ticks);
+long long TicksDeNanos(long long nanos);
+
 constexpr int MS_TEMPORIZADOR_REPOSO = 500;
 constexpr int MS_PASO_RETRAZADO = 1000;
 

@@ -84,6 +84,33 @@ TEST(Temporizador, TicksHastaDespertarSiguenLaColaDelaBiblioteca)
    }
 }
 
+// The thread's clock after a stop of the process (SIGSTOP, Ctrl+Z) of
+// minutes to days: the ticks passed and back to nanoseconds, exact to a
+// tick, where a product of nanoseconds and the clock's rate overflows past
+// two hours.
+TEST(Temporizador, UnaParadaLargaSeCuentaEntera)
+{
+   struct Parada {
+      long long nanos;
+      long long ticks;  // of the library's clock, 1193181 a second
+   };
+   const std::vector<Parada> paradas = {
+      {0, 0},
+      {999, 1},
+      {1000000000LL, 1193181},
+      {1800000000007LL, 2147725800},         // half an hour: past an int
+      {10800123456789LL, 12886502106LL},     // three hours
+      {864000000000000LL, 1030908384000LL},  // ten days
+   };
+   for (const Parada &p : paradas) {
+      SCOPED_TRACE(p.nanos);
+      EXPECT_EQ(p.ticks, TicksDeNanos(p.nanos));
+      long long vuelta = NanosDeTicks(p.ticks);
+      EXPECT_LE(vuelta, p.nanos);
+      EXPECT_GT(vuelta + 839, p.nanos);  // within one tick (838 ns)
+   }
+}
+
 class TemporizadorSinPantalla : public testing::Test {
 protected:
    static void SetUpTestSuite()
