@@ -13,6 +13,16 @@ static void EntradaDialogo(int)
    Despertar(despertadorDialogo);
 }
 
+// An object the player marked to be drawn again at its next update: a list
+// box that has just taken a key is drawn only then.
+static int RedibujoPendiente(const DIALOG_PLAYER *jugador)
+{
+   for (const DIALOG *d = jugador->dialog; d != NULL && d->proc != NULL; d++)
+      if (d->flags & D_DIRTY)
+         return TRUE;
+   return FALSE;
+}
+
 int EsperaDialogo(const DIALOG_PLAYER *jugador, int teclaEsperando, int entradaReciente)
 {
    // While the player waits to tell a double click it takes no key: a key
@@ -21,7 +31,7 @@ int EsperaDialogo(const DIALOG_PLAYER *jugador, int teclaEsperando, int entradaR
       return MS_DIALOGO_SONDEO;
    if (teclaEsperando)
       return 0;
-   if (entradaReciente)
+   if (entradaReciente || RedibujoPendiente(jugador))
       return MS_DIALOGO_SONDEO;
    return MS_DIALOGO_QUIETO;
 }

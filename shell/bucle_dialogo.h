@@ -14,8 +14,9 @@ int HacerDialogo(DIALOG *dialogo, int foco);
 // short while while the player waits to tell a double click from a click
 // (it takes no key meanwhile); not at all while a key waits in the
 // library's buffer; a short while when an input came just now (it may reach
-// the library's state a moment after it wakes the loop); else until the
-// next input.
+// the library's state a moment after it wakes the loop) or when an object
+// waits to be drawn again (the player draws it at its next update); else
+// until the next input.
 int EsperaDialogo(const DIALOG_PLAYER *jugador, int teclaEsperando, int entradaReciente);
 
 // The sleeps' figures.

@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -104,6 +105,47 @@ TEST_F(BucleDialogo, TecladoYRatonDespiertanElSueño)
    EXPECT_EQ(despertado, (std::vector<int>{FALSE, TRUE, TRUE, TRUE, FALSE}));
    EXPECT_EQ(keyboard_lowlevel_callback, nullptr);
    EXPECT_EQ(mouse_callback, nullptr);
+}
+
+// A press wakes the loop from the library's keyboard handler a moment
+// before the key is in the buffer: the update right after the wake finds
+// none, the key lands during the short sleep that follows, and the next
+// update gives it to the list box, which the player draws again only at
+// the update after. The loop must not sleep long before that one: the list
+// would show the key only at the next input (up to MS_DIALOGO_QUIETO
+// later; the X server's auto-repeat brought it 0.66 s on with a held key).
+const char *Elemento(int indice, int *tamano)
+{
+   static const char *elementos[] = {"11025", "22050", "44100"};
+   if (indice < 0) {
+      *tamano = 3;
+      return nullptr;
+   }
+   return elementos[indice];
+}
+
+TEST_F(BucleDialogo, UnaTeclaQueLlegaTrasDespertarSeVeAntesDelSueñoLargo)
+{
+   DIALOG dialogo[] = {{d_box_proc, 0, 0, 160, 100, 1, 2, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {d_list_proc, 10, 10, 60, 40, 1, 2, 0, 0, 0, 0, (void *)Elemento, nullptr, nullptr},
+                       {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
+   std::vector<int> pendientesAlDormirLargo;
+   guion = [&](size_t i, int) {
+      if (i == 1)
+         return TRUE;  // the handler's wake-up, the key not yet in the buffer
+      if (i == 2)
+         simulate_keypress(KEY_DOWN << 8);  // it lands while the loop sleeps
+      if (sueños[i] == MS_DIALOGO_QUIETO && i > 2) {
+         pendientesAlDormirLargo.push_back(dialogo[1].flags & D_DIRTY);
+         simulate_keypress(27);
+      }
+      return FALSE;
+   };
+   position_mouse(300, 190);
+   EXPECT_EQ(HacerDialogo(dialogo, 1), -1);
+   EXPECT_EQ(dialogo[1].d1, 1);
+   ASSERT_FALSE(pendientesAlDormirLargo.empty());
+   EXPECT_EQ(pendientesAlDormirLargo[0], 0) << "a long sleep with the list waiting to be drawn again";
 }
 
 // How long the loop sleeps before the next update.
