@@ -406,8 +406,50 @@ double TeclaAPantalla(Brisalto &b, KeySym tecla, const Rect &r)
    return cambio < 0 ? -1 : cambio - t0;
 }
 
+// A click through XTest on the benchmark's own connection: the pointer
+// moved to (x, y) of the dialog and let settle, then the button pressed and
+// held as a hand holds it, until the area `r` changes or for kPulsacion
+// (the dialog looks at the button's state, so a press and release sent
+// together may fall between two looks); from the press to the first
+// change, looked at every half millisecond. -1 when nothing changed within
+// 2 s.
+constexpr double kPulsacion = 0.08;
+
+double ClicAPantalla(Brisalto &b, int x, int y, const Rect &r)
+{
+   Display *d = XOpenDisplay(nullptr);
+   if (d == nullptr)
+      return -1;
+   Pantalla p;
+   Rect z = b.Zona();
+   Rect mirar{z.x + r.x, z.y + r.y, r.ancho, r.alto};
+   XTestFakeMotionEvent(d, -1, z.x + x, z.y + y, CurrentTime);
+   XFlush(d);
+   Dormir(0.1);
+   Imagen antes = p.Capturar(mirar);
+   XTestFakeButtonEvent(d, 1, True, CurrentTime);
+   XFlush(d);
+   double t0 = Ahora();
+   double cambio = -1;
+   bool suelto = false;
+   for (double limite = t0 + 2; Ahora() < limite && cambio < 0; Dormir(0.0005)) {
+      if (p.Capturar(mirar).px != antes.px)
+         cambio = Ahora();
+      if (!suelto && (cambio >= 0 || Ahora() > t0 + kPulsacion)) {
+         XTestFakeButtonEvent(d, 1, False, CurrentTime);
+         XFlush(d);
+         suelto = true;
+      }
+   }
+   if (!suelto)
+      XTestFakeButtonEvent(d, 1, False, CurrentTime);
+   XCloseDisplay(d);
+   return cambio < 0 ? -1 : cambio - t0;
+}
+
 // The two option dialogs left open (the whole process), then a key's way to
-// the screen: Down on a focused list box moves its selection.
+// the screen: Down on a focused list box moves its selection; and a click's
+// in the repeater dialog: LOG TXT's check box ticked and cleared.
 void Dialogos()
 {
    std::string carga = Carga();
@@ -431,10 +473,20 @@ void Dialogos()
    }
    Imagen video = b.Captura("dialogo_video");
    b.Teclas("ctrl+a");
-   if (b.EsperarPantalla(640, 480, 60, &video))
+   Cifras clics;
+   if (b.EsperarPantalla(640, 480, 60, &video)) {
       MedirAhora(b, "repeater dialog, no input", SegundosReposo(), true);
-   std::printf("  %-58s %6s   %6s   %6s\n", "Key to screen (XTest), ms", "min", "median", "max");
+      const Rect &casilla = repetidor::kLogTxt;
+      for (int i = 0; i < 20; i++) {
+         double l = ClicAPantalla(b, casilla.x + 5, casilla.y + casilla.alto / 2, casilla);
+         if (l >= 0)
+            clics.Anadir(l);
+         Dormir(0.2 + (i % 7) * 0.013);
+      }
+   }
+   std::printf("  %-58s %6s   %6s   %6s\n", "Key or click to screen (XTest), ms", "min", "median", "max");
    Latencia("video dialog: Down/Up on FREC Hz -> its list redrawn", latencia, "");
+   Latencia("repeater dialog: click on LOG TXT -> its box redrawn", clics, "");
    b.Senal(SIGTERM);
    b.EsperarFin(10);
 }
