@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -380,54 +381,19 @@ void MedirAhora(Brisalto &b, const std::string &estado, double segundos, bool ba
    InformarEstado(Estado{estado, {{desde + 0.2, hasta - 0.2}}}, m.Muestras(), b.Pid(), bajoX);
 }
 
-// A key pressed and released through XTest on the benchmark's own
-// connection to the X server (the program's window has the focus): from the
-// moment the press is sent to the first change of the screen's area `r`,
-// looked at every half millisecond. -1 when nothing changed within 2 s.
-double TeclaAPantalla(Brisalto &b, KeySym tecla, const Rect &r)
+// An input sent through XTest on the benchmark's own connection `d` to the
+// X server: `pulsar(True)` presses, `pulsar(False)` releases, held until
+// the screen's area `r` changes or for `sostener` seconds; from the press
+// to the first change, looked at every half millisecond. -1 when nothing
+// changed within 2 s.
+double PulsacionAPantalla(Display *d, Brisalto &b, const Rect &r, double sostener,
+                          const std::function<void(Bool)> &pulsar)
 {
-   Display *d = XOpenDisplay(nullptr);
-   if (d == nullptr)
-      return -1;
    Pantalla p;
    Rect z = b.Zona();
    Rect mirar{z.x + r.x, z.y + r.y, r.ancho, r.alto};
    Imagen antes = p.Capturar(mirar);
-   KeyCode codigo = XKeysymToKeycode(d, tecla);
-   XTestFakeKeyEvent(d, codigo, True, CurrentTime);
-   XFlush(d);
-   double t0 = Ahora();
-   double cambio = -1;
-   for (double limite = t0 + 2; Ahora() < limite && cambio < 0; Dormir(0.0005))
-      if (p.Capturar(mirar).px != antes.px)
-         cambio = Ahora();
-   XTestFakeKeyEvent(d, codigo, False, CurrentTime);
-   XCloseDisplay(d);
-   return cambio < 0 ? -1 : cambio - t0;
-}
-
-// A click through XTest on the benchmark's own connection: the pointer
-// moved to (x, y) of the dialog and let settle, then the button pressed and
-// held as a hand holds it, until the area `r` changes or for kPulsacion
-// (the dialog looks at the button's state, so a press and release sent
-// together may fall between two looks); from the press to the first
-// change, looked at every half millisecond. -1 when nothing changed within
-// 2 s.
-constexpr double kPulsacion = 0.08;
-
-double ClicAPantalla(Brisalto &b, int x, int y, const Rect &r)
-{
-   Display *d = XOpenDisplay(nullptr);
-   if (d == nullptr)
-      return -1;
-   Pantalla p;
-   Rect z = b.Zona();
-   Rect mirar{z.x + r.x, z.y + r.y, r.ancho, r.alto};
-   XTestFakeMotionEvent(d, -1, z.x + x, z.y + y, CurrentTime);
-   XFlush(d);
-   Dormir(0.1);
-   Imagen antes = p.Capturar(mirar);
-   XTestFakeButtonEvent(d, 1, True, CurrentTime);
+   pulsar(True);
    XFlush(d);
    double t0 = Ahora();
    double cambio = -1;
@@ -435,16 +401,49 @@ double ClicAPantalla(Brisalto &b, int x, int y, const Rect &r)
    for (double limite = t0 + 2; Ahora() < limite && cambio < 0; Dormir(0.0005)) {
       if (p.Capturar(mirar).px != antes.px)
          cambio = Ahora();
-      if (!suelto && (cambio >= 0 || Ahora() > t0 + kPulsacion)) {
-         XTestFakeButtonEvent(d, 1, False, CurrentTime);
+      if (!suelto && (cambio >= 0 || Ahora() > t0 + sostener)) {
+         pulsar(False);
          XFlush(d);
          suelto = true;
       }
    }
    if (!suelto)
-      XTestFakeButtonEvent(d, 1, False, CurrentTime);
-   XCloseDisplay(d);
+      pulsar(False);
    return cambio < 0 ? -1 : cambio - t0;
+}
+
+// A key (the program's window has the focus), held until the screen shows
+// it.
+double TeclaAPantalla(Brisalto &b, KeySym tecla, const Rect &r)
+{
+   Display *d = XOpenDisplay(nullptr);
+   if (d == nullptr)
+      return -1;
+   KeyCode codigo = XKeysymToKeycode(d, tecla);
+   double l = PulsacionAPantalla(d, b, r, 2, [&](Bool abajo) { XTestFakeKeyEvent(d, codigo, abajo, CurrentTime); });
+   XCloseDisplay(d);
+   return l;
+}
+
+// A click at (x, y) of the dialog: the pointer moved there and let settle,
+// then the button held as a hand holds it, until the area changes or for
+// kPulsacion (the dialog looks at the button's state, so a press and
+// release sent together may fall between two looks).
+constexpr double kPulsacion = 0.08;
+
+double ClicAPantalla(Brisalto &b, int x, int y, const Rect &r)
+{
+   Display *d = XOpenDisplay(nullptr);
+   if (d == nullptr)
+      return -1;
+   Rect z = b.Zona();
+   XTestFakeMotionEvent(d, -1, z.x + x, z.y + y, CurrentTime);
+   XFlush(d);
+   Dormir(0.1);
+   double l =
+      PulsacionAPantalla(d, b, r, kPulsacion, [&](Bool abajo) { XTestFakeButtonEvent(d, 1, abajo, CurrentTime); });
+   XCloseDisplay(d);
+   return l;
 }
 
 // The two option dialogs left open (the whole process), then a key's way to
