@@ -6,9 +6,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <pthread.h>
-#include <signal.h>
 #include <stdint.h>
-#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -16,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/despertador.h"
+#include "platform/hilo.h"
 #include "platform/reloj.h"
 
 // The background functions the library registered (under X, its handler of
@@ -42,15 +42,6 @@ static std::atomic<bool> volcadoPedido(false);
 static Display *pantallaVigilada = NULL;
 static std::atomic<int> conexionVigilada(-1);
 static thread_local bool enFondo = false;
-
-static void DespertarFondo()
-{
-   int errnoAntes = errno;
-   uint64_t uno = 1;
-   ssize_t escrito = write(despertadorFondo, &uno, sizeof uno);
-   (void)escrito;
-   errno = errnoAntes;
-}
 
 static void PedirVolcado()
 {
@@ -159,7 +150,7 @@ static void *BucleFondo(void *)
 
 static int IniciarFondo()
 {
-   despertadorFondo = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+   despertadorFondo = CrearDespertador();
    if (despertadorFondo < 0)
       return -1;
    relojVolcado = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -169,19 +160,13 @@ static int IniciarFondo()
       return -1;
    }
    pararFondo.store(false);
-   sigset_t todas, anteriores;
-   sigfillset(&todas);
-   pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
-   int resultado = pthread_create(&hiloFondo, NULL, BucleFondo, NULL);
-   pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
-   if (resultado != 0) {
+   if (CrearHiloNormal(&hiloFondo, BucleFondo, "fondo x") != 0) {
       close(despertadorFondo);
       despertadorFondo = -1;
       close(relojVolcado);
       relojVolcado = -1;
       return -1;
    }
-   pthread_setname_np(hiloFondo, "fondo x");
    fondoEnMarcha = true;
    return 0;
 }
@@ -191,7 +176,7 @@ static void SalirFondo()
    if (!fondoEnMarcha)
       return;
    pararFondo.store(true);
-   DespertarFondo();
+   Despertar(despertadorFondo);
    pthread_join(hiloFondo, NULL);
    fondoEnMarcha = false;
    close(despertadorFondo);
@@ -209,7 +194,7 @@ static int RegistrarFuncion(bg_func f)
       std::lock_guard<std::recursive_mutex> cerrojo(cerrojoFondo);
       funciones.push_back(f);
    }
-   DespertarFondo();
+   Despertar(despertadorFondo);
    return 0;
 }
 

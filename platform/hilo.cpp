@@ -22,16 +22,26 @@ static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
    return resultado;
 }
 
-int CrearHilo(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre)
+static int ConSenalesBloqueadas(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre, bool tiempoReal)
 {
    sigset_t todas, anteriores;
    sigfillset(&todas);
    pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
-   int resultado = CrearConPrioridad(hilo, cuerpo);
+   int resultado = tiempoReal ? CrearConPrioridad(hilo, cuerpo) : -1;
    if (resultado != 0)
       resultado = pthread_create(hilo, NULL, cuerpo, NULL);
    pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
-   if (resultado == 0)
+   if (resultado == 0 && nombre != NULL)
       pthread_setname_np(*hilo, nombre);
    return resultado;
+}
+
+int CrearHilo(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre)
+{
+   return ConSenalesBloqueadas(hilo, cuerpo, nombre, true);
+}
+
+int CrearHiloNormal(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre)
+{
+   return ConSenalesBloqueadas(hilo, cuerpo, nombre, false);
 }

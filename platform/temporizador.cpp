@@ -3,17 +3,16 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
-#include <errno.h>
 #include <poll.h>
 #include <pthread.h>
-#include <signal.h>
 #include <stdint.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 
+#include "platform/despertador.h"
+#include "platform/hilo.h"
 #include "platform/reloj.h"
 
 // The library's longest sleep between two ticks (its clock's 0x8000 ticks).
@@ -64,27 +63,18 @@ long TicksHastaDespertar(long pedidos, const TIMER_QUEUE *cola, int n, int alPas
    return std::max(ticks, 1L);
 }
 
-static void DespertarTemporizador()
-{
-   int errnoAntes = errno;
-   uint64_t uno = 1;
-   ssize_t escrito = write(despertadorTemporizador, &uno, sizeof uno);
-   (void)escrito;
-   errno = errnoAntes;
-}
-
 void PedirRetrazado()
 {
    pasoHasta.store(MilisegundosMonotonos() + MS_PASO_RETRAZADO);
    if (reposando.load() && despertadorTemporizador >= 0)
-      DespertarTemporizador();
+      Despertar(despertadorTemporizador);
 }
 
 void TemporizadorEnReposo(int reposo)
 {
    enReposo.store(reposo);
    if (!reposo && reposando.load() && despertadorTemporizador >= 0)
-      DespertarTemporizador();
+      Despertar(despertadorTemporizador);
 }
 
 static bool AlPasoDeLaBiblioteca()
@@ -127,16 +117,11 @@ static void *BucleTemporizador(void *)
 
 static int IniciarTemporizador()
 {
-   despertadorTemporizador = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+   despertadorTemporizador = CrearDespertador();
    if (despertadorTemporizador < 0)
       return -1;
    pararTemporizador.store(false);
-   sigset_t todas, anteriores;
-   sigfillset(&todas);
-   pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
-   int resultado = pthread_create(&hiloTemporizador, NULL, BucleTemporizador, NULL);
-   pthread_sigmask(SIG_SETMASK, &anteriores, NULL);
-   if (resultado != 0) {
+   if (CrearHiloNormal(&hiloTemporizador, BucleTemporizador, NULL) != 0) {
       close(despertadorTemporizador);
       despertadorTemporizador = -1;
       return -1;
@@ -150,7 +135,7 @@ static void SalirTemporizador()
    if (!temporizadorEnMarcha)
       return;
    pararTemporizador.store(true);
-   DespertarTemporizador();
+   Despertar(despertadorTemporizador);
    pthread_join(hiloTemporizador, NULL);
    temporizadorEnMarcha = false;
    close(despertadorTemporizador);

@@ -23,31 +23,31 @@ void TicConParametro(void *)
 {
 }
 
-TIMER_QUEUE Temporizador(long velocidad, long cuenta)
+// A slot of the library's timer queue; with neither procedure, a slot the
+// library left free, its numbers left behind.
+TIMER_QUEUE EnCola(long velocidad, long cuenta, void (*proc)(void), void (*conParametro)(void *))
 {
    TIMER_QUEUE t = {};
-   t.proc = Tic;
+   t.proc = proc;
+   t.param_proc = conParametro;
    t.speed = velocidad;
    t.counter = cuenta;
    return t;
+}
+
+TIMER_QUEUE Temporizador(long velocidad, long cuenta)
+{
+   return EnCola(velocidad, cuenta, Tic, nullptr);
 }
 
 TIMER_QUEUE ConParametro(long velocidad, long cuenta)
 {
-   TIMER_QUEUE t = {};
-   t.param_proc = TicConParametro;
-   t.speed = velocidad;
-   t.counter = cuenta;
-   return t;
+   return EnCola(velocidad, cuenta, nullptr, TicConParametro);
 }
 
-// A slot the library left free: its numbers stay behind.
 TIMER_QUEUE Libre(long velocidad, long cuenta)
 {
-   TIMER_QUEUE t = {};
-   t.speed = velocidad;
-   t.counter = cuenta;
-   return t;
+   return EnCola(velocidad, cuenta, nullptr, nullptr);
 }
 
 const long REPOSO = MSEC_TO_TIMER(MS_TEMPORIZADOR_REPOSO);
