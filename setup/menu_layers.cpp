@@ -229,6 +229,16 @@ bool update_menu_layers()
    return true;
 }
 
+// An object the dialog marked to be drawn again at its next update: a list
+// that has just taken a key is drawn only then.
+static bool redraw_pending(const DIALOG_PLAYER *player)
+{
+   for (const DIALOG *d = player->dialog; d != nullptr && d->proc != nullptr; d++)
+      if (d->flags & D_DIRTY)
+         return true;
+   return false;
+}
+
 int menu_wait_ms(const menu_layer &top, bool key_waiting, bool woken, bool line_moving)
 {
    if (top.state != LAYER_ACTIVE)
@@ -239,7 +249,7 @@ int menu_wait_ms(const menu_layer &top, bool key_waiting, bool woken, bool line_
       return MENU_POLL_MS;
    if (key_waiting)
       return 0;
-   if (woken || line_moving)
+   if (woken || line_moving || redraw_pending(top.player))
       return MENU_POLL_MS;
    return MENU_IDLE_MS;
 }

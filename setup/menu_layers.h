@@ -52,8 +52,10 @@ void wait_menu_layers();
 // How long that sleep may last, in ms (0: none): none during an animation;
 // MENU_POLL_MS while the dialog waits to tell a double click (it takes no
 // key meanwhile); none with a key waiting; MENU_POLL_MS after a wake-up (an
-// input may reach the library's state a moment after it wakes the sleep) or
-// while the help line moves (its ticks end the sleep sooner); else
+// input may reach the library's state a moment after it wakes the sleep),
+// while the help line moves (its ticks end the sleep sooner) or while an
+// object waits to be drawn again (the dialog draws it at its next update,
+// which must not wait for the next input); else
 // MENU_IDLE_MS, which only bounds a sleep should a wake-up be missed.
 constexpr int MENU_POLL_MS = 10;
 constexpr int MENU_IDLE_MS = 1000;

@@ -65,25 +65,30 @@ TEST(MenuWait, SleepsOnlyWhenTheActiveLayerHasNothingToDo)
 {
    struct wait_case {
       int state;
-      bool key, woken, moving, click;
+      bool key, woken, moving, click, dirty;
       int ms;
    } cases[] = {
-      {LAYER_OPENING, false, false, false, false, 0},  // animations run at the retrace's pace
-      {LAYER_CLOSING, false, false, false, false, 0},
-      {LAYER_ACTIVE, true, true, true, false, 0},              // a key waits
-      {LAYER_ACTIVE, true, false, false, true, MENU_POLL_MS},  // a click waits for its double: no key taken
-      {LAYER_ACTIVE, false, true, false, false, MENU_POLL_MS},
-      {LAYER_ACTIVE, false, false, true, false, MENU_POLL_MS},
-      {LAYER_ACTIVE, false, false, false, true, MENU_POLL_MS},
-      {LAYER_ACTIVE, false, false, false, false, MENU_IDLE_MS},
+      {LAYER_OPENING, false, false, false, false, false, 0},  // animations run at the retrace's pace
+      {LAYER_CLOSING, false, false, false, false, false, 0},
+      {LAYER_ACTIVE, true, true, true, false, false, 0},              // a key waits
+      {LAYER_ACTIVE, true, false, false, true, false, MENU_POLL_MS},  // a click waits for its double: no key taken
+      {LAYER_ACTIVE, false, true, false, false, false, MENU_POLL_MS},
+      {LAYER_ACTIVE, false, false, true, false, false, MENU_POLL_MS},
+      {LAYER_ACTIVE, false, false, false, true, false, MENU_POLL_MS},
+      {LAYER_ACTIVE, false, false, false, false, true, MENU_POLL_MS},  // an object waits to be drawn again
+      {LAYER_ACTIVE, false, false, false, false, false, MENU_IDLE_MS},
    };
+   DIALOG objects[] = {{d_box_proc, 0, 0, 10, 10, 1, 2, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+                       {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
    DIALOG_PLAYER player = {};
+   player.dialog = objects;
    for (const wait_case &c : cases) {
       player.click_wait = c.click;
+      objects[0].flags = c.dirty ? D_DIRTY : 0;
       menu_layer top = {c.state, 0, nullptr, &player, nullptr, nullptr};
       EXPECT_EQ(c.ms, menu_wait_ms(top, c.key, c.woken, c.moving))
          << "state " << c.state << " key " << c.key << " woken " << c.woken << " moving " << c.moving << " click "
-         << c.click;
+         << c.click << " dirty " << c.dirty;
    }
 }
 
