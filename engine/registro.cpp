@@ -48,25 +48,6 @@ static int cabeceraEscrita = FALSE;
 static int lineaAbierta = FALSE;  // a start entry written, its end entry to come
 static off_t inicioLinea = 0;     // where that line starts
 
-// Writes all of it, going on after short writes and interrupted calls.
-// FALSE, with the reason, when the file takes no more (a full disk).
-static int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa)
-{
-   const char *resto = (const char *)datos;
-   while (cuantos > 0) {
-      ssize_t escritos = write(fd, resto, cuantos);
-      if (escritos < 0 && errno == EINTR)
-         continue;
-      if (escritos <= 0) {
-         *causa = (escritos < 0) ? strerror(errno) : "no se escribe nada";
-         return FALSE;
-      }
-      resto += escritos;
-      cuantos -= (size_t)escritos;
-   }
-   return TRUE;
-}
-
 // Cuts `fd` back to `largo` bytes and goes on writing there.
 static void Recortar(int fd, off_t largo)
 {

@@ -36,3 +36,20 @@ int AbrirLecturaNormal(const char *ruta, const char **causa)
 {
    return AbrirNormal(ruta, O_RDONLY, 0, causa);
 }
+
+int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa)
+{
+   const char *resto = (const char *)datos;
+   while (cuantos > 0) {
+      ssize_t escritos = write(fd, resto, cuantos);
+      if (escritos < 0 && errno == EINTR)
+         continue;
+      if (escritos <= 0) {
+         *causa = (escritos < 0) ? strerror(errno) : "no se escribe nada";
+         return 0;
+      }
+      resto += escritos;
+      cuantos -= (size_t)escritos;
+   }
+   return 1;
+}

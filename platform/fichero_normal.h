@@ -1,7 +1,10 @@
 // Opening the files the program reads or writes at start without ever
 // blocking on them: a FIFO (with or without the other end), a device or a
-// socket in their place is refused instead of waited on.
+// socket in their place is refused instead of waited on; and writing to
+// them whole.
 #pragma once
+
+#include <stddef.h>
 
 // The text given as the reason when the name is not a regular file.
 extern const char *const NO_ES_FICHERO_NORMAL;
@@ -14,3 +17,8 @@ int AbrirEscrituraNormal(const char *ruta, int modo, const char **causa);
 // Opens `ruta` for reading when it is a regular file. The descriptor, or -1
 // with the reason in `*causa`.
 int AbrirLecturaNormal(const char *ruta, const char **causa);
+
+// Writes all of `datos` to `fd`, going on after short writes and interrupted
+// calls: 1; 0, with the reason in `*causa`, when the file takes no more (a
+// full disk).
+int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa);

@@ -68,20 +68,6 @@ static int TextoBase(const char *ruta, std::string *texto, const char **causa)
    return TRUE;
 }
 
-static int EscribirTodo(int fd, const std::string &texto)
-{
-   size_t hecho = 0;
-   while (hecho < texto.size()) {
-      ssize_t escritos = write(fd, texto.data() + hecho, texto.size() - hecho);
-      if (escritos < 0 && errno == EINTR)
-         continue;
-      if (escritos <= 0)
-         return FALSE;
-      hecho += (size_t)escritos;
-   }
-   return TRUE;
-}
-
 // The dialogs' choices into the temporary file through the library, which
 // keeps the file's other lines. The library reports a failed write through
 // allegro_errno (EFAULT when the whole file could not be written).
@@ -139,9 +125,10 @@ int GuardarEstacion(const char *ruta, char *error, size_t largo)
    int fd = mkstemp(&temporal[0]);
    if (fd == -1)
       return Falla(error, largo, ruta, strerror(errno));
-   int bien = fchmod(fd, MODO_ESTACION) == 0 && EscribirTodo(fd, texto);
+   int bien = fchmod(fd, MODO_ESTACION) == 0;
    if (!bien)
       causa = strerror(errno);
+   bien = bien && EscribirTodo(fd, texto.data(), texto.size(), &causa);
    if (close(fd) != 0 && bien) {
       causa = strerror(errno);
       bien = FALSE;
