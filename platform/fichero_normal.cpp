@@ -53,3 +53,21 @@ int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa)
    }
    return 1;
 }
+
+int LeerTodo(int fd, std::string *texto, size_t tope, const char **causa)
+{
+   char trozo[4096];
+   while (texto->size() <= tope) {
+      ssize_t leidos = read(fd, trozo, sizeof(trozo));
+      if (leidos < 0 && errno == EINTR)
+         continue;
+      if (leidos < 0) {
+         *causa = strerror(errno);
+         return 0;
+      }
+      if (leidos == 0)
+         break;
+      texto->append(trozo, (size_t)leidos);
+   }
+   return 1;
+}

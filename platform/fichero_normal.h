@@ -1,10 +1,12 @@
 // Opening the files the program reads or writes at start without ever
 // blocking on them: a FIFO (with or without the other end), a device or a
 // socket in their place is refused instead of waited on; and writing to
-// them whole.
+// them whole and reading them whole.
 #pragma once
 
 #include <stddef.h>
+
+#include <string>
 
 // The text given as the reason when the name is not a regular file.
 extern const char *const NO_ES_FICHERO_NORMAL;
@@ -22,3 +24,8 @@ int AbrirLecturaNormal(const char *ruta, const char **causa);
 // calls: 1; 0, with the reason in `*causa`, when the file takes no more (a
 // full disk).
 int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa);
+
+// Appends what `fd` holds from where it is to its end to `*texto`, going on
+// after interrupted calls, and stops once `*texto` is longer than `tope`: 1;
+// 0, with the reason in `*causa`, when a read fails.
+int LeerTodo(int fd, std::string *texto, size_t tope, const char **causa);

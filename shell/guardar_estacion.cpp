@@ -52,20 +52,9 @@ static int TextoBase(const char *ruta, std::string *texto, const char **causa)
    int fd = AbrirLecturaNormal(ruta, causa);
    if (fd == -1)
       return FALSE;
-   char trozo[4096];
-   ssize_t leidos;
-   while ((leidos = read(fd, trozo, sizeof(trozo))) != 0) {
-      if (leidos < 0 && errno == EINTR)
-         continue;
-      if (leidos < 0) {
-         *causa = strerror(errno);
-         close(fd);
-         return FALSE;
-      }
-      texto->append(trozo, (size_t)leidos);
-   }
+   int leido = LeerTodo(fd, texto, texto->max_size(), causa);
    close(fd);
-   return TRUE;
+   return leido;
 }
 
 // The dialogs' choices into the temporary file through the library, which

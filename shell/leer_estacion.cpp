@@ -11,7 +11,7 @@
 #include "platform/fichero_normal.h"
 
 // A station file is a few hundred bytes; anything much larger is not one.
-constexpr long LARGO_MAX_ESTACION = 65536;
+constexpr size_t LARGO_MAX_ESTACION = 65536;
 
 // One reading: where the message goes, and the file it names.
 struct Lectura {
@@ -40,25 +40,12 @@ static int LeerContenido(const Lectura *l, std::string *contenido)
    int fd = AbrirLecturaNormal(l->ruta, &causa);
    if (fd == -1)
       return Falla(l, "no se puede leer: %s", causa);
-   char trozo[4096];
-   for (;;) {
-      ssize_t leidos = read(fd, trozo, sizeof(trozo));
-      if (leidos < 0 && errno == EINTR)
-         continue;
-      if (leidos < 0) {
-         int error = errno;
-         close(fd);
-         return Falla(l, "no se puede leer: %s", strerror(error));
-      }
-      if (leidos == 0)
-         break;
-      contenido->append(trozo, (size_t)leidos);
-      if ((long)contenido->size() > LARGO_MAX_ESTACION) {
-         close(fd);
-         return Falla(l, "no se puede leer: mide mas de %ld bytes, no es un fichero de estacion", LARGO_MAX_ESTACION);
-      }
-   }
+   int leido = LeerTodo(fd, contenido, LARGO_MAX_ESTACION, &causa);
    close(fd);
+   if (!leido)
+      return Falla(l, "no se puede leer: %s", causa);
+   if (contenido->size() > LARGO_MAX_ESTACION)
+      return Falla(l, "no se puede leer: mide mas de %zu bytes, no es un fichero de estacion", LARGO_MAX_ESTACION);
    return TRUE;
 }
 
