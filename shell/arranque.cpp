@@ -31,18 +31,31 @@ static int IniciarSinPantalla()
    return IniciarSistemaSinPantalla();
 }
 
-void IniciarBiblioteca(int conArgumentos)
+// Under X: our timer and X background threads in place of the library's,
+// the end signals' handlers from the library's start on, our sound back
+// ends. 0 on success.
+static int IniciarConPantalla()
 {
    InstalarTemporizador();
-   if (conArgumentos) {
-      if (IniciarConSenalesDeFin(IniciarSinPantalla) != 0)
+   InstalarFondoX();
+   if (IniciarConSenalesDeFin(IniciarAllegro) != 0)
+      return -1;
+   RegistrarControladoresSonido();
+   set_window_title(TITULO_VENTANA);
+   set_display_switch_mode(SWITCH_BACKAMNESIA);
+   return 0;
+}
+
+void IniciarBiblioteca(int conArgumentos)
+{
+   if (!conArgumentos) {
+      if (IniciarConPantalla() != 0)
          FalloBiblioteca();
-   } else {
-      InstalarFondoX();
-      if (IniciarConSenalesDeFin(IniciarAllegro) != 0)
-         FalloBiblioteca();
-      RegistrarControladoresSonido();
+      return;
    }
+   InstalarTemporizador();
+   if (IniciarConSenalesDeFin(IniciarSinPantalla) != 0)
+      FalloBiblioteca();
    set_window_title(TITULO_VENTANA);
    set_display_switch_mode(SWITCH_BACKAMNESIA);
 }
@@ -52,13 +65,8 @@ void IniciarBiblioteca(int conArgumentos)
 int IniciarBibliotecaEstacion(int conPantalla)
 {
    if (conPantalla) {
-      InstalarTemporizador();
-      if (IniciarConSenalesDeFin(IniciarAllegro) == 0) {
-         RegistrarControladoresSonido();
-         set_window_title(TITULO_VENTANA);
-         set_display_switch_mode(SWITCH_BACKAMNESIA);
+      if (IniciarConPantalla() == 0)
          return TRUE;
-      }
       const char *display = getenv("DISPLAY");
       if (allegro_error[0] != '\0')
          fprintf(stderr, "pantalla = si, pero no hay pantalla grafica (%s)", allegro_error);
