@@ -22,11 +22,20 @@ static int CrearConPrioridad(pthread_t *hilo, void *(*cuerpo)(void *))
    return resultado;
 }
 
+constexpr int fallosDeInstruccion[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// A fault of the thread's own instruction (a bad access, an illegal
+// instruction, a breakpoint, a system call a filter refuses) is left
+// unblocked: the system would take such a signal, blocked, by its default
+// action, past the program's handler that releases the transmitter first
+// (comun/suelta_final).
 static int ConSenalesBloqueadas(pthread_t *hilo, void *(*cuerpo)(void *), const char *nombre, bool tiempoReal)
 {
-   sigset_t todas, anteriores;
-   sigfillset(&todas);
-   pthread_sigmask(SIG_BLOCK, &todas, &anteriores);
+   sigset_t asincronas, anteriores;
+   sigfillset(&asincronas);
+   for (int fallo : fallosDeInstruccion)
+      sigdelset(&asincronas, fallo);
+   pthread_sigmask(SIG_BLOCK, &asincronas, &anteriores);
    int resultado = tiempoReal ? CrearConPrioridad(hilo, cuerpo) : -1;
    if (resultado != 0)
       resultado = pthread_create(hilo, NULL, cuerpo, NULL);

@@ -11,6 +11,10 @@
 // scripts/senales.sh runs a few hundred by hand). The moments come from a
 // seed written to stdout; BRISALTO_SENALES_SEMILLA gives it again. The
 // artefacts of a run are kept only when it failed.
+//
+// Apart from those (SenalQueTermina): any other signal whose default action
+// ends the program, sent while the transmitter is keyed, ends it by that
+// action, after the transmitter's release.
 #include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
@@ -21,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -256,6 +261,39 @@ TEST(Senales, EnElSetup)
       c.b.Teclas("ctrl+a");
       c.Enviar(0, 4.0);
       Comprobar(c, PorLaSenal(c));
+   }
+}
+
+// A station run (no X server) in direct keying, keyed on an inverted DTR
+// (low keys, and the line keeps its level after the end): one call from
+// 2.3 s after the engine start, and the signal as soon as the line keys for
+// it. The fake serial line is at a path the station file maps COM1 to.
+TEST(SenalQueTermina, SueltaElTransmisorAntes)
+{
+   const char *porId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+   Entrada entrada;
+   entrada.Silencio(2.3).Ruido(2.0, 40, 31).Silencio(8);
+   for (int senal : {SIGALRM, SIGRTMAX}) {
+      SCOPED_TRACE(strsignal(senal));
+      Brisalto b("senales_termina_" + std::to_string(senal));
+      b.PonerEntrada(entrada.wav);
+      std::ofstream(b.Trabajo() + "/estacion.ini")
+         << "[estacion]\nrepetidor = no\numbral_tx_off = 0''\ndispositivo_com1 = " << porId
+         << "\npuerto_tx = COM1\nlinea_ptt = DTR\nptt_invertido = si\n";
+      b.entorno = {{"DISPLAY", ""}, {"BRISALTO_SERIE_DISPOSITIVOS", porId}};
+      b.Arrancar({"--estacion", "estacion.ini"});
+      ASSERT_GT(b.EsperarSerie("dtr", 0, 1, 60), 0) << "not keyed for the call\n" << b.Stderr();
+      double enviada = Ahora();
+      b.Senal(senal);
+      EXPECT_EQ(b.EsperarFin(20), 128 + senal) << b.Stderr();
+      EventoSerie ultimo;
+      for (const EventoSerie &e : b.Serie())
+         if (e.tipo == "dtr")
+            ultimo = e;
+      EXPECT_EQ(ultimo.valor, 1) << "DTR left low: keyed after the end";
+      EXPECT_GT(ultimo.t, enviada - 0.01) << "released before the signal";
+      if (!::testing::Test::HasFailure())
+         std::filesystem::remove_all(b.Artefactos());
    }
 }
 
