@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/despertador.h"
+#include "platform/hilo.h"
 #include "platform/reloj.h"
 
 volatile sig_atomic_t finPedido = 0;
@@ -129,16 +130,12 @@ static PlanoTerminal PlanoDelTerminal()
 // Reads stdin until a line ends (Enter) or the input closes, only while the
 // program is the terminal's foreground job; in the background it looks
 // again every MS_MIRAR_PRIMER_PLANO (after `fg`, what was typed meanwhile
-// is read then). SIGTTIN is blocked in this thread, so a read that races
-// with a move to the background fails (EIO) instead of stopping the
-// program. A terminal lost while in the background ends the watch and
+// is read then). The thread blocks SIGTTIN (as every asynchronous signal,
+// CrearHilo), so a read that races with a move to the background fails
+// (EIO) instead of stopping the program. A terminal lost while in the background ends the watch and
 // leaves the station running.
 static void *VigilanteEntrada(void *)
 {
-   sigset_t ttin;
-   sigemptyset(&ttin);
-   sigaddset(&ttin, SIGTTIN);
-   pthread_sigmask(SIG_BLOCK, &ttin, NULL);
    for (;;) {
       PlanoTerminal plano = PlanoDelTerminal();
       if (plano == TERMINAL_PERDIDO)
@@ -164,7 +161,7 @@ void VigilarEntradaConsola()
    if (!isatty(STDIN_FILENO))
       return;
    pthread_t hilo;
-   if (pthread_create(&hilo, NULL, VigilanteEntrada, NULL) == 0)
+   if (CrearHiloNormal(&hilo, VigilanteEntrada, "vigia_consola") == 0)
       pthread_detach(hilo);
 }
 

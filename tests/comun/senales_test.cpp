@@ -7,8 +7,16 @@
 #include <allegro.h>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <pthread.h>
+#include <set>
+#include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "comun/senales.h"
 #include "platform/despertador.h"
@@ -108,6 +116,61 @@ TEST_F(Senales, UnaSenalTerminaElSuenoEnSeguida)
    avisador.join();
    EXPECT_EQ(finPedido, 1);
    EXPECT_LT(dormido, std::chrono::seconds(5));
+}
+
+// The threads of this process, by their ids in /proc.
+std::set<std::string> Hilos()
+{
+   std::set<std::string> hilos;
+   for (const auto &entrada : std::filesystem::directory_iterator("/proc/self/task"))
+      hilos.insert(entrada.path().filename().string());
+   return hilos;
+}
+
+// The signals thread `tid` blocks (SigBlk in its /proc status).
+unsigned long long Bloqueadas(const std::string &tid)
+{
+   std::ifstream estado("/proc/self/task/" + tid + "/status");
+   std::string linea;
+   while (std::getline(estado, linea))
+      if (linea.compare(0, 7, "SigBlk:") == 0)
+         return std::stoull(linea.substr(7), nullptr, 16);
+   return 0;
+}
+
+// The watch of the terminal (the start with arguments) runs on a thread
+// that blocks the end signals, as every thread of the program: they reach
+// the main thread, whose sleeps they break. stdin is a pseudo-terminal
+// here; Enter typed on it ends the watch, which asks for the end.
+TEST_F(Senales, LaVigilanciaDelTerminalNoTomaLasSenalesDeFin)
+{
+   int maestro = posix_openpt(O_RDWR | O_NOCTTY);
+   ASSERT_GE(maestro, 0);
+   ASSERT_EQ(grantpt(maestro), 0);
+   ASSERT_EQ(unlockpt(maestro), 0);
+   int esclavo = open(ptsname(maestro), O_RDWR | O_NOCTTY);
+   ASSERT_GE(esclavo, 0);
+   int stdinPrevio = dup(STDIN_FILENO);
+   dup2(esclavo, STDIN_FILENO);
+   std::set<std::string> antes = Hilos();
+   VigilarEntradaConsola();
+   std::vector<std::string> nuevos;
+   for (const std::string &hilo : Hilos())
+      if (antes.count(hilo) == 0)
+         nuevos.push_back(hilo);
+   ASSERT_EQ(nuevos.size(), 1u) << "no watch of the terminal";
+   unsigned long long bloqueadas = Bloqueadas(nuevos[0]);
+   for (int senal : {SIGINT, SIGTERM, SIGHUP})
+      EXPECT_TRUE(bloqueadas & (1ULL << (senal - 1))) << strsignal(senal) << ", SigBlk " << std::hex << bloqueadas;
+
+   DormirHastaDespertar(despertadorCiclo, 0);
+   ASSERT_EQ(write(maestro, "\n", 1), 1);
+   EXPECT_TRUE(DormirHastaDespertar(despertadorCiclo, 10000));
+   EXPECT_EQ(finPedido, 1);
+   dup2(stdinPrevio, STDIN_FILENO);
+   close(stdinPrevio);
+   close(esclavo);
+   close(maestro);
 }
 
 // The library's start puts handlers of its own on SIGINT and SIGTERM (here
