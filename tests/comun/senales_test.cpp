@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
-#include <chrono>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -14,15 +14,19 @@
 #include <pthread.h>
 #include <set>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "comun/senales.h"
 #include "platform/despertador.h"
+#include "platform/reloj.h"
 #include "tests/support/envoltura.h"
 
 ENVOLTURA(keypressed);
+ENVOLTURA(clock_nanosleep);
 
 namespace {
 
@@ -93,29 +97,72 @@ TEST_F(Senales, CadaTeclaDespiertaElSuenoDelCicloYEntraSinCambiar)
    keyboard_callback = nullptr;
 }
 
+// Each slice of DormirSalvoFin's sleep (one clock_nanosleep) is made
+// 10 s longer while `alargarTramos`: a sleep that a signal does not break
+// then lasts far beyond any bound, instead of ending at its next slice.
+std::atomic<bool> alargarTramos{false};
+std::atomic<int> tramos{0};
+
+}  // namespace
+
+extern "C" int __wrap_clock_nanosleep(clockid_t reloj, int flags, const struct timespec *hasta, struct timespec *resta)
+{
+   if (!alargarTramos)
+      return __real_clock_nanosleep(reloj, flags, hasta, resta);
+   tramos++;
+   struct timespec largo = *hasta;
+   largo.tv_sec += 10;
+   return __real_clock_nanosleep(reloj, flags, &largo, resta);
+}
+
+namespace {
+
+// Waits until thread `tid` of this process is inside clock_nanosleep (its
+// system call in /proc), looking every millisecond, for 10 s at most.
+void EsperarDentroDelSueno(pid_t tid)
+{
+   std::string fichero = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+   std::string durmiendo = std::to_string(SYS_clock_nanosleep) + " ";
+   for (int vez = 0; vez < 10000; vez++) {
+      std::ifstream llamada(fichero);
+      std::string linea;
+      std::getline(llamada, linea);
+      if (linea.compare(0, durmiendo.size(), durmiendo) == 0)
+         return;
+      struct timespec milisegundo = {0, 1000000};
+      nanosleep(&milisegundo, NULL);
+   }
+}
+
 // The title screen's sleeps: a signal ends one at once, and none starts
-// once an end has been requested.
+// once an end has been requested. The signal is sent once the sleep is in
+// the system, and the time from it to the sleep's end, on the monotonic
+// clock, stays well under the 10 s a slice then lasts.
 TEST_F(Senales, UnaSenalTerminaElSuenoEnSeguida)
 {
-   using Reloj = std::chrono::steady_clock;
    InstalarSenales();
+   alargarTramos = true;
+   tramos = 0;
    finPedido = 1;
-   Reloj::time_point antes = Reloj::now();
-   DormirSalvoFin(10000);
-   EXPECT_LT(Reloj::now() - antes, std::chrono::seconds(1));
+   DormirSalvoFin(60000);
+   EXPECT_EQ(tramos, 0) << "a sleep started after the end request";
 
    finPedido = 0;
-   pthread_t principal = pthread_self();
-   std::thread avisador([principal] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      pthread_kill(principal, SIGTERM);
+   pid_t principal = (pid_t)syscall(SYS_gettid);
+   pthread_t hilo = pthread_self();
+   struct timespec enviada = {};
+   std::thread avisador([&] {
+      EsperarDentroDelSueno(principal);
+      enviada = AhoraMonotono();
+      pthread_kill(hilo, SIGTERM);
    });
-   antes = Reloj::now();
-   DormirSalvoFin(10000);
-   Reloj::duration dormido = Reloj::now() - antes;
+   DormirSalvoFin(60000);
+   struct timespec despierto = AhoraMonotono();
    avisador.join();
+   alargarTramos = false;
    EXPECT_EQ(finPedido, 1);
-   EXPECT_LT(dormido, std::chrono::seconds(5));
+   EXPECT_EQ(tramos, 1);
+   EXPECT_LT(DiferenciaNanos(enviada, despierto), 2000000000LL);
 }
 
 // The threads of this process, by their ids in /proc.
