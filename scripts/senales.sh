@@ -4,9 +4,11 @@
 # phases side by side, each under an X server of its own. The build must
 # exist (scripts/build.sh, or scripts/test.sh [--sanitize]).
 # Usage: scripts/senales.sh [--sanitize] [ROUNDS]
-# Each phase writes its seed (BRISALTO_SENALES_SEMILLA=...); set it, with the
-# same ROUNDS and --gtest_filter=Senales.<phase>, to run the same moments
-# again. Artefacts of the failed runs only: build*/tests/e2e/artefactos/senales_*.
+# Each phase gets a random seed of its own (the default suite always runs
+# the same one) and writes it (BRISALTO_SENALES_SEMILLA=...); set it, here
+# or with the same ROUNDS and --gtest_filter=Senales.<phase>, to run the
+# same moments again. Artefacts of the failed runs only:
+# build*/tests/e2e/artefactos/senales_*.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build
@@ -23,11 +25,12 @@ if [ ! -x "$binario" ]; then
   exit 1
 fi
 registros=$(mktemp -d)
-fases=$("$binario" --gtest_list_tests | sed -n 's/^  //p')
+fases=$("$binario" --gtest_filter='Senales.*' --gtest_list_tests | sed -n 's/^  //p')
 for fase in $fases; do
-  echo "$fase"
-done | xargs -P "$(nproc)" -I{} sh -c \
-  "'$top/tests/support/con_xvfb.sh' '$binario' --gtest_filter=Senales.{} > '$registros/{}.txt' 2>&1"
+  echo "$fase ${BRISALTO_SENALES_SEMILLA:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
+done | xargs -P "$(nproc)" -L 1 sh -c \
+  'BRISALTO_SENALES_SEMILLA=$4 "$0" "$1" --gtest_filter="Senales.$3" > "$2/$3.txt" 2>&1' \
+  "$top/tests/support/con_xvfb.sh" "$binario" "$registros"
 estado=0
 for fase in $fases; do
   if grep -q '^\[  PASSED  \] 1 test' "$registros/$fase.txt"; then

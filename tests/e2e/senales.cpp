@@ -9,8 +9,10 @@
 //
 // Each test is one phase, run BRISALTO_SENALES_RONDAS times (1 unless set;
 // scripts/senales.sh runs a few hundred by hand). The moments come from a
-// seed written to stdout; BRISALTO_SENALES_SEMILLA gives it again. The
-// artefacts of a run are kept only when it failed.
+// seed written to stdout: always the same one unless
+// BRISALTO_SENALES_SEMILLA gives another (scripts/senales.sh gives a random
+// one), so that a fault the suite finds shows every time. The artefacts of
+// a run are kept only when it failed.
 //
 // Apart from those (SenalQueTermina): any other signal whose default action
 // ends the program, sent while the transmitter is keyed, ends it by that
@@ -40,11 +42,13 @@ int Rondas()
    return (rondas != nullptr && atoi(rondas) > 0) ? atoi(rondas) : 1;
 }
 
+constexpr unsigned kSemillaFija = 1;
+
 std::mt19937 &Azar()
 {
    static std::mt19937 azar = [] {
       const char *dada = getenv("BRISALTO_SENALES_SEMILLA");
-      unsigned semilla = dada != nullptr ? (unsigned)strtoul(dada, nullptr, 10) : std::random_device()();
+      unsigned semilla = dada != nullptr ? (unsigned)strtoul(dada, nullptr, 10) : kSemillaFija;
       printf("BRISALTO_SENALES_SEMILLA=%u\n", semilla);
       return std::mt19937(semilla);
    }();
