@@ -132,8 +132,8 @@ static PlanoTerminal PlanoDelTerminal()
 // again every MS_MIRAR_PRIMER_PLANO (after `fg`, what was typed meanwhile
 // is read then). The thread blocks SIGTTIN (as every asynchronous signal,
 // CrearHilo), so a read that races with a move to the background fails
-// (EIO) instead of stopping the program. A terminal lost while in the background ends the watch and
-// leaves the station running.
+// (EIO) instead of stopping the program. A terminal lost while in the
+// background ends the watch and leaves the station running.
 static void *VigilanteEntrada(void *)
 {
    for (;;) {
