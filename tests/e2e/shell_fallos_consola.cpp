@@ -106,6 +106,15 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       {"alsa_sin_captura",
        {"digi_card = ALSA", "alsa_device = sin_captura"},
        grabar + "Motivo: ALSA: no se puede abrir sin_captura para grabar: " + strerror(ENOENT) + "\n"},
+      // A card that is not there (a USB card numbered otherwise after a
+      // reboot): the device named in allegro.cfg and ALSA's reason, as for
+      // a card number the machine has not got.
+      {"alsa_tarjeta_ausente",
+       {"digi_card = ALSA", "alsa_device = plughw:1,0"},
+       sonido + "Motivo: ALSA: no se puede abrir plughw:1,0 para reproducir: " + strerror(ENOENT) + "\n"},
+      {"oss_dispositivo_ausente",
+       {"digi_card = OSSD", "oss_driver = {{T}}/no_hay_dsp"},
+       sonido + "Motivo: OSS: no se puede abrir {{T}}/no_hay_dsp para reproducir: " + strerror(ENOENT) + "\n"},
    };
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.nombre);
