@@ -117,19 +117,43 @@ static void DialogoRepetidor(const char *guardarEn)
    LeerTiempoBaliza(dialogo);
 }
 
+// A fatal error's last status line: its message's first line and the
+// driver's reason.
+static void FinPorErrorConsola(const char *mensaje, const char *motivo)
+{
+   char linea[512];
+   int largo = (int)strcspn(mensaje, "\n");
+   if (motivo[0] != '\0')
+      snprintf(linea, sizeof(linea), "error: %.*s (%s)", largo, mensaje, motivo);
+   else
+      snprintf(linea, sizeof(linea), "error: %.*s", largo, mensaje);
+   EscribirFinConsola(linea);
+}
+
+// The last status line of a run ended on request: the signal, or Enter.
+static void FinPedidoConsola()
+{
+   char motivo[32] = "Enter";
+   if (senalFin != 0)
+      snprintf(motivo, sizeof(motivo), "SIG%s", sigabbrev_np(senalFin));
+   EscribirFinConsola(motivo);
+}
+
 // The start with arguments and a station run without a screen: status lines
-// on stdout, ended by a signal or, on a terminal, by Enter.
+// on stdout, ended by a signal or, on a terminal, by Enter; the banner names
+// every way to end it, the last line tells which one did.
 static void PrepararModoConsola(const char *ficheroEstacion)
 {
    char quien[320] = "Brisalto v1.2.1B";
    if (ficheroEstacion != NULL)
       snprintf(quien, sizeof(quien), "Brisalto v1.2.1B: estacion \"%s\"", ficheroEstacion);
    modoConsola = TRUE;
+   alTerminarPorError = FinPorErrorConsola;
    VigilarEntradaConsola();
    if (isatty(STDIN_FILENO))
-      fprintf(stderr, "%s en modo consola: Enter o Ctrl+C para terminar\n", quien);
+      fprintf(stderr, "%s en modo consola: Enter, Ctrl+C, SIGTERM o SIGHUP para terminar\n", quien);
    else
-      fprintf(stderr, "%s en modo consola: SIGINT o SIGTERM para terminar\n", quien);
+      fprintf(stderr, "%s en modo consola: SIGINT, SIGTERM o SIGHUP para terminar\n", quien);
 }
 
 // A station run with pantalla = si on a display: the chosen screen and the
@@ -330,12 +354,14 @@ int main(int argc, char **argv)
       // Ended before the cycle: log.txt and grabar.raw of the previous run
       // are left as they are.
       ApagarMotor();
+      FinPedidoConsola();
       allegro_exit();
       return 0;
    }
    if (!AbrirFicheros(aviso, sizeof(aviso))) {
       ApagarMotor();
       AvisarOperador(aviso);
+      FinPorErrorConsola(aviso, "");
       allegro_exit();
       return 255;
    }
@@ -343,6 +369,7 @@ int main(int argc, char **argv)
    CicloRepetidor();
    CerrarFicheros();
    ApagarMotor();
+   FinPedidoConsola();
    allegro_exit();
    return 0;
 }

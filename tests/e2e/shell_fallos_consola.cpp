@@ -48,6 +48,9 @@ TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
       std::string error = b.Stderr();
       EXPECT_TRUE(TerminaCon(error, std::string("No se puede abrir ") + fichero + ": no es un fichero normal\n"))
          << error;
+      EXPECT_TRUE(TerminaCon(b.Stdout(), std::string(" terminado: error: No se puede abrir ") + fichero +
+                                            ": no es un fichero normal\n"))
+         << b.Stdout();
       struct stat info;
       ASSERT_EQ(stat(fifo.c_str(), &info), 0);
       EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -151,6 +154,12 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       EXPECT_EQ(b.EsperarFin(20), 255);
       std::string error = b.Stderr();
       EXPECT_TRUE(TerminaCon(error, Poner(c.mensaje))) << error;
+      // The last status line: the message's first line and the reason.
+      const std::string mensaje = Poner(c.mensaje);
+      const size_t motivo = mensaje.find("Motivo: ") + 8;
+      EXPECT_TRUE(TerminaCon(b.Stdout(), " terminado: error: " + mensaje.substr(0, mensaje.find('\n')) + " (" +
+                                            mensaje.substr(motivo, mensaje.size() - motivo - 1) + ")\n"))
+         << b.Stdout();
       EXPECT_FALSE(b.Existe("log.txt"));
       EXPECT_FALSE(b.Existe("grabar.raw"));
       EXPECT_EQ(LeerFichero(t + "/llamada.wav"), llamada);
