@@ -49,7 +49,7 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
       {36064, 1, ""},
       {36065, ESTADO_CONSOLA_BALIZA, "10:01:05 baliza\n"},
       {36066, ESTADO_CONSOLA_BALIZA, ""},
-      {36067, 3, "10:01:07 fin\n"},
+      {36067, 1, "10:01:07 espera\n"},
    };
    for (const Caso &c : casos) {
       segundos = c.segundos;
@@ -63,7 +63,7 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fuera;
    }
    testing::internal::CaptureStdout();
-   EscribirEstadoConsola(3);
+   EscribirEstadoConsola(1);
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
