@@ -12,6 +12,7 @@
 #include "comun/senales.h"
 
 int avisosSinVentana = FALSE;
+void (*alTerminarPorError)(const char *mensaje, const char *motivo) = NULL;
 
 // The message, ending in a newline, then the reason when there is one.
 static void EscribirAviso(const char *mensaje, const char *motivo)
@@ -89,6 +90,8 @@ void AvisarOperador(const char *mensaje)
 {
    set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
    EscribirAviso(mensaje, motivo);
+   if (alTerminarPorError != NULL)
+      alTerminarPorError(mensaje, motivo);
    MostrarVentana(mensaje);
    allegro_exit();
    exit(-1);

@@ -5,6 +5,11 @@
 // alone, and no message window waits for an OK that nobody gives.
 extern int avisosSinVentana;
 
+// When set, a fatal error calls it once its message is on stderr, before
+// the program ends, with the message and the driver's reason (empty when
+// there is none): the last status line of a run without a screen.
+extern void (*alTerminarPorError)(const char *mensaje, const char *motivo);
+
 // Back to an 80x25 text screen, the message shown to the operator
 // (AvisarOperador), library exit, status 255. Releases nothing else.
 // C linkage: tests replace it at link time (-Wl,--wrap).

@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "comun/segundos.h"
@@ -9,7 +10,7 @@
 int modoConsola = FALSE;
 int consolaConFecha = FALSE;
 
-constexpr const char *nombresEstado[] = {"recepcion", "espera", "sancion", "fin", "transmision"};
+constexpr const char *nombresEstado[] = {"recepcion", "espera", "sancion", "fin", "transmision", "baliza"};
 
 // The engine shows some pictures again on every block while nothing
 // changes (standby after a hold-off); the terminal gets one line per change.
@@ -19,11 +20,10 @@ static int ultimoEstado = -1;
 // repeater goes on without status lines.
 static int salidaCerrada = FALSE;
 
-void EscribirEstadoConsola(int n)
+// One line: the date in a station run, the counter's time, then `largo`
+// characters of `texto`.
+static void EscribirLinea(const char *texto, int largo)
 {
-   if (n < 0 || n > 4 || n == ultimoEstado || salidaCerrada)
-      return;
-   ultimoEstado = n;
    if (consolaConFecha) {
       time_t reloj = time(NULL);
       struct tm partes;
@@ -33,7 +33,24 @@ void EscribirEstadoConsola(int n)
       fputs(fecha, stdout);
    }
    int ahora = segundos;
-   printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n]);
+   printf("%d:%02d:%02d %.*s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, largo, texto);
    if (fflush(stdout) != 0)
       salidaCerrada = TRUE;
+}
+
+void EscribirEstadoConsola(int n)
+{
+   if (n < 0 || n > ESTADO_CONSOLA_BALIZA || n == ultimoEstado || salidaCerrada)
+      return;
+   ultimoEstado = n;
+   EscribirLinea(nombresEstado[n], (int)strlen(nombresEstado[n]));
+}
+
+void EscribirFinConsola(const char *motivo)
+{
+   if (!modoConsola || salidaCerrada)
+      return;
+   char linea[512];
+   snprintf(linea, sizeof(linea), "terminado: %s", motivo);
+   EscribirLinea(linea, (int)strcspn(linea, "\n"));
 }

@@ -8,8 +8,16 @@ extern int modoConsola;
 // local wall clock.
 extern int consolaConFecha;
 
-// Prints "H:MM:SS name" for status picture n (0..4) when it differs from
-// the picture printed last. Once stdout cannot be written (a closed pipe,
-// with SIGPIPE ignored), nothing more is printed.
+// The line of the beacon's transmission, after those of status pictures 0..4.
+constexpr int ESTADO_CONSOLA_BALIZA = 5;
+
+// Prints "H:MM:SS name" for status picture n (0..4: "recepcion", "espera",
+// "sancion", "fin", "transmision") or for the beacon (ESTADO_CONSOLA_BALIZA:
+// "baliza") when it differs from the line printed last. Once stdout cannot
+// be written (a closed pipe, with SIGPIPE ignored), nothing more is printed.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void EscribirEstadoConsola(int n);
+
+// The run's last line in console mode, "H:MM:SS terminado: motivo" (the
+// motive up to its first newline); nothing outside console mode.
+void EscribirFinConsola(const char *motivo);

@@ -134,3 +134,13 @@ void MostrarVideo(int n)
    EsperarRetrazado();
    blit(imagen, screen, 0, 0, 10, 1, imagen->w, imagen->h);
 }
+
+void MostrarVideoBaliza()
+{
+   if (!modoConsola) {
+      MostrarVideo(4);
+      return;
+   }
+   Latido("imagen de estado");
+   EscribirEstadoConsola(ESTADO_CONSOLA_BALIZA);
+}

@@ -23,7 +23,8 @@ extern int numeroIncidencias;
 
 void inc_segundos();
 
-// Engine start step 23: the five working copies.
+// The engine's start: its working copies of the five parameters it reads
+// from the dialogs (threshold, talk time, penalty, silence, hold-off).
 void CopiarParametrosMotor();
 
 // Loop-entry values of the cycle.

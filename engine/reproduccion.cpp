@@ -187,7 +187,7 @@ void EnviarBaliza()
 
    PuertoSerie(puerto_com, TRUE);
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
-   MostrarVideo(4);
+   MostrarVideoBaliza();
    EsperarRetardoPtt();
    ReproducirSonidoVoz(MuestraVoz(VOZ_PRIMER_AVISO), volumenMaestro);
    ReproducirSonidoVoz(MuestraVoz(VOZ_SEGUNDO_AVISO), volumenMaestro);

@@ -280,13 +280,20 @@ static void CerrarEntradaAlsa()
 
 constexpr OperacionesEntrada entradaAlsa = {"ALSA", AbrirEntradaAlsa, LeerAlsa, CerrarEntradaAlsa};
 
+// A device that does not open leaves its name and ALSA's reason in
+// allegro_error, which the library keeps in place of its own "Digital sound
+// driver not found" when this driver was the one asked for.
 static int DetectarAlsa(int entrada)
 {
    if (entrada)
       return EntradaSigueSalida(&digiAlsa);
+   std::string nombre = NombreDispositivoAlsa();
    snd_pcm_t *pcm;
-   if (snd_pcm_open(&pcm, NombreDispositivoAlsa().c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+   int error = snd_pcm_open(&pcm, nombre.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+   if (error < 0) {
+      RechazarInstalacion("ALSA: no se puede abrir " + nombre + " para reproducir: " + snd_strerror(error));
       return FALSE;
+   }
    snd_pcm_close(pcm);
    return TRUE;
 }

@@ -213,14 +213,19 @@ static void CerrarEntradaOss()
 
 constexpr OperacionesEntrada entradaOss = {"OSS", AbrirEntradaOss, LeerOss, CerrarEntradaOss};
 
+// A device that does not open leaves its path and the system's reason in
+// allegro_error, which the library keeps in place of its own "Digital
+// sound driver not found" when this driver was the one asked for.
 static int DetectarOss(int entrada)
 {
    if (entrada)
       return EntradaSigueSalida(&digiOss);
    rutaOss = RutaDispositivoOss();
    int fd = AbrirFd(O_WRONLY);
-   if (fd < 0)
+   if (fd < 0) {
+      RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para reproducir: " + strerror(errno));
       return FALSE;
+   }
    close(fd);
    return TRUE;
 }

@@ -29,7 +29,8 @@ CFG
 cat > "$demo/estacion.ini" <<INI
 [estacion]
 # Every key left out takes the option dialogs' initial choice: repeater
-# mode, PTT by VOX (no serial port), log.txt.
+# mode, PTT by VOX (no serial port), no beacon, LOG TXT and LOG RAW off
+# (log.txt holds its header line alone and grabar.raw stays empty).
 INI
 cd "$demo"
 if [ -n "${DISPLAY:-}" ]; then

@@ -9,6 +9,7 @@ packages=(
   liballegro4-dev allegro4-doc libasound2-dev alsa-oss
   libgtest-dev libbenchmark-dev libpng-dev
   espeak-ng sox
+  systemd # systemd-analyze, for the service unit's test
   clang-format
   xvfb xdotool x11-apps x11-utils imagemagick libxtst-dev
 )

@@ -1,7 +1,7 @@
 // Bringing the library up, and the 320x200 screen of the video dialog.
 #pragma once
 
-// Start-up steps 1 to 3. The interactive start uses the system driver the
+// The library's start. The interactive start uses the system driver the
 // library detects (X) and registers our sound drivers into it; the start
 // with arguments always uses the agnostic system driver with our hooks, so
 // it runs with or without an X server. A library that cannot start ends the
@@ -22,7 +22,7 @@ int IniciarBibliotecaEstacion(int conPantalla);
 // thread) and ends the process so; nothing when none has come.
 void TerminarSiSenal();
 
-// Start-up steps 5 to 7: 8-bit colour, the 320x200 dialog screen (with the
+// The dialogs' screen: 8-bit colour, the 320x200 dialog screen (with the
 // library's windowed, full-screen and safe fallbacks; none is fatal),
 // keyboard, timer and mouse.
 void PonerPantallaDialogo();

@@ -38,8 +38,9 @@
 static int enEstacion = FALSE;
 static Estacion estacion;
 
-// Steps 5 to 13: the dialog screen, datos.dat and the video dialog; the
-// capability test when TEST is ticked.
+// The 320x200 dialog screen, datos.dat (the dialogs' backdrops and the
+// dashboard), the video dialog read into the parameters; the capability
+// test, which ends the program, when TEST is ticked.
 static void DialogoVideo()
 {
    PonerPantallaDialogo();
@@ -55,7 +56,8 @@ static void DialogoVideo()
    LeerVideoSegundaParte(dialogoOpcionesVideo);
 }
 
-// Step 14.
+// The screen chosen in the video dialog (driver, size, refresh rate); one
+// that cannot be set is fatal, with the library's reason.
 static void PonerPantallaElegida()
 {
    allegro_error[0] = '\0';
@@ -63,8 +65,9 @@ static void PonerPantallaElegida()
       RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
 }
 
-// Step 16: the PTT port opened and released, its watchdog, and its release
-// should a signal end the process.
+// The PTT device opened and released at once, then, when it opened, the
+// transmitter watchdog and the release that runs should a signal end the
+// process.
 static void AbrirPtt()
 {
    InicializaPuertoSerie(puerto_com);
@@ -75,7 +78,7 @@ static void AbrirPtt()
    InstalarSueltaFinal(SoltarAlTerminar);
 }
 
-// Step 21.
+// voz.dat, only with the voice beacon on; fatal when it does not load.
 static void CargarVoz()
 {
    if (balizaActiva) {
@@ -96,8 +99,9 @@ static void GuardarEleccion(const char *fichero)
       fprintf(stderr, "%s\n", error);
 }
 
-// Steps 16 to 22: the serial port and its watchdog, the repeater dialog, the working bitmaps
-// and voz.dat. With `guardarEn`, the dialogs' choices are saved there.
+// The PTT device and its watchdog, the repeater dialog read into the
+// parameters, the level meter's working bitmaps, voz.dat and the beacon's
+// period. With `guardarEn`, the dialogs' choices are saved there.
 static void DialogoRepetidor(const char *guardarEn)
 {
    AbrirPtt();
@@ -113,19 +117,43 @@ static void DialogoRepetidor(const char *guardarEn)
    LeerTiempoBaliza(dialogo);
 }
 
+// A fatal error's last status line: its message's first line and the
+// driver's reason.
+static void FinPorErrorConsola(const char *mensaje, const char *motivo)
+{
+   char linea[512];
+   int largo = (int)strcspn(mensaje, "\n");
+   if (motivo[0] != '\0')
+      snprintf(linea, sizeof(linea), "error: %.*s (%s)", largo, mensaje, motivo);
+   else
+      snprintf(linea, sizeof(linea), "error: %.*s", largo, mensaje);
+   EscribirFinConsola(linea);
+}
+
+// The last status line of a run ended on request: the signal, or Enter.
+static void FinPedidoConsola()
+{
+   char motivo[32] = "Enter";
+   if (senalFin != 0)
+      snprintf(motivo, sizeof(motivo), "SIG%s", sigabbrev_np(senalFin));
+   EscribirFinConsola(motivo);
+}
+
 // The start with arguments and a station run without a screen: status lines
-// on stdout, ended by a signal or, on a terminal, by Enter.
+// on stdout, ended by a signal or, on a terminal, by Enter; the banner names
+// every way to end it, the last line tells which one did.
 static void PrepararModoConsola(const char *ficheroEstacion)
 {
    char quien[320] = "Brisalto v1.2.1B";
    if (ficheroEstacion != NULL)
       snprintf(quien, sizeof(quien), "Brisalto v1.2.1B: estacion \"%s\"", ficheroEstacion);
    modoConsola = TRUE;
+   alTerminarPorError = FinPorErrorConsola;
    VigilarEntradaConsola();
    if (isatty(STDIN_FILENO))
-      fprintf(stderr, "%s en modo consola: Enter o Ctrl+C para terminar\n", quien);
+      fprintf(stderr, "%s en modo consola: Enter, Ctrl+C, SIGTERM o SIGHUP para terminar\n", quien);
    else
-      fprintf(stderr, "%s en modo consola: SIGINT o SIGTERM para terminar\n", quien);
+      fprintf(stderr, "%s en modo consola: SIGINT, SIGTERM o SIGHUP para terminar\n", quien);
 }
 
 // A station run with pantalla = si on a display: the chosen screen and the
@@ -172,8 +200,11 @@ static int ArrancarEstacion(const char *fichero)
    return TRUE;
 }
 
-// Steps 23 to 33. An end requested during the title screen stops the start
-// where it stands.
+// The engine's start: the parameters it runs on, the sound output, the
+// title screen and the dashboard (with a screen), the sound input and its
+// source, the recording buffer, the seconds counter, the capture started
+// and its block buffers. An end requested during the title screen stops
+// the start where it stands.
 static void ArrancarMotor()
 {
    CopiarParametrosMotor();
@@ -215,8 +246,8 @@ static void ArrancarMotor()
    InicializaArrayBuffer(tamBuffer);
 }
 
-// Steps 34 and 35; a station run first keeps the previous run's files. On
-// failure `aviso` gets what the operator is told.
+// grabar.raw and log.txt opened; a station run first keeps the previous
+// run's files. On failure `aviso` gets what the operator is told.
 static int AbrirFicheros(char *aviso, size_t largo)
 {
    if (enEstacion) {
@@ -236,7 +267,8 @@ static int AbrirFicheros(char *aviso, size_t largo)
    return TRUE;
 }
 
-// Shutdown steps 1 to 3.
+// The blocks still queued into grabar.raw, then log.txt and grabar.raw
+// closed.
 static void CerrarFicheros()
 {
    VolcarPendientes();
@@ -244,8 +276,12 @@ static void CerrarFicheros()
    CerrarGrabacionRaw();
 }
 
-// Shutdown steps 4 to 15. Safe from any point of the engine start: what
-// was not started yet is left alone (the library's calls do nothing then).
+// Everything the start opened: the capture and its buffers,
+// the timers, the sound, the working bitmaps, the datafiles, the recording,
+// the PTT device released and closed with its watchdog, the mouse and the
+// keyboard, and the text screen back. Safe from any point of the engine
+// start: what was not started yet is left alone (the library's calls do
+// nothing then).
 static void ApagarMotor()
 {
    EliminaArrayBuffer();
@@ -318,12 +354,14 @@ int main(int argc, char **argv)
       // Ended before the cycle: log.txt and grabar.raw of the previous run
       // are left as they are.
       ApagarMotor();
+      FinPedidoConsola();
       allegro_exit();
       return 0;
    }
    if (!AbrirFicheros(aviso, sizeof(aviso))) {
       ApagarMotor();
       AvisarOperador(aviso);
+      FinPorErrorConsola(aviso, "");
       allegro_exit();
       return 255;
    }
@@ -331,6 +369,7 @@ int main(int argc, char **argv)
    CicloRepetidor();
    CerrarFicheros();
    ApagarMotor();
+   FinPedidoConsola();
    allegro_exit();
    return 0;
 }

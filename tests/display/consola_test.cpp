@@ -39,10 +39,17 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
       const char *linea;
    };
    const Caso casos[] = {
-      {0, 1, "0:00:00 espera\n"},           {65, 0, "0:01:05 recepcion\n"},
-      {3599, 2, "0:59:59 sancion\n"},       {3600, 3, "1:00:00 fin\n"},
-      {36061, 4, "10:01:01 transmision\n"}, {36062, 4, ""},
-      {36063, 1, "10:01:03 espera\n"},      {36064, 1, ""},
+      {0, 1, "0:00:00 espera\n"},
+      {65, 0, "0:01:05 recepcion\n"},
+      {3599, 2, "0:59:59 sancion\n"},
+      {3600, 3, "1:00:00 fin\n"},
+      {36061, 4, "10:01:01 transmision\n"},
+      {36062, 4, ""},
+      {36063, 1, "10:01:03 espera\n"},
+      {36064, 1, ""},
+      {36065, ESTADO_CONSOLA_BALIZA, "10:01:05 baliza\n"},
+      {36066, ESTADO_CONSOLA_BALIZA, ""},
+      {36067, 1, "10:01:07 espera\n"},
    };
    for (const Caso &c : casos) {
       segundos = c.segundos;
@@ -50,7 +57,7 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
       EscribirEstadoConsola(c.estado);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
    }
-   for (int fuera : {-1, 5}) {  // no picture: nothing, and no change
+   for (int fuera : {-1, 6}) {  // no line: nothing, and no change
       testing::internal::CaptureStdout();
       EscribirEstadoConsola(fuera);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fuera;
@@ -58,6 +65,32 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
    testing::internal::CaptureStdout();
    EscribirEstadoConsola(1);
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The run's last line says why it ended; a motive of several lines (a
+// fatal error's message) gives its first. Outside console mode, nothing.
+TEST(Consola, LaUltimaLineaDiceComoTermino)
+{
+   struct Caso {
+      int consola;
+      const char *motivo;
+      const char *linea;
+   };
+   const Caso casos[] = {
+      {TRUE, "SIGTERM", "0:00:08 terminado: SIGTERM\n"},
+      {TRUE, "Enter", "0:00:08 terminado: Enter\n"},
+      {TRUE, "error: No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n",
+       "0:00:08 terminado: error: No se puede instalar para grabar\n"},
+      {FALSE, "SIGTERM", ""},
+   };
+   segundos = 8;
+   for (const Caso &c : casos) {
+      modoConsola = c.consola;
+      testing::internal::CaptureStdout();
+      EscribirFinConsola(c.motivo);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
+   }
+   modoConsola = FALSE;
 }
 
 // A station run: the local date and time, then the line as before.
@@ -85,6 +118,11 @@ TEST(Consola, EnUnaEstacionCadaLineaLlevaFechaYHora)
       EscribirEstadoConsola(c.estado);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
    }
+   modoConsola = TRUE;
+   testing::internal::CaptureStdout();
+   EscribirFinConsola("SIGTERM");
+   EXPECT_EQ(testing::internal::GetCapturedStdout(), "2026-12-31 23:59:59 387:48:31 terminado: SIGTERM\n");
+   modoConsola = FALSE;
    relojPrueba = 0;
    consolaConFecha = FALSE;
 }

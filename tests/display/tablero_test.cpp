@@ -311,7 +311,18 @@ TEST_F(Tablero, EnModoConsolaMostrarVideoEscribeElEstadoSinDibujar)
    modoConsola = TRUE;
    for (int n : {1, 0, 3, 4, 2, 7, -1})
       MostrarVideo(n);
+   MostrarVideoBaliza();
    MuestraTablero();
-   EXPECT_EQ((std::vector<int>{1, 0, 3, 4, 2}), estadosConsola);
+   EXPECT_EQ((std::vector<int>{1, 0, 3, 4, 2, ESTADO_CONSOLA_BALIZA}), estadosConsola);
    EXPECT_EQ(320 * 200, Cuenta(77));
+}
+
+// On the screen the beacon shows the transmit picture, status picture 4.
+TEST_F(Tablero, LaBalizaMuestraLaImagenDeTransmision)
+{
+   ASSERT_EQ(0, PonerModo(320, 200));
+   clear_bitmap(screen);
+   MostrarVideoBaliza();
+   EXPECT_EQ(ColorEstado(4), getpixel(screen, 10, 1));
+   EXPECT_TRUE(estadosConsola.empty());
 }

@@ -220,7 +220,8 @@ TEST_F(EstacionComoDialogos, ElFicheroGuardaLasEleccionesDeLosDialogosYConservaE
 }
 
 // Headless: status lines with the wall clock's date and time and the seconds
-// counter, the engine's states in order; SIGTERM ends it with status 0.
+// counter, the engine's states in order; SIGTERM ends it with status 0, and
+// the last line says so.
 TEST_F(EstacionComoDialogos, SinPantallaLineasConFechaYEstadoCero)
 {
    const Corrida &c = r->sinPantalla;
@@ -228,7 +229,7 @@ TEST_F(EstacionComoDialogos, SinPantallaLineasConFechaYEstadoCero)
    EXPECT_NE(c.brisalto->Stderr().find("estacion \"estacion.ini\" en modo consola"), std::string::npos)
       << c.brisalto->Stderr();
    std::regex forma("([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) "
-                    "([0-9]+):([0-5][0-9]):([0-5][0-9]) (recepcion|espera|sancion|fin|transmision)");
+                    "([0-9]+):([0-5][0-9]):([0-5][0-9]) (recepcion|espera|sancion|fin|transmision|terminado: .*)");
    std::istringstream s(c.brisalto->Stdout());
    std::string linea;
    std::vector<std::string> estados;
@@ -248,7 +249,8 @@ TEST_F(EstacionComoDialogos, SinPantallaLineasConFechaYEstadoCero)
       EXPECT_NEAR(reloj, c.inicio + contador, 2) << linea;
       estados.push_back(m[10]);
    }
-   EXPECT_EQ(estados, (std::vector<std::string>{"espera", "recepcion", "fin", "transmision", "fin", "espera"}));
+   EXPECT_EQ(estados, (std::vector<std::string>{"espera", "recepcion", "fin", "transmision", "fin", "espera",
+                                                "terminado: SIGTERM"}));
 }
 
 TEST_F(EstacionComoDialogos, LasMismasEntradasDeLog)

@@ -330,8 +330,13 @@ TEST(Failures, NoSetupDataIsReportedWithStatusOne)
    std::system(("xdotool mousemove " + std::to_string(zone.x + zone.ancho - 1) + " " +
                 std::to_string(zone.y + zone.alto - 1) + " >/dev/null 2>&1")
                   .c_str());
-   Dormir(0.3);
+   // Until the library has drawn its pointer there: both lines readable.
    Imagen alert = b.Captura("alert");
+   for (double limit = Ahora() + 10; Ahora() < limit; Dormir(0.05)) {
+      if (CentredText(alert, "Error loading setup.dat") && CentredText(alert, "OK"))
+         break;
+      alert = b.Captura("alert");
+   }
    EXPECT_TRUE(CentredText(alert, "Error loading setup.dat"));
    EXPECT_TRUE(CentredText(alert, "OK"));
    b.Teclas("Return");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +38,28 @@ std::string Saved(const std::string &text, const std::string &section, const std
    return "(absent)";
 }
 
+// Seconds of audio in a WAV the simulated station writes, and whether any
+// of its samples is not silence; -1 while it does not read.
+double SegundosDeAudio(const std::string &ruta, bool *sonido)
+{
+   Wav wav;
+   std::string error;
+   if (!LeerWav(ruta, &wav, &error) || wav.Cuadros() == 0)
+      return -1;
+   const uint8_t silencio = wav.bits == 8 ? 128 : 0;
+   *sonido = std::any_of(wav.datos.begin(), wav.datos.end(), [silencio](uint8_t b) { return b != silencio; });
+   return static_cast<double>(wav.Cuadros()) / wav.radio;
+}
+
 // The program and setup.dat in one directory, started from another that
 // holds only datos.dat. allegro.cfg beside the program names the OSS
 // driver, which this machine lacks; the operator chooses the simulated
 // station in the digital driver list (one down from OSS) and saves. The
 // next start, from a third directory, runs on the simulated station: it
-// read what the utility wrote.
+// read what the utility wrote. The station there writes its output in
+// real time, silence while nothing plays: a second of it, all silent (the
+// start with arguments plays nothing, no title, no playback in direct
+// keying), shows it ran on the station and played nothing.
 TEST(SetupSave, TheProgramReadsWhereTheUtilityWrites)
 {
    std::string program, output;
@@ -74,12 +91,15 @@ TEST(SetupSave, TheProgramReadsWhereTheUtilityWrites)
    next.Copiar("datos.dat");
    next.entorno = {{"DISPLAY", ""}};
    next.Arrancar({"x"});
-   for (int i = 0; i < 100 && !fs::exists(output); i++)
-      Dormir(0.1);
-   Dormir(0.5);
+   bool sonido = false;
+   double segundos = -1;
+   for (double limite = Ahora() + 30; Ahora() < limite && next.Vivo() && segundos < 1; Dormir(0.1))
+      segundos = SegundosDeAudio(output, &sonido);
    next.Senal(SIGTERM);
    EXPECT_EQ(0, next.EsperarFin(20)) << next.Stderr();
-   EXPECT_TRUE(fs::exists(output)) << "the simulated station did not play\n" << next.Stderr();
+   ASSERT_GE(segundos, 1) << "the simulated station did not run\n" << next.Stderr();
+   EXPECT_GE(SegundosDeAudio(output, &sonido), segundos);
+   EXPECT_FALSE(sonido) << "something was played";
 }
 
 // The card with a clock of the platform tests, as ALSA device "tarjeta":

@@ -20,10 +20,11 @@ struct Linea {
    std::string estado;
 };
 
-// "H:MM:SS name" lines; false if a line has another form.
+// "H:MM:SS name" lines, the last one "H:MM:SS terminado: why"; false if a
+// line has another form.
 bool LeerLineas(const std::string &texto, std::vector<Linea> *lineas)
 {
-   std::regex forma("([0-9]+):([0-5][0-9]):([0-5][0-9]) (recepcion|espera|sancion|fin|transmision)");
+   std::regex forma("([0-9]+):([0-5][0-9]):([0-5][0-9]) (recepcion|espera|sancion|fin|transmision|terminado: .*)");
    std::istringstream s(texto);
    std::string linea;
    std::smatch m;
@@ -37,8 +38,9 @@ bool LeerLineas(const std::string &texto, std::vector<Linea> *lineas)
 
 // A call 2.0 .. 4.0 s after the capture starts; direct keying (the built-in
 // REPETIDOR is off), silence 1 s, hold-off 1 s: "recepcion" at about 2 s,
-// "fin" at about 5 s, "espera" again a second later.
-void SinPantalla(const std::string &nombre, int senal)
+// "fin" at about 5 s, "espera" again a second later; the last line names
+// the signal that ended the run, after the shutdown.
+void SinPantalla(const std::string &nombre, int senal, const std::string &fin)
 {
    Brisalto b(nombre);
    Entrada entrada;
@@ -58,7 +60,7 @@ void SinPantalla(const std::string &nombre, int senal)
 
    std::vector<Linea> lineas;
    ASSERT_TRUE(LeerLineas(b.Stdout(), &lineas)) << b.Stdout();
-   ASSERT_EQ(lineas.size(), 4u) << b.Stdout();
+   ASSERT_EQ(lineas.size(), 5u) << b.Stdout();
    EXPECT_EQ(lineas[0].estado, "espera");
    EXPECT_EQ(lineas[0].segundos, 0);
    EXPECT_EQ(lineas[1].estado, "recepcion");
@@ -67,6 +69,11 @@ void SinPantalla(const std::string &nombre, int senal)
    EXPECT_NEAR(lineas[2].segundos, 5, 1);
    EXPECT_EQ(lineas[3].estado, "espera");
    EXPECT_NEAR(lineas[3].segundos - lineas[2].segundos, 1, 1);
+   EXPECT_EQ(lineas[4].estado, "terminado: " + fin);
+   EXPECT_NEAR(lineas[4].segundos, 8, 1);
+   // stdin is no terminal: Enter plays no part.
+   EXPECT_NE(b.Stderr().find("en modo consola: SIGINT, SIGTERM o SIGHUP para terminar\n"), std::string::npos)
+      << b.Stderr();
    // Engine started and shut down: the log and the raw file were opened.
    EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\n");
    EXPECT_TRUE(b.Existe("grabar.raw"));
@@ -76,12 +83,12 @@ void SinPantalla(const std::string &nombre, int senal)
 
 TEST(Consola, SinServidorXTerminaConSigtermYEstadoCero)
 {
-   SinPantalla("shell_consola_sigterm", SIGTERM);
+   SinPantalla("shell_consola_sigterm", SIGTERM, "SIGTERM");
 }
 
 TEST(Consola, SinServidorXTerminaConSigintYEstadoCero)
 {
-   SinPantalla("shell_consola_sigint", SIGINT);
+   SinPantalla("shell_consola_sigint", SIGINT, "SIGINT");
 }
 
 // `./brisalto x &` from an interactive shell: a background job on the
@@ -114,7 +121,11 @@ TEST(Consola, EnSegundoPlanoFuncionaYTrasFgTerminaConEnter)
    b.Teclear("\n");
    EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
    EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\n");
-   EXPECT_NE(b.Stderr().find("Enter o Ctrl+C para terminar"), std::string::npos) << b.Stderr();
+   EXPECT_NE(b.Stderr().find("en modo consola: Enter, Ctrl+C, SIGTERM o SIGHUP para terminar\n"), std::string::npos)
+      << b.Stderr();
+   lineas.clear();
+   ASSERT_TRUE(LeerLineas(b.Stdout(), &lineas)) << b.Stdout();
+   EXPECT_EQ(lineas.back().estado, "terminado: Enter") << b.Stdout();
 }
 
 TEST(Consola, ArranqueInteractivoSinPantallaLoDiceYEstado255)

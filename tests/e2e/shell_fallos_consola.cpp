@@ -48,6 +48,9 @@ TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
       std::string error = b.Stderr();
       EXPECT_TRUE(TerminaCon(error, std::string("No se puede abrir ") + fichero + ": no es un fichero normal\n"))
          << error;
+      EXPECT_TRUE(TerminaCon(b.Stdout(), std::string(" terminado: error: No se puede abrir ") + fichero +
+                                            ": no es un fichero normal\n"))
+         << b.Stdout();
       struct stat info;
       ASSERT_EQ(stat(fifo.c_str(), &info), 0);
       EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -106,6 +109,15 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       {"alsa_sin_captura",
        {"digi_card = ALSA", "alsa_device = sin_captura"},
        grabar + "Motivo: ALSA: no se puede abrir sin_captura para grabar: " + strerror(ENOENT) + "\n"},
+      // A card that is not there (a USB card numbered otherwise after a
+      // reboot): the device named in allegro.cfg and ALSA's reason, as for
+      // a card number the machine has not got.
+      {"alsa_tarjeta_ausente",
+       {"digi_card = ALSA", "alsa_device = plughw:1,0"},
+       sonido + "Motivo: ALSA: no se puede abrir plughw:1,0 para reproducir: " + strerror(ENOENT) + "\n"},
+      {"oss_dispositivo_ausente",
+       {"digi_card = OSSD", "oss_driver = {{T}}/no_hay_dsp"},
+       sonido + "Motivo: OSS: no se puede abrir {{T}}/no_hay_dsp para reproducir: " + strerror(ENOENT) + "\n"},
    };
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.nombre);
@@ -142,6 +154,12 @@ TEST(FallosConsola, ConfiguracionDeSonidoMalaDiceElMotivo)
       EXPECT_EQ(b.EsperarFin(20), 255);
       std::string error = b.Stderr();
       EXPECT_TRUE(TerminaCon(error, Poner(c.mensaje))) << error;
+      // The last status line: the message's first line and the reason.
+      const std::string mensaje = Poner(c.mensaje);
+      const size_t motivo = mensaje.find("Motivo: ") + 8;
+      EXPECT_TRUE(TerminaCon(b.Stdout(), " terminado: error: " + mensaje.substr(0, mensaje.find('\n')) + " (" +
+                                            mensaje.substr(motivo, mensaje.size() - motivo - 1) + ")\n"))
+         << b.Stdout();
       EXPECT_FALSE(b.Existe("log.txt"));
       EXPECT_FALSE(b.Existe("grabar.raw"));
       EXPECT_EQ(LeerFichero(t + "/llamada.wav"), llamada);

@@ -36,7 +36,7 @@ std::string Emision(int txrx)
 // Beacon with the words of the count.
 std::string Baliza(const std::string &palabras)
 {
-   return "capt- RTS+ V4 voz:p39 voz:p37 " + palabras + " V3 RTS- espera3 V1 capt+";
+   return "capt- RTS+ Vbaliza voz:p39 voz:p37 " + palabras + " V3 RTS- espera3 V1 capt+";
 }
 
 struct Caso {

@@ -36,6 +36,7 @@ ENVOLTURA(write);
 ENVOLTURA(EsperarBloqueCaptura);
 ENVOLTURA(PausaEntreSondeos);
 ENVOLTURA(MostrarVideo);
+ENVOLTURA(MostrarVideoBaliza);
 ENVOLTURA(MostrarPlugin);
 ENVOLTURA(EsperaActivaTeclado);
 ENVOLTURA(RutinaError);
@@ -222,6 +223,14 @@ void __wrap_MostrarVideo(int n)
    AnotarEvento("V" + std::to_string(n));
    if (alMostrarVideo)
       alMostrarVideo(n);
+}
+
+// The beacon's transmit picture.
+void __wrap_MostrarVideoBaliza()
+{
+   AnotarEvento("Vbaliza");
+   if (alMostrarVideo)
+      alMostrarVideo(4);
 }
 
 // The watchdog's clock is the station's.

@@ -362,7 +362,7 @@ TEST_F(GuardianMotor, UnaEmisionLargaNoLoDespierta)
    numeroIncidencias = 7;
    posicionVoz = [](const SAMPLE *, int llamada) { return llamada < 4000 ? 0 : -1; };
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), "capt- RTS+ V4 voz:p39 voz:p37 voz:p28 V3 RTS- espera1 V1 capt+");
+   EXPECT_EQ(TomarEventos(), "capt- RTS+ Vbaliza voz:p39 voz:p37 voz:p28 V3 RTS- espera1 V1 capt+");
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
    EXPECT_EQ(primeraBajada, -1);
 }

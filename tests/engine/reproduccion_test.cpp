@@ -174,7 +174,7 @@ TEST_P(Baliza, DiceLaCuenta)
    CargarVozDat(40);
    numeroIncidencias = GetParam().incidencias;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 ") + GetParam().voces + " " + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ Vbaliza ") + GetParam().voces + " " + TRAS_EMITIR);
    EXPECT_EQ(sonidoAuxBaliza, nullptr);
    EXPECT_EQ(volumenUltimaVoz, 200);
 }
@@ -192,7 +192,7 @@ TEST_F(Reproduccion, BalizaDuplexCompleto)
    CargarVozDat(40);
    numeroIncidencias = 21;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), "RTS+ V4 voz:p39 voz:p37 voz:p15 voz:p1 V3 RTS- espera1 V1");
+   EXPECT_EQ(TomarEventos(), "RTS+ Vbaliza voz:p39 voz:p37 voz:p15 voz:p1 V3 RTS- espera1 V1");
 }
 
 TEST_F(Reproduccion, VozDatCortoOConObjetosRaros)
@@ -202,10 +202,10 @@ TEST_F(Reproduccion, VozDatCortoOConObjetosRaros)
    CargarVozDat(38);
    numeroIncidencias = 45;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ Vbaliza voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
    numeroIncidencias = 101;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p37 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ Vbaliza voz:p37 ") + TRAS_EMITIR);
 }
 
 TEST_F(Reproduccion, VozDatConUnObjetoQueNoEsMuestra)
@@ -213,7 +213,7 @@ TEST_F(Reproduccion, VozDatConUnObjetoQueNoEsMuestra)
    CargarVozDat(40, 37);
    numeroIncidencias = 7;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p39 voz:p28 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ Vbaliza voz:p39 voz:p28 ") + TRAS_EMITIR);
 }
 
 TEST_F(Reproduccion, VozDatVacio)
@@ -221,7 +221,7 @@ TEST_F(Reproduccion, VozDatVacio)
    CargarVozDat(0);
    numeroIncidencias = 45;
    EnviarBaliza();
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ Vbaliza ") + TRAS_EMITIR);
 }
 
 TEST_F(Reproduccion, TeclaDuranteLaBaliza)
@@ -237,7 +237,7 @@ TEST_F(Reproduccion, TeclaDuranteLaBaliza)
    EnviarBaliza();
    // Every prompt is started, polled once and stopped.
    EXPECT_EQ(encuestas, 4);
-   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ V4 voz:p39 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
+   EXPECT_EQ(TomarEventos(), std::string("capt- RTS+ Vbaliza voz:p39 voz:p37 voz:p21 voz:p22 ") + TRAS_EMITIR);
    EXPECT_TRUE(keypressed());
 }
 

@@ -6,6 +6,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <algorithm>
@@ -234,11 +235,25 @@ TEST_F(Alsa, CadaBloqueLlegaEnCuantoEstaEntero)
    EXPECT_LT(tarde, 10) << "blocks more than 25 ms late; ms after each block was whole: " << todos;
 }
 
+// A device that does not open: the install fails naming the device and
+// ALSA's reason, whichever key named it.
 TEST_F(Alsa, SinDispositivoFallaLimpio)
 {
-   Configurar("digi_card = ALSA\nalsa_card = 9\nalsa_pcmdevice = 0\n");
-   EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
-   EXPECT_NE('\0', allegro_error[0]);
+   const struct {
+      const char *cfg, *error;
+      int causa;
+   } casos[] = {
+      {"alsa_card = 9\nalsa_pcmdevice = 0\n", "ALSA: no se puede abrir hw:9,0 para reproducir: ", ENOENT},
+      {"alsa_device = plughw:9,0\n", "ALSA: no se puede abrir plughw:9,0 para reproducir: ", ENOENT},
+      {"alsa_device = plughw:CARD=NoEsta,DEV=0\n",
+       "ALSA: no se puede abrir plughw:CARD=NoEsta,DEV=0 para reproducir: ", ENODEV},
+   };
+   for (const auto &c : casos) {
+      Configurar(std::string("digi_card = ALSA\n") + c.cfg);
+      allegro_error[0] = '\0';
+      EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
+      EXPECT_EQ(std::string(c.error) + strerror(c.causa), allegro_error);
+   }
    Configurar("digi_card = ALSA\nalsa_device = prueba\n");
    EXPECT_EQ(0, install_sound(DIGI_ALSA, MIDI_NONE, NULL)) << allegro_error;
 }

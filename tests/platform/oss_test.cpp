@@ -213,8 +213,10 @@ TEST_F(Oss, OssDriverNombraElDispositivo)
    remove_sound();
 
    Configurar("digi_card = OSSD\noss_driver = " + dir->Ruta("no_hay_dsp") + "\n");
+   allegro_error[0] = '\0';
    EXPECT_EQ(-1, install_sound(DIGI_AUTODETECT, MIDI_NONE, NULL));
-   EXPECT_STREQ("Digital sound driver not found", allegro_error);
+   EXPECT_EQ("OSS: no se puede abrir " + dir->Ruta("no_hay_dsp") + " para reproducir: " + strerror(ENOENT),
+             allegro_error);
 }
 
 // Capture on the card with a clock: blocks come at the card's pace (the

@@ -1,32 +1,123 @@
 #!/usr/bin/env bash
-# The service unit: systemd's own check finds nothing to say about it (with
-# its executable where the build put it), and it runs the station file as
-# the unprivileged station user, started again after a failure.
-# Usage: unidad.sh UNIT EXECUTABLE. Status 77 (skipped) without systemd-analyze.
+# The service unit and the program together, as systemd would run them on a
+# station laid out in a scratch directory that stands for /var/lib/brisalto:
+# - systemd's own check finds nothing to say about the unit, and its offline
+#   security analysis finds it running as a user of its own that cannot gain
+#   privileges;
+# - the program started as ExecStart starts it, from WorkingDirectory, ends
+#   on the unit's KillSignal in order within TimeoutStopSec with status 0
+#   (a stop, not a failure), its last status line naming the signal;
+# - a station file that does not read ends with a status that the unit does
+#   not start again (RestartPreventExitStatus): it will not mend by itself;
+# - a fatal error (here the sound's input file missing) ends with a status
+#   that the unit's Restart starts again: a sound card not ready at boot.
+# Usage: unidad.sh UNIT EXECUTABLE
 set -u
 unidad=$1
 programa=$2
 if ! command -v systemd-analyze >/dev/null; then
-  echo "systemd-analyze is not installed here: skipped"
-  exit 77
+  echo "systemd-analyze is missing: scripts/install-deps.sh installs it (package systemd)"
+  exit 1
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-sed "s|^ExecStart=/var/lib/brisalto/brisalto |ExecStart=$programa |" "$unidad" >"$tmp/brisalto.service"
+estacion=$tmp/estacion
+mkdir -p "$estacion"
+cp "$programa" "$estacion/brisalto"
+sed "s|/var/lib/brisalto|$estacion|g" "$unidad" >"$tmp/brisalto.service"
 fallos=0
+falla() {
+  echo "$*"
+  fallos=1
+}
+
+# The unit's value of `clave` (its last assignment, as systemd reads it).
+valor() {
+  sed -n "s/^$1=//p" "$tmp/brisalto.service" | tail -n 1
+}
+
 salida=$(systemd-analyze verify "$tmp/brisalto.service" 2>&1)
 estado=$?
 if [ "$estado" -ne 0 ] || [ -n "$salida" ]; then
-  echo "systemd-analyze verify (status $estado):"
-  echo "$salida"
-  fallos=1
+  falla "systemd-analyze verify (status $estado): $salida"
 fi
-for linea in 'User=brisalto' 'SupplementaryGroups=dialout audio' 'WorkingDirectory=/var/lib/brisalto' \
-  'ExecStart=/var/lib/brisalto/brisalto --estacion /var/lib/brisalto/estacion.ini' \
-  'Restart=on-failure' 'RestartSec=5' 'RestartPreventExitStatus=2'; do
-  if ! grep -qxF "$linea" "$unidad"; then
-    echo "the unit lacks: $linea"
-    fallos=1
+
+seguridad=$(systemd-analyze security --offline=true --json=short "$tmp/brisalto.service" 2>&1)
+for campo in UserOrDynamicUser NoNewPrivileges; do
+  if ! grep -o "{[^}]*\"json_field\":\"$campo\"[^}]*}" <<<"$seguridad" | grep -q '"set":true'; then
+    falla "systemd-analyze security: $campo not set: $seguridad"
   fi
 done
+
+directorio=$(valor WorkingDirectory)
+read -r -a orden <<<"$(valor ExecStart)"
+restart=$(valor Restart)
+read -r -a sinReinicio <<<"$(sed -n 's/^RestartPreventExitStatus=//p' "$tmp/brisalto.service" | tr '\n' ' ')"
+senal=$(valor KillSignal)
+plazo=$(valor TimeoutStopSec)
+
+# Whether systemd starts the unit again after the program ended with exit
+# status `estado`: Restart=always, or on-failure and a status other than 0
+# and those of RestartPreventExitStatus.
+seReinicia() {
+  local s
+  for s in "${sinReinicio[@]}"; do
+    [ "$s" = "$1" ] && return 1
+  done
+  [ "$restart" = always ] && return 0
+  [ "$restart" = on-failure ] && [ "$1" -ne 0 ]
+}
+
+# The station's files: the simulated sound (silence in, the output into a
+# file), a station file of the dialogs' initial choices.
+preparar() {
+  rm -f "$estacion"/*.txt "$estacion"/*.raw "$estacion"/*.wav
+  printf '[sound]\ndigi_card = SIMU\nsim_output = %s/salida.wav\n%b' "$estacion" "${2:-}" >"$estacion/allegro.cfg"
+  printf '[estacion]\n%b' "$1" >"$estacion/estacion.ini"
+}
+
+# The program as the unit starts it; its exit status. `fin` set: sent that
+# signal once its first status line is out, then given TimeoutStopSec.
+correr() {
+  local fin=${1:-} pid limite
+  (cd "$directorio" && exec "${orden[@]}" </dev/null >"$tmp/stdout" 2>"$tmp/stderr") &
+  pid=$!
+  if [ -n "$fin" ]; then
+    limite=$((SECONDS + 30))
+    while [ ! -s "$tmp/stdout" ] && kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $limite ]; do
+      sleep 0.1
+    done
+    kill -s "$fin" "$pid" 2>/dev/null
+    limite=$((SECONDS + ${plazo%s}))
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -le $limite ]; do
+      sleep 0.1
+    done
+    kill -s KILL "$pid" 2>/dev/null
+  fi
+  wait "$pid"
+}
+
+preparar ''
+correr "$senal"
+estado=$?
+if [ "$estado" -ne 0 ] || seReinicia "$estado"; then
+  falla "stopped with $senal: status $estado; stderr: $(cat "$tmp/stderr")"
+fi
+if ! tail -n 1 "$tmp/stdout" | grep -q " terminado: $senal\$"; then
+  falla "stopped with $senal: the last status line does not say so: $(cat "$tmp/stdout")"
+fi
+
+preparar 'clave_que_no_existe = si\n'
+correr
+estado=$?
+if [ "$estado" -eq 0 ] || seReinicia "$estado"; then
+  falla "a station file that does not read: status $estado, started again: $(seReinicia "$estado" && echo yes || echo no)"
+fi
+
+preparar '' "sim_input = $estacion/no_existe.wav\n"
+correr
+estado=$?
+if [ "$estado" -eq 0 ] || ! seReinicia "$estado"; then
+  falla "a fatal error: status $estado, not started again; stderr: $(cat "$tmp/stderr")"
+fi
 exit "$fallos"
