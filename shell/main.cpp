@@ -287,6 +287,8 @@ int main(int argc, char **argv)
    int modo = ModoArranque(argc, argv, &fichero);
 
    RestablecerParametros();
+   if (modo == ARRANQUE_AYUDA)
+      return 0;
    if (modo == ARRANQUE_ERRONEO)
       return ESTADO_ESTACION_ERRONEA;
    if (modo == ARRANQUE_ESTACION) {
