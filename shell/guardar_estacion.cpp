@@ -41,7 +41,8 @@ static int Falla(char *error, size_t largo, const char *ruta, const char *causa)
    return FALSE;
 }
 
-// What the file holds now (a regular file), or the heading of a new one.
+// What the file holds now (a regular file) without a byte-order mark, or the
+// heading of a new one.
 static int TextoBase(const char *ruta, std::string *texto, const char **causa)
 {
    struct stat info;
@@ -54,6 +55,7 @@ static int TextoBase(const char *ruta, std::string *texto, const char **causa)
       return FALSE;
    int leido = LeerTodo(fd, texto, texto->max_size(), causa);
    close(fd);
+   QuitarMarcaUtf8(texto);
    return leido;
 }
 

@@ -423,7 +423,7 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
 {
    struct Caso {
       const char *nombre;
-      const char *texto;  // estacion.ini; nullptr: see `fifo`, or missing
+      std::string texto;  // estacion.ini; empty: see `fifo`, or missing
       bool fifo;
       std::vector<std::string> argumentos;
       std::string mensaje;
@@ -446,12 +446,12 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
        "Fichero de estacion \"estacion.ini\": umbral_tx_off = \"5''\" no es un valor permitido; valores permitidos: "
        "0'', 1'', 2'', 3'', 4''\n"},
       {"estacion_fifo",
-       nullptr,
+       "",
        true,
        {"--estacion", "estacion.ini"},
        "Fichero de estacion \"estacion.ini\": no se puede leer: no es un fichero normal\n"},
       {"estacion_falta",
-       nullptr,
+       "",
        false,
        {"--estacion", "estacion.ini"},
        "Fichero de estacion \"estacion.ini\": no se puede leer: No such file or directory\n"},
@@ -461,8 +461,36 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
        {"--guardar-estacion", "estacion.ini"},
        "Fichero de estacion \"estacion.ini\": la clave puerto_tx aparece mas de una vez (\"COM1\", \"COM2\"); debe "
        "aparecer una sola vez\n"},
+      {"estacion_ceros",
+       std::string(4096, '\0'),
+       false,
+       {"--estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": la linea 1 tiene el caracter de control \\x00 (columna 1); un "
+       "fichero de estacion es solo texto\n"},
+      {"estacion_nul_en_valor",
+       std::string("[estacion]\npuerto_tx = COM1\0\n", 29),
+       false,
+       {"--estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": la linea 2 tiene el caracter de control \\x00 (columna 17); un "
+       "fichero de estacion es solo texto\n"},
+      {"estacion_basura",
+       "[estacion]\npuerto_tx = COM1\nvol = \x9b"
+       "2J\x9b"
+       "0m\n",
+       false,
+       {"--estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": vol = \"\\x1b"
+       "2J\\x1b"
+       "0m\" no es un valor permitido; valores "
+       "permitidos: 10, 9, 8, 7, 6, 5, 4, 3, 2, 1\n"},
+      {"estacion_seccion_con_blancos",
+       "[ estacion ]\npuerto_tx = COM1\n",
+       false,
+       {"--guardar-estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": la linea 1, \"[ estacion ]\", empieza por [ pero no es una linea de "
+       "seccion; la seccion se escribe [estacion]\n"},
       {"estacion_sin_fichero",
-       nullptr,
+       "",
        false,
        {"--estacion"},
        "Uso: brisalto --estacion FICHERO (un fichero de estacion)\n"},
@@ -472,8 +500,8 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
       Brisalto b(c.nombre);
       b.Copiar("datos.dat");
       std::string ruta = b.Trabajo() + "/estacion.ini";
-      if (c.texto != nullptr)
-         std::ofstream(ruta) << c.texto;
+      if (!c.texto.empty())
+         std::ofstream(ruta, std::ios::binary) << c.texto;
       if (c.fifo) {
          ASSERT_EQ(mkfifo(ruta.c_str(), 0644), 0);
       }
