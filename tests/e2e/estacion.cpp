@@ -16,6 +16,9 @@
 //     files; silence, SIGTERM 2 s after the engine start.
 //   - "estacion_pantalla": `pantalla = si` under Xvfb: the dashboard with no
 //     dialog and no title screen; a key ends it.
+//   - "estacion_guardar_lo_que_no_se_ve": `--guardar-estacion` through a
+//     symbolic link on a file of mode 0600 with puerto_tx = CM108, the
+//     dialogs closed as they open; SIGTERM once it is saved.
 //   - files that do not read, each its own run: status 2 at once, one line,
 //     nothing opened.
 #include "tests/e2e/shell_comun.h"
@@ -414,6 +417,80 @@ TEST(EstacionConPantalla, ErrorFatalSinVentanaDeMensaje)
    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
    std::vector<Pulso> pulsos = PulsosRts(b.Serie());
    EXPECT_TRUE(pulsos.empty());
+}
+
+// --guardar-estacion on a station file that holds what the dialogs cannot
+// show (keying by CM108, its device and pin), reached through a symbolic
+// link and readable by its owner alone: PUERTO TX's value is told before
+// the dialogs, which open with the file's choices (LOG TXT ticked, VOL 5, no
+// title screen); closed as they came, the file keeps all of it, its
+// permissions and its link.
+TEST(EstacionGuardada, LosDialogosEmpiezanConElFicheroYNadaSePierde)
+{
+   Brisalto b("estacion_guardar_lo_que_no_se_ve");
+   b.Copiar("datos.dat");
+   const std::string previo = "# estacion del cerro\n"
+                              "[estacion]\n"
+                              "puerto_tx = CM108\n"
+                              "dispositivo_cm108 = /dev/hidraw5\n"
+                              "gpio_cm108 = 4\n"
+                              "log_txt = si\n"
+                              "vol = 5\n"
+                              "portada = no\n"
+                              "# fin\n";
+   fs::create_directory(b.Trabajo() + "/conf");
+   const std::string real = b.Trabajo() + "/conf/estacion.ini";
+   std::ofstream(real) << previo;
+   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+   fs::create_symlink("conf/estacion.ini", b.Trabajo() + "/estacion.ini");
+   b.Arrancar({"--guardar-estacion", "estacion.ini"});
+   ASSERT_TRUE(PasarDialogos(b, Eleccion{})) << b.Stderr();
+   const std::string guardada = "Estacion guardada en \"estacion.ini\"\n";
+   for (double limite = Ahora() + 30; Ahora() < limite && b.Vivo() && b.Stderr().find(guardada) == std::string::npos;)
+      Dormir(0.05);
+   b.Senal(SIGTERM);
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   EXPECT_EQ(b.Stderr(), "Fichero de estacion \"estacion.ini\": puerto_tx = CM108 no esta en la lista de PUERTO TX; el "
+                         "dialogo muestra VOX, y el fichero conserva CM108 si PUERTO TX se deja en VOX\n" +
+                            guardada);
+   EXPECT_EQ(b.Texto("conf/estacion.ini"), "# estacion del cerro\n"
+                                           "[estacion]\n"
+                                           "puerto_tx = CM108\n"
+                                           "dispositivo_cm108 = /dev/hidraw5\n"
+                                           "gpio_cm108 = 4\n"
+                                           "log_txt = si\n"
+                                           "vol = 5\n"
+                                           "portada = no\n"
+                                           "# fin\n"
+                                           "ventana = si\n"
+                                           "video = AUTO\n"
+                                           "pixels = 640x480\n"
+                                           "sonido = AUTO\n"
+                                           "linea = LINE\n"
+                                           "frec_hz = 11025\n"
+                                           "bit = 8\n"
+                                           "hz = 0\n"
+                                           "duplex = no\n"
+                                           "efecto = NULO\n"
+                                           "umbral_rx = 10%\n"
+                                           "tx_tope = 30''\n"
+                                           "sancion_tx = 6''\n"
+                                           "umbral_tx_off = 2''\n"
+                                           "tx_rx = 1''\n"
+                                           "log_raw = no\n"
+                                           "repetidor = si\n"
+                                           "espera_ptt = 0.5''\n"
+                                           "baliza = NULA\n"
+                                           "tiempo_baliza = 5 '\n");
+   EXPECT_TRUE(fs::is_symlink(b.Trabajo() + "/estacion.ini"));
+   EXPECT_EQ(fs::read_symlink(b.Trabajo() + "/estacion.ini"), fs::path("conf/estacion.ini"));
+   struct stat info;
+   ASSERT_EQ(stat(real.c_str(), &info), 0);
+   EXPECT_EQ(info.st_mode & 07777, 0600u);
+   EXPECT_EQ(fs::directory_iterator(b.Trabajo() + "/conf")->path().filename(), "estacion.ini");
+   EXPECT_EQ(std::distance(fs::directory_iterator(b.Trabajo() + "/conf"), fs::directory_iterator()), 1);
+   // The run goes on with the dialogs' choices: PUERTO TX VOX keys nothing.
+   EXPECT_TRUE(b.Serie().empty());
 }
 
 // A station file that does not read: one line on stderr naming the file, the

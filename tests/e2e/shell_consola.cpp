@@ -119,16 +119,35 @@ TEST(Consola, EnSegundoPlanoFuncionaYTrasFgTerminaConEnter)
    EXPECT_NE(b.Stderr().find("Enter o Ctrl+C para terminar"), std::string::npos) << b.Stderr();
 }
 
-TEST(Consola, ArranqueInteractivoSinPantallaLoDiceYEstado255)
+// Without any display the starts that need one say so in one line, with
+// what to do instead, and end with status 255; --guardar-estacion, whose
+// dialogs cannot be had, points to writing the station file by hand rather
+// than to the start with arguments, which would not write it.
+TEST(Consola, ArranqueConDialogosSinPantallaLoDiceYEstado255)
 {
-   Brisalto b("shell_sin_pantalla");
-   b.Copiar("datos.dat");
-   b.entorno = {{"DISPLAY", ""}};
-   b.Arrancar();
-   EXPECT_EQ(b.EsperarFin(20), 255);
-   std::string error = b.Stderr();
-   EXPECT_EQ(error.rfind("No se puede iniciar Allegro: ", 0), 0u) << error;
-   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+   struct Caso {
+      const char *nombre;
+      std::vector<std::string> argumentos;
+      std::string error;
+   };
+   const std::string sin = "No se puede iniciar Allegro: no hay pantalla grafica (DISPLAY); ";
+   const Caso casos[] = {
+      {"shell_sin_pantalla", {}, sin + "sin pantalla, arranque con un argumento\n"},
+      {"shell_guardar_sin_pantalla",
+       {"--guardar-estacion", "estacion.ini"},
+       sin + "--guardar-estacion la necesita para sus dialogos; sin ella, escriba el fichero de estacion a mano "
+             "(README, \"The station file\") y pongalo en el aire con --estacion\n"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      Brisalto b(c.nombre);
+      b.Copiar("datos.dat");
+      b.entorno = {{"DISPLAY", ""}};
+      b.Arrancar(c.argumentos);
+      EXPECT_EQ(b.EsperarFin(20), 255);
+      EXPECT_EQ(b.Stderr(), c.error);
+      EXPECT_FALSE(b.Existe("estacion.ini"));
+   }
 }
 
 // --help prints the usage on stdout with status 0; an argument beginning
