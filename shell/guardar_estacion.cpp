@@ -107,7 +107,7 @@ static int SeguirEnlaces(const char *ruta, std::string *destino, const char **ca
 static int TextoBase(const std::string &destino, std::string *texto, struct stat *viejo, int *existe,
                      const char **causa)
 {
-   *existe = stat(destino.c_str(), viejo) == 0;
+   *existe = (stat(destino.c_str(), viejo) == 0) ? TRUE : FALSE;
    if (!*existe && errno == ENOENT) {
       *texto = CABECERA_ESTACION;
       return TRUE;

@@ -107,8 +107,7 @@ static int ComprobarLineasDeSeccion(const Lectura *l, const std::string &conteni
       if (primero == std::string::npos || linea[primero] != '[')
          continue;
       size_t finPalabra = linea.find_first_of(" \t\r=", primero);
-      std::string palabra =
-         linea.substr(primero, (finPalabra == std::string::npos) ? std::string::npos : finPalabra - primero);
+      std::string palabra = linea.substr(primero, finPalabra - primero);  // to the end when npos
       if (palabra.size() < 2 || palabra.back() != ']')
          return Falla(l,
                       "la linea %d, \"%s\", empieza por [ pero no es una linea de seccion; la seccion se escribe [%s]",

@@ -16,7 +16,8 @@ constexpr int ESTADO_ESTACION_ERRONEA = 2;
 
 // The start `argv` asks for; `*fichero` gets the station file's name.
 // ARRANQUE_AYUDA has already printed the usage on stdout; ARRANQUE_ERRONEO
-// has already said why on stderr. Any argument beginning with -- that is
-// not the program's option in its place is refused, so that a mistyped
-// option never starts the built-in defaults.
+// has already said why on stderr. --help may stand anywhere (but as
+// FICHERO); any other argument beginning with -- that is not the program's
+// option in its place is refused, so that a mistyped option never starts
+// the built-in defaults.
 int ModoArranque(int argc, char **argv, const char **fichero);

@@ -39,7 +39,8 @@ TEST(LineaOrdenes, CadaArranqueYLoQueDice)
       {{"--estacion=e.ini"}, ARRANQUE_ERRONEO, nullptr, "", "brisalto: opcion desconocida \"--estacion=e.ini\"\n"},
       {{"--"}, ARRANQUE_ERRONEO, nullptr, "", "brisalto: opcion desconocida \"--\"\n"},
       {{"x", "--verbose"}, ARRANQUE_ERRONEO, nullptr, "", "brisalto: opcion desconocida \"--verbose\"\n"},
-      {{"x", "--help"}, ARRANQUE_ERRONEO, nullptr, "", "brisalto: la opcion \"--help\" va en primer lugar\n" + kUso},
+      {{"x", "--help"}, ARRANQUE_AYUDA, nullptr, kUso, ""},
+      {{"--estacoin", "--help"}, ARRANQUE_AYUDA, nullptr, kUso, ""},
       {{"x", "--estacion", "e.ini"}, ARRANQUE_ERRONEO, nullptr, "", "brisalto: la opcion \"--estacion\" va en primer"},
    };
    for (const Caso &c : casos) {
