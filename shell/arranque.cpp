@@ -12,12 +12,14 @@
 
 constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
 
+const char *consejoSinPantalla = "sin pantalla, arranque con un argumento";
+
 [[noreturn]] static void FalloBiblioteca()
 {
-   const char *causa = allegro_error[0] != '\0'
-                          ? allegro_error
-                          : "no hay pantalla grafica (DISPLAY); sin pantalla, arranque con un argumento";
-   fprintf(stderr, "No se puede iniciar Allegro: %s\n", causa);
+   if (allegro_error[0] != '\0')
+      fprintf(stderr, "No se puede iniciar Allegro: %s\n", allegro_error);
+   else
+      fprintf(stderr, "No se puede iniciar Allegro: no hay pantalla grafica (DISPLAY); %s\n", consejoSinPantalla);
    exit(255);
 }
 

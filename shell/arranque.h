@@ -8,6 +8,10 @@
 // program with one line on stderr and status 255.
 void IniciarBiblioteca(int conArgumentos);
 
+// What a start that needs a display advises when there is none; the
+// interactive start's, unless set otherwise before IniciarBiblioteca.
+extern const char *consejoSinPantalla;
+
 // A station run: with `conPantalla` (pantalla = si) the X system driver and
 // our sound drivers, as the interactive start has them, when there is a
 // display; otherwise, or when there is none (said on stderr), the agnostic

@@ -110,10 +110,15 @@ static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
       objeto->flags &= ~D_SELECTED;
 }
 
-void AplicarEstacion(const Estacion *estacion)
+void PonerEnDialogos(const Estacion *estacion)
 {
    for (int i = 0; i < OPCIONES_DIALOGOS; i++)
       PonerEnDialogo(&opcionesDialogos[i], estacion->seleccion[i]);
+}
+
+void AplicarEstacion(const Estacion *estacion)
+{
+   PonerEnDialogos(estacion);
    LeerVideoPrimeraParte(dialogoOpcionesVideo);
    LeerVideoSegundaParte(dialogoOpcionesVideo);
    LeerEfecto(dialogo);

@@ -88,6 +88,9 @@ void EstacionInicial(Estacion *estacion);
 // `estacion`'s selections; the rest of it is left alone.
 void EstacionDeDialogos(Estacion *estacion);
 
+// Puts the selections into the dialogs: they show them when they open.
+void PonerEnDialogos(const Estacion *estacion);
+
 // Puts the selections into the dialogs and reads them into the runtime
 // parameters with the dialogs' own readers, in the interactive start's
 // order; then the station's own keys (PTT device, line, CM108).

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/fichero_normal.h"
+#include "shell/texto_visible.h"
 
 // A station file is a few hundred bytes; anything much larger is not one.
 constexpr size_t LARGO_MAX_ESTACION = 65536;
@@ -20,15 +21,17 @@ struct Lectura {
    size_t largo;
 };
 
+// The message goes out with the control characters of the file's text (or
+// of its name) escaped: a terminal would act on them.
 static int Falla(const Lectura *l, const char *formato, ...)
 {
-   int escritos = snprintf(l->error, l->largo, "Fichero de estacion \"%s\": ", l->ruta);
-   if (escritos < 0 || (size_t)escritos >= l->largo)
-      return FALSE;
+   char causa[LARGO_ERROR_ESTACION];
    va_list args;
    va_start(args, formato);
-   vsnprintf(l->error + escritos, l->largo - escritos, formato, args);
+   vsnprintf(causa, sizeof(causa), formato, args);
    va_end(args);
+   std::string mensaje = std::string("Fichero de estacion \"") + l->ruta + "\": " + causa;
+   snprintf(l->error, l->largo, "%s", TextoVisible(mensaje).c_str());
    return FALSE;
 }
 
@@ -46,6 +49,70 @@ static int LeerContenido(const Lectura *l, std::string *contenido)
       return Falla(l, "no se puede leer: %s", causa);
    if (contenido->size() > LARGO_MAX_ESTACION)
       return Falla(l, "no se puede leer: mide mas de %zu bytes, no es un fichero de estacion", LARGO_MAX_ESTACION);
+   return TRUE;
+}
+
+void QuitarMarcaUtf8(std::string *texto)
+{
+   if (texto->compare(0, 3, "\xEF\xBB\xBF") == 0)
+      texto->erase(0, 3);
+}
+
+// A station file is text: a control character other than the tab and the
+// line ends (the zeros a power cut can leave, binary garbage) is refused
+// with its line, before the library would cut a value at it or skip it.
+static int ComprobarTexto(const Lectura *l, const std::string &contenido)
+{
+   int linea = 1;
+   size_t inicioLinea = 0;
+   for (size_t i = 0; i < contenido.size(); i++) {
+      unsigned char c = (unsigned char)contenido[i];
+      if (c == '\n') {
+         linea++;
+         inicioLinea = i + 1;
+      } else if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F) {
+         return Falla(
+            l, "la linea %d tiene el caracter de control \\x%02x (columna %zu); un fichero de estacion es solo texto",
+            linea, c, i - inicioLinea + 1);
+      }
+   }
+   return TRUE;
+}
+
+// A line as a message shows it: without its surrounding blanks, and cut
+// when long.
+static std::string LineaParaMensaje(const std::string &linea)
+{
+   size_t desde = linea.find_first_not_of(" \t\r");
+   size_t hasta = linea.find_last_not_of(" \t\r");
+   std::string texto = (desde == std::string::npos) ? "" : linea.substr(desde, hasta + 1 - desde);
+   return (texto.size() > 60) ? texto.substr(0, 60) + "..." : texto;
+}
+
+// The library takes a line for a section only when its first word is the
+// whole of [name]: "[ estacion ]" or "[estacion" would be a key named "["
+// or "[estacion" outside any section. Such a line is refused as the section
+// line it was meant to be.
+static int ComprobarLineasDeSeccion(const Lectura *l, const std::string &contenido)
+{
+   int numero = 0;
+   for (size_t desde = 0; desde < contenido.size();) {
+      size_t fin = contenido.find('\n', desde);
+      if (fin == std::string::npos)
+         fin = contenido.size();
+      std::string linea = contenido.substr(desde, fin - desde);
+      desde = fin + 1;
+      numero++;
+      size_t primero = linea.find_first_not_of(" \t\r");
+      if (primero == std::string::npos || linea[primero] != '[')
+         continue;
+      size_t finPalabra = linea.find_first_of(" \t\r=", primero);
+      std::string palabra = linea.substr(primero, finPalabra - primero);  // to the end when npos
+      if (palabra.size() < 2 || palabra.back() != ']')
+         return Falla(l,
+                      "la linea %d, \"%s\", empieza por [ pero no es una linea de seccion; la seccion se escribe [%s]",
+                      numero, LineaParaMensaje(linea).c_str(), SECCION_ESTACION);
+   }
    return TRUE;
 }
 
@@ -300,6 +367,9 @@ int LeerEstacion(const char *ruta, Estacion *estacion, char *error, size_t largo
    Lectura l = {ruta, error, largo};
    std::string contenido;
    if (!LeerContenido(&l, &contenido))
+      return FALSE;
+   QuitarMarcaUtf8(&contenido);
+   if (!ComprobarTexto(&l, contenido) || !ComprobarLineasDeSeccion(&l, contenido))
       return FALSE;
    Estacion leida = *estacion;
    push_config_state();

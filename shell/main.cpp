@@ -34,7 +34,8 @@
 #include "shell/leer_estacion.h"
 #include "shell/linea_ordenes.h"
 
-// A station run (--estacion): what its file set beyond the parameters.
+// A station run (--estacion): what its file set beyond the parameters. With
+// --guardar-estacion, the file's station the dialogs start from.
 static int enEstacion = FALSE;
 static Estacion estacion;
 
@@ -88,12 +89,18 @@ static void CargarVoz()
    }
 }
 
+// --guardar-estacion's dialogs need a display; without one the station file
+// is written by hand (the start with arguments would not write it).
+constexpr const char *CONSEJO_GUARDAR_SIN_PANTALLA =
+   "--guardar-estacion la necesita para sus dialogos; sin ella, escriba el fichero de estacion a mano "
+   "(README, \"The station file\") y pongalo en el aire con --estacion";
+
 // --guardar-estacion: the choices of both dialogs into the station file. A
 // file that cannot be written is told, and the run goes on with the choices.
 static void GuardarEleccion(const char *fichero)
 {
    char error[LARGO_ERROR_ESTACION];
-   if (GuardarEstacion(fichero, error, sizeof(error)))
+   if (GuardarEstacion(fichero, &estacion, error, sizeof(error)))
       fprintf(stderr, "Estacion guardada en \"%s\"\n", fichero);
    else
       fprintf(stderr, "%s\n", error);
@@ -323,6 +330,8 @@ int main(int argc, char **argv)
    int modo = ModoArranque(argc, argv, &fichero);
 
    RestablecerParametros();
+   if (modo == ARRANQUE_AYUDA)
+      return 0;
    if (modo == ARRANQUE_ERRONEO)
       return ESTADO_ESTACION_ERRONEA;
    if (modo == ARRANQUE_ESTACION) {
@@ -332,9 +341,12 @@ int main(int argc, char **argv)
       IniciarBiblioteca(TRUE);
       PrepararModoConsola(NULL);
    } else {
-      if (modo == ARRANQUE_GUARDAR_ESTACION && !DestinoEstacionValido(fichero, error, sizeof(error))) {
-         fprintf(stderr, "%s\n", error);
-         return ESTADO_ESTACION_ERRONEA;
+      if (modo == ARRANQUE_GUARDAR_ESTACION) {
+         if (!PrepararGuardarEstacion(fichero, &estacion, error, sizeof(error))) {
+            fprintf(stderr, "%s\n", error);
+            return ESTADO_ESTACION_ERRONEA;
+         }
+         consejoSinPantalla = CONSEJO_GUARDAR_SIN_PANTALLA;
       }
       IniciarBiblioteca(FALSE);
       DialogoVideo();

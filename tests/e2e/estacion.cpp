@@ -16,6 +16,9 @@
 //     files; silence, SIGTERM 2 s after the engine start.
 //   - "estacion_pantalla": `pantalla = si` under Xvfb: the dashboard with no
 //     dialog and no title screen; a key ends it.
+//   - "estacion_guardar_lo_que_no_se_ve": `--guardar-estacion` through a
+//     symbolic link on a file of mode 0600 with puerto_tx = CM108, the
+//     dialogs closed as they open; SIGTERM once it is saved.
 //   - files that do not read, each its own run: status 2 at once, one line,
 //     nothing opened.
 #include "tests/e2e/shell_comun.h"
@@ -418,6 +421,80 @@ TEST(EstacionConPantalla, ErrorFatalSinVentanaDeMensaje)
    EXPECT_TRUE(pulsos.empty());
 }
 
+// --guardar-estacion on a station file that holds what the dialogs cannot
+// show (keying by CM108, its device and pin), reached through a symbolic
+// link and readable by its owner alone: PUERTO TX's value is told before
+// the dialogs, which open with the file's choices (LOG TXT ticked, VOL 5, no
+// title screen); closed as they came, the file keeps all of it, its
+// permissions and its link.
+TEST(EstacionGuardada, LosDialogosEmpiezanConElFicheroYNadaSePierde)
+{
+   Brisalto b("estacion_guardar_lo_que_no_se_ve");
+   b.Copiar("datos.dat");
+   const std::string previo = "# estacion del cerro\n"
+                              "[estacion]\n"
+                              "puerto_tx = CM108\n"
+                              "dispositivo_cm108 = /dev/hidraw5\n"
+                              "gpio_cm108 = 4\n"
+                              "log_txt = si\n"
+                              "vol = 5\n"
+                              "portada = no\n"
+                              "# fin\n";
+   fs::create_directory(b.Trabajo() + "/conf");
+   const std::string real = b.Trabajo() + "/conf/estacion.ini";
+   std::ofstream(real) << previo;
+   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+   fs::create_symlink("conf/estacion.ini", b.Trabajo() + "/estacion.ini");
+   b.Arrancar({"--guardar-estacion", "estacion.ini"});
+   ASSERT_TRUE(PasarDialogos(b, Eleccion{})) << b.Stderr();
+   const std::string guardada = "Estacion guardada en \"estacion.ini\"\n";
+   for (double limite = Ahora() + 30; Ahora() < limite && b.Vivo() && b.Stderr().find(guardada) == std::string::npos;)
+      Dormir(0.05);
+   b.Senal(SIGTERM);
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   EXPECT_EQ(b.Stderr(), "Fichero de estacion \"estacion.ini\": puerto_tx = CM108 no esta en la lista de PUERTO TX; el "
+                         "dialogo muestra VOX, y el fichero conserva CM108 si PUERTO TX se deja en VOX\n" +
+                            guardada);
+   EXPECT_EQ(b.Texto("conf/estacion.ini"), "# estacion del cerro\n"
+                                           "[estacion]\n"
+                                           "puerto_tx = CM108\n"
+                                           "dispositivo_cm108 = /dev/hidraw5\n"
+                                           "gpio_cm108 = 4\n"
+                                           "log_txt = si\n"
+                                           "vol = 5\n"
+                                           "portada = no\n"
+                                           "# fin\n"
+                                           "ventana = si\n"
+                                           "video = AUTO\n"
+                                           "pixels = 640x480\n"
+                                           "sonido = AUTO\n"
+                                           "linea = LINE\n"
+                                           "frec_hz = 11025\n"
+                                           "bit = 8\n"
+                                           "hz = 0\n"
+                                           "duplex = no\n"
+                                           "efecto = NULO\n"
+                                           "umbral_rx = 10%\n"
+                                           "tx_tope = 30''\n"
+                                           "sancion_tx = 6''\n"
+                                           "umbral_tx_off = 2''\n"
+                                           "tx_rx = 1''\n"
+                                           "log_raw = no\n"
+                                           "repetidor = si\n"
+                                           "espera_ptt = 0.5''\n"
+                                           "baliza = NULA\n"
+                                           "tiempo_baliza = 5 '\n");
+   EXPECT_TRUE(fs::is_symlink(b.Trabajo() + "/estacion.ini"));
+   EXPECT_EQ(fs::read_symlink(b.Trabajo() + "/estacion.ini"), fs::path("conf/estacion.ini"));
+   struct stat info;
+   ASSERT_EQ(stat(real.c_str(), &info), 0);
+   EXPECT_EQ(info.st_mode & 07777, 0600u);
+   EXPECT_EQ(fs::directory_iterator(b.Trabajo() + "/conf")->path().filename(), "estacion.ini");
+   EXPECT_EQ(std::distance(fs::directory_iterator(b.Trabajo() + "/conf"), fs::directory_iterator()), 1);
+   // The run goes on with the dialogs' choices: PUERTO TX VOX keys nothing.
+   EXPECT_TRUE(b.Serie().empty());
+}
+
 // A station file that does not read: one line on stderr naming the file, the
 // key, the value and what is allowed, status 2, nothing opened (no serial
 // device, no log.txt, no grabar.raw), no window.
@@ -425,7 +502,7 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
 {
    struct Caso {
       const char *nombre;
-      const char *texto;  // estacion.ini; nullptr: see `fifo`, or missing
+      std::string texto;  // estacion.ini; empty: see `fifo`, or missing
       bool fifo;
       std::vector<std::string> argumentos;
       std::string mensaje;
@@ -448,12 +525,12 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
        "Fichero de estacion \"estacion.ini\": umbral_tx_off = \"5''\" no es un valor permitido; valores permitidos: "
        "0'', 1'', 2'', 3'', 4''\n"},
       {"estacion_fifo",
-       nullptr,
+       "",
        true,
        {"--estacion", "estacion.ini"},
        "Fichero de estacion \"estacion.ini\": no se puede leer: no es un fichero normal\n"},
       {"estacion_falta",
-       nullptr,
+       "",
        false,
        {"--estacion", "estacion.ini"},
        "Fichero de estacion \"estacion.ini\": no se puede leer: No such file or directory\n"},
@@ -463,8 +540,36 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
        {"--guardar-estacion", "estacion.ini"},
        "Fichero de estacion \"estacion.ini\": la clave puerto_tx aparece mas de una vez (\"COM1\", \"COM2\"); debe "
        "aparecer una sola vez\n"},
+      {"estacion_ceros",
+       std::string(4096, '\0'),
+       false,
+       {"--estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": la linea 1 tiene el caracter de control \\x00 (columna 1); un "
+       "fichero de estacion es solo texto\n"},
+      {"estacion_nul_en_valor",
+       std::string("[estacion]\npuerto_tx = COM1\0\n", 29),
+       false,
+       {"--estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": la linea 2 tiene el caracter de control \\x00 (columna 17); un "
+       "fichero de estacion es solo texto\n"},
+      {"estacion_basura",
+       "[estacion]\npuerto_tx = COM1\nvol = \x9b"
+       "2J\x9b"
+       "0m\n",
+       false,
+       {"--estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": vol = \"\\x1b"
+       "2J\\x1b"
+       "0m\" no es un valor permitido; valores "
+       "permitidos: 10, 9, 8, 7, 6, 5, 4, 3, 2, 1\n"},
+      {"estacion_seccion_con_blancos",
+       "[ estacion ]\npuerto_tx = COM1\n",
+       false,
+       {"--guardar-estacion", "estacion.ini"},
+       "Fichero de estacion \"estacion.ini\": la linea 1, \"[ estacion ]\", empieza por [ pero no es una linea de "
+       "seccion; la seccion se escribe [estacion]\n"},
       {"estacion_sin_fichero",
-       nullptr,
+       "",
        false,
        {"--estacion"},
        "Uso: brisalto --estacion FICHERO (un fichero de estacion)\n"},
@@ -474,8 +579,8 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
       Brisalto b(c.nombre);
       b.Copiar("datos.dat");
       std::string ruta = b.Trabajo() + "/estacion.ini";
-      if (c.texto != nullptr)
-         std::ofstream(ruta) << c.texto;
+      if (!c.texto.empty())
+         std::ofstream(ruta, std::ios::binary) << c.texto;
       if (c.fifo) {
          ASSERT_EQ(mkfifo(ruta.c_str(), 0644), 0);
       }

@@ -1,6 +1,7 @@
 // The start with arguments: no X server at all, status lines on stdout, an
 // end on SIGTERM or SIGINT through the orderly shutdown with status 0. And
 // the interactive start without any display: one clear line, status 255.
+// The options: --help, and a mistyped option that starts nothing.
 #include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/senal.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -128,16 +130,88 @@ TEST(Consola, EnSegundoPlanoFuncionaYTrasFgTerminaConEnter)
    EXPECT_EQ(lineas.back().estado, "terminado: Enter") << b.Stdout();
 }
 
-TEST(Consola, ArranqueInteractivoSinPantallaLoDiceYEstado255)
+// Without any display the starts that need one say so in one line, with
+// what to do instead, and end with status 255; --guardar-estacion, whose
+// dialogs cannot be had, points to writing the station file by hand rather
+// than to the start with arguments, which would not write it.
+TEST(Consola, ArranqueConDialogosSinPantallaLoDiceYEstado255)
 {
-   Brisalto b("shell_sin_pantalla");
-   b.Copiar("datos.dat");
-   b.entorno = {{"DISPLAY", ""}};
-   b.Arrancar();
-   EXPECT_EQ(b.EsperarFin(20), 255);
-   std::string error = b.Stderr();
-   EXPECT_EQ(error.rfind("No se puede iniciar Allegro: ", 0), 0u) << error;
-   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+   struct Caso {
+      const char *nombre;
+      std::vector<std::string> argumentos;
+      std::string error;
+   };
+   const std::string sin = "No se puede iniciar Allegro: no hay pantalla grafica (DISPLAY); ";
+   const Caso casos[] = {
+      {"shell_sin_pantalla", {}, sin + "sin pantalla, arranque con un argumento\n"},
+      {"shell_guardar_sin_pantalla",
+       {"--guardar-estacion", "estacion.ini"},
+       sin + "--guardar-estacion la necesita para sus dialogos; sin ella, escriba el fichero de estacion a mano "
+             "(README, \"The station file\") y pongalo en el aire con --estacion\n"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      Brisalto b(c.nombre);
+      b.Copiar("datos.dat");
+      b.entorno = {{"DISPLAY", ""}};
+      b.Arrancar(c.argumentos);
+      EXPECT_EQ(b.EsperarFin(20), 255);
+      EXPECT_EQ(b.Stderr(), c.error);
+      EXPECT_FALSE(b.Existe("estacion.ini"));
+   }
+}
+
+// --help prints the usage on stdout with status 0; an argument beginning
+// with -- that is not an option in its place (a typo in a service's command
+// line) prints it on stderr with status 2. Neither starts anything: no
+// sound, no serial device, no log.txt, whether there is a display or not.
+TEST(Consola, OpcionesAyudaYDesconocidasNoArrancanNada)
+{
+   struct Caso {
+      const char *nombre;
+      std::vector<std::string> argumentos;
+      int estado;
+      std::string salida, error;  // how stdout and stderr begin
+   };
+   const std::string uso = "Uso: brisalto ";
+   const Caso casos[] = {
+      {"shell_opcion_ayuda", {"--help"}, 0, uso, ""},
+      {"shell_opcion_ayuda_con_mas", {"--help", "estacion.ini"}, 0, uso, ""},
+      {"shell_opcion_errata",
+       {"--estacoin", "estacion.ini"},
+       2,
+       "",
+       "brisalto: opcion desconocida \"--estacoin\"\n" + uso},
+      {"shell_opcion_sola", {"--"}, 2, "", "brisalto: opcion desconocida \"--\"\n" + uso},
+      {"shell_opcion_tras_argumento", {"x", "--verbose"}, 2, "", "brisalto: opcion desconocida \"--verbose\"\n" + uso},
+      {"shell_opcion_fuera_de_lugar",
+       {"consola", "--estacion", "estacion.ini"},
+       2,
+       "",
+       "brisalto: la opcion \"--estacion\" va en primer lugar\n" + uso},
+   };
+   for (const Caso &c : casos) {
+      for (bool conPantalla : {false, true}) {
+         std::string nombre = std::string(c.nombre) + (conPantalla ? "_x" : "");
+         SCOPED_TRACE(nombre);
+         Brisalto b(nombre);
+         b.Copiar("datos.dat");
+         if (!conPantalla)
+            b.entorno = {{"DISPLAY", ""}};
+         b.Arrancar(c.argumentos);
+         EXPECT_EQ(b.EsperarFin(10), c.estado) << b.Stderr();
+         EXPECT_EQ(b.Stdout().rfind(c.salida, 0), 0u) << b.Stdout();
+         EXPECT_EQ(b.Stderr().rfind(c.error, 0), 0u) << b.Stderr();
+         EXPECT_EQ(b.Stdout().empty(), c.salida.empty()) << b.Stdout();
+         EXPECT_EQ(b.Stderr().empty(), c.error.empty()) << b.Stderr();
+         EXPECT_NE((b.Stdout() + b.Stderr()).find("brisalto --estacion FICHERO"), std::string::npos);
+         EXPECT_TRUE(b.Serie().empty());
+         EXPECT_FALSE(b.Existe("log.txt"));
+         EXPECT_FALSE(b.Existe("grabar.raw"));
+         EXPECT_FALSE(std::filesystem::exists(b.Artefactos() + "/salida.wav")) << "the sound was started";
+         EXPECT_FALSE(HayVentana(320, 200));
+      }
+   }
 }
 
 }  // namespace

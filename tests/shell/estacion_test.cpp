@@ -386,7 +386,16 @@ TEST_F(FicheroEstacion, FallosDelFichero)
       {"puerto_tx = COM1\n[estacion]\n", {"la clave puerto_tx = \"COM1\" esta fuera de la seccion [estacion]"}},
       {"[estacion]\nvol = 5\n[sound]\ndigi_card = SIMU\n",
        {"seccion desconocida [sound] (clave digi_card = \"SIMU\"); la unica seccion es [estacion]"}},
-      {"[Estacion ]\nvol = 5\n", {"la clave [Estacion = \"]\" esta fuera de la seccion [estacion]"}},
+      // lines meant as the section line that the library would take for keys
+      {"[Estacion ]\nvol = 5\n",
+       {"la linea 1, \"[Estacion ]\", empieza por [ pero no es una linea de seccion; la seccion se escribe "
+        "[estacion]"}},
+      {"[ estacion ]\nvol = 5\n", {"la linea 1, \"[ estacion ]\", empieza por ["}},
+      {"# estacion\n\n  [estacion  \r\nvol = 5\n", {"la linea 3, \"[estacion\", empieza por ["}},
+      {"[estacion]\nvol = 5\n[estacion]x\n", {"la linea 3, \"[estacion]x\", empieza por ["}},
+      {"[est acion]\nvol = 5\n", {"la linea 1, \"[est acion]\", empieza por ["}},
+      {"[\n", {"la linea 1, \"[\", empieza por ["}},
+      {"[estacion]\n[ sound ] = x\n", {"la linea 2, \"[ sound ] = x\", empieza por ["}},
       // values not in the list
       {"[estacion]\npuerto_tx = COM5\n", {"puerto_tx = \"COM5\" no es un valor permitido; " + puertos}},
       {"[estacion]\npuerto_tx = com1\n", {"puerto_tx = \"com1\"", puertos}},
@@ -429,6 +438,99 @@ TEST_F(FicheroEstacion, FallosDelFichero)
             desde = donde + pieza.size();
       }
       EXPECT_EQ(memcmp(&antes, &estacion, sizeof(Estacion)), 0);
+   }
+}
+
+// A file that is not text (the zeros a power cut can leave, binary garbage,
+// a NUL inside a value) is refused with the line, the column and the byte,
+// written as an escape, before anything else of it is looked at; the tab
+// and the line ends are text.
+TEST_F(FicheroEstacion, FicheroQueNoEsTexto)
+{
+   using namespace std::string_literals;
+   struct Caso {
+      std::string texto;
+      int linea, columna;
+      const char *byte;
+   };
+   const Caso casos[] = {
+      {std::string(4096, '\0'), 1, 1, "\\x00"},
+      {"[estacion]\nvol = 5\0\n"s, 2, 8, "\\x00"},
+      {"[estacion]\r\npuerto_tx = COM1\0\0\0\0\r\nvol = 5\r\n"s, 2, 17, "\\x00"},
+      {"\x1b[2J[estacion]\n", 1, 1, "\\x1b"},
+      {"# x\n[estacion]\nvol = 5\x7f\n", 3, 8, "\\x7f"},
+      {"[estacion]\nvol\v= 5\n", 2, 4, "\\x0b"},
+      {"[estacion]\n\tvol = 5\f\n", 2, 9, "\\x0c"},
+      {"[estacion]\nvol = 5\n\x01\x02\x03\x04", 3, 1, "\\x01"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.linea);
+      Inicial();
+      Estacion antes = estacion;
+      ASSERT_FALSE(Leer(c.texto));
+      EXPECT_EQ(std::string(error), "Fichero de estacion \"" + ruta + "\": la linea " + std::to_string(c.linea) +
+                                       " tiene el caracter de control " + c.byte + " (columna " +
+                                       std::to_string(c.columna) + "); un fichero de estacion es solo texto");
+      EXPECT_EQ(memcmp(&antes, &estacion, sizeof(Estacion)), 0);
+   }
+}
+
+// A message shows what a terminal would act on or could not show, from the
+// file's text or its name, as escapes; well-formed UTF-8 as it is. (The
+// library reads a stray byte of 128 or more as a character of its own: 0x9b
+// as ESC.)
+TEST_F(FicheroEstacion, MensajesSinCaracteresDeControl)
+{
+   struct Caso {
+      const char *nombre, *texto, *dice;
+   };
+   const Caso casos[] = {
+      {"estacion.ini",
+       "[estacion]\nvol = \x9b"
+       "5\n",
+       "vol = \"\\x1b5\" no es un valor permitido"},
+      {"estacion.ini",
+       "[estacion]\n\xc2\x9b"
+       "2J = 1\n",
+       "clave desconocida \\xc2\\x9b"
+       "2J = \"1\""},
+      {"estacion.ini",
+       "[estacion]\nbaliza = se\xc3\xb1"
+       "al\n",
+       "baliza = \"se\xc3\xb1"
+       "al\""},
+      {"e\x1b[1m.ini", "[estacion]\nvol = 0\n", "e\\x1b[1m.ini\": vol = \"0\""},
+      {"e\xff.ini", "[estacion]\nvol = 0\n", "e\\xff.ini\": vol = \"0\""},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.texto);
+      Inicial();
+      ASSERT_FALSE(LeerRuta(Escribir(c.texto, c.nombre)));
+      EXPECT_NE(std::string(error).find(c.dice), std::string::npos) << error;
+   }
+}
+
+// Editors may begin a UTF-8 file with a byte-order mark: it is passed over.
+// A section line may carry blanks around it and a comment after it.
+TEST_F(FicheroEstacion, MarcaDeOrdenYLineasDeSeccionQueSeLeen)
+{
+   struct Caso {
+      const char *texto;
+      int volumen;
+   };
+   const Caso casos[] = {
+      {"\xEF\xBB\xBF[estacion]\nvol = 5\n", 85},
+      {"\xEF\xBB\xBF# estacion del cerro\r\n[estacion]\r\nvol = 5\r\n", 85},
+      {"\xEF\xBB\xBF", 255},
+      {"  [estacion]   # la unica\nvol = 5\n", 85},
+      {"\t[estacion]\r\nvol = 5\r\n", 85},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.texto);
+      Inicial();
+      ASSERT_TRUE(Leer(c.texto)) << error;
+      PorFichero();
+      EXPECT_EQ(volumenMaestro, c.volumen);
    }
 }
 

@@ -1,6 +1,8 @@
-// Saving the dialogs' choices into a station file: every value written as
-// the file reads it back, the rest of an existing file kept, whole or not at
-// all. The library runs headless (its configuration routines write the file).
+// Saving the dialogs' choices into a station file: the dialogs started from
+// the file's values, every value written as the file reads it back, the rest
+// of an existing file kept (what no dialog shows included), its permissions
+// and its symbolic link kept, whole or not at all. The library runs headless
+// (its configuration routines write the file).
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -11,7 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/controladores.h"
@@ -57,6 +61,7 @@ protected:
       ASSERT_NE(mkdtemp(plantilla), nullptr);
       dir = plantilla;
       ruta = dir + "/estacion.ini";
+      EstacionInicial(&previa);
    }
    void TearDown() override
    {
@@ -74,10 +79,29 @@ protected:
       else
          objeto.d1 = seleccion;
    }
+   // Before the dialogs, as the program does: the file read, its choices
+   // into the dialogs; what it tells on stderr into `aviso`.
+   bool Preparar()
+   {
+      error[0] = '\0';
+      testing::internal::CaptureStderr();
+      bool bien = PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error)) == TRUE;
+      aviso = testing::internal::GetCapturedStderr();
+      return bien;
+   }
    bool Guardar()
    {
       error[0] = '\0';
-      return GuardarEstacion(ruta.c_str(), error, sizeof(error)) == TRUE;
+      return GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error)) == TRUE;
+   }
+   // What a station file at `r` gives.
+   Estacion LeerComoEstacion(const std::string &r)
+   {
+      Estacion leida;
+      EstacionInicial(&leida);
+      char errorLectura[LARGO_ERROR_ESTACION];
+      EXPECT_TRUE(LeerEstacion(r.c_str(), &leida, errorLectura, sizeof(errorLectura))) << errorLectura;
+      return leida;
    }
    // The names in the directory.
    std::vector<std::string> Ficheros()
@@ -94,6 +118,8 @@ protected:
 
    std::string dir, ruta;
    char error[LARGO_ERROR_ESTACION];
+   Estacion previa;
+   std::string aviso;
 };
 
 // Every value of every option, saved and read back, is the selection the
@@ -110,9 +136,11 @@ TEST_F(GuardarEstacionTest, CadaValorSeGuardaComoSeLee)
       for (int i = 0; i < OPCIONES_DIALOGOS; i++) {
          const OpcionDialogo &o = opcionesDialogos[i];
          elegida.seleccion[i] = SeleccionOpcion(&o, (vuelta + i) % ValoresOpcion(&o));
-         Elegir(o, elegida.seleccion[i]);
       }
       unlink(ruta.c_str());
+      ASSERT_TRUE(Preparar()) << error;
+      for (int i = 0; i < OPCIONES_DIALOGOS; i++)
+         Elegir(opcionesDialogos[i], elegida.seleccion[i]);
       ASSERT_TRUE(Guardar()) << error;
       std::string texto = Leer(ruta);
       std::string esperado = "[estacion]\n";
@@ -124,52 +152,231 @@ TEST_F(GuardarEstacionTest, CadaValorSeGuardaComoSeLee)
       EXPECT_EQ(texto.substr(seccion), esperado);
       EXPECT_EQ(texto[0], '#') << texto;
 
-      Estacion leida;
-      EstacionInicial(&leida);
-      char errorLectura[LARGO_ERROR_ESTACION];
-      ASSERT_TRUE(LeerEstacion(ruta.c_str(), &leida, errorLectura, sizeof(errorLectura))) << errorLectura;
+      Estacion leida = LeerComoEstacion(ruta);
       for (int i = 0; i < OPCIONES_DIALOGOS; i++)
          EXPECT_EQ(leida.seleccion[i], elegida.seleccion[i]) << opcionesDialogos[i].clave;
       EXPECT_EQ(Ficheros(), std::vector<std::string>{"estacion.ini"});
    }
 }
 
+// The dialogs open showing the file's value of every option; saved without
+// a change, the file reads as the same station.
+TEST_F(GuardarEstacionTest, LosDialogosEmpiezanConLosValoresDelFichero)
+{
+   int vueltas = 0;
+   for (const OpcionDialogo &o : opcionesDialogos)
+      vueltas = std::max(vueltas, ValoresOpcion(&o));
+   for (int vuelta = 0; vuelta < vueltas; vuelta++) {
+      SCOPED_TRACE(vuelta);
+      std::ostringstream texto;
+      texto << "[estacion]\n";
+      int enFichero[OPCIONES_DIALOGOS];
+      for (int i = 0; i < OPCIONES_DIALOGOS; i++) {
+         const OpcionDialogo &o = opcionesDialogos[i];
+         enFichero[i] = SeleccionOpcion(&o, (vuelta + 2 * i + 1) % ValoresOpcion(&o));
+         texto << o.clave << " = " << TextoSeleccion(&o, enFichero[i]) << "\n";
+      }
+      std::ofstream(ruta) << texto.str();
+      std::copy(videoInicial.begin(), videoInicial.end(), dialogoOpcionesVideo);
+      std::copy(repeInicial.begin(), repeInicial.end(), dialogo);
+      ASSERT_TRUE(Preparar()) << error;
+      EXPECT_EQ(aviso, "");
+      Estacion enDialogos;
+      EstacionDeDialogos(&enDialogos);
+      for (int i = 0; i < OPCIONES_DIALOGOS; i++)
+         EXPECT_EQ(enDialogos.seleccion[i], enFichero[i]) << opcionesDialogos[i].clave;
+      ASSERT_TRUE(Guardar()) << error;
+      EXPECT_EQ(Leer(ruta), texto.str());
+   }
+}
+
 // A new file is readable by the service's user.
 TEST_F(GuardarEstacionTest, FicheroNuevoLegiblePorTodos)
 {
+   ASSERT_TRUE(Preparar()) << error;
    ASSERT_TRUE(Guardar()) << error;
    struct stat info;
    ASSERT_EQ(stat(ruta.c_str(), &info), 0);
    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-// An existing file keeps its comments and the station's own keys; the
-// dialogs' keys take the new choices, where they stood.
-TEST_F(GuardarEstacionTest, ElRestoDelFicheroSeConserva)
+// An existing file keeps its comments and every key no dialog shows (the
+// PTT devices, CM108 and its pin, the screen, the history) as they were; the
+// dialogs' keys take the choices, where they stood. puerto_tx = CM108, which
+// PUERTO TX's list does not hold, is told before the dialogs (which show
+// VOX) and stays unless the operator changes PUERTO TX.
+TEST_F(GuardarEstacionTest, LoQueLosDialogosNoMuestranSeConserva)
 {
-   std::ofstream(ruta) << "# estacion del cerro\n"
-                          "[estacion]\n"
-                          "dispositivo_com1 = /dev/ttyUSB0\n"
-                          "puerto_tx = CM108\n"
-                          "# historial de un mes\n"
-                          "historial_max_mb = 50\n";
-   const int puerto = IndiceOpcion("puerto_tx");
-   Elegir(opcionesDialogos[puerto], 1);  // COM1
+   const std::string cabeza = "# estacion del cerro\n"
+                              "[estacion]\n"
+                              "dispositivo_com1 = /dev/ttyUSB0\n";
+   const std::string cola = "dispositivo_cm108 = /dev/hidraw2\n"
+                            "gpio_cm108 = 5\n"
+                            "# historial de un mes\n"
+                            "historial_max_mb = 50\n"
+                            "pantalla = si\n"
+                            "linea_ptt = DTR\n"
+                            "ptt_invertido = si\n"
+                            "dispositivo_com4 = /dev/serial/by-id/usb-FTDI-if00-port0\n";
+   const int puerto = IndiceOpcion("puerto_tx"), log = IndiceOpcion("log_txt");
+   struct Caso {
+      const char *nombre;
+      int puertoElegido;  // -1: left as the dialog showed it
+      int logElegido;     // -1: left
+      const char *puertoGuardado, *logGuardado;
+   };
+   const Caso casos[] = {
+      {"sin cambios", -1, -1, "CM108", "si"},
+      {"COM1 elegido", 1, -1, "COM1", "si"},
+      {"VOX dejado tras otro", 0, -1, "CM108", "si"},
+      {"LOG TXT desmarcado", -1, FALSE, "CM108", "no"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      std::ofstream(ruta) << cabeza << "puerto_tx = CM108\nlog_txt = si\n" << cola;
+      std::copy(videoInicial.begin(), videoInicial.end(), dialogoOpcionesVideo);
+      std::copy(repeInicial.begin(), repeInicial.end(), dialogo);
+      ASSERT_TRUE(Preparar()) << error;
+      EXPECT_EQ(aviso, "Fichero de estacion \"" + ruta +
+                          "\": puerto_tx = CM108 no esta en la lista de PUERTO TX; el dialogo muestra VOX, y el "
+                          "fichero conserva CM108 si PUERTO TX se deja en VOX\n");
+      EXPECT_EQ(dialogoOpcionesVideo[VID_PUERTO].d1, 0);
+      EXPECT_TRUE(CasillaMarcada(&dialogo[REP_LOG_TXT]));
+      if (c.puertoElegido >= 0)
+         Elegir(opcionesDialogos[puerto], c.puertoElegido);
+      if (c.logElegido >= 0)
+         Elegir(opcionesDialogos[log], c.logElegido);
+      ASSERT_TRUE(Guardar()) << error;
+      std::string texto = Leer(ruta);
+      EXPECT_EQ(
+         texto.rfind(cabeza + "puerto_tx = " + c.puertoGuardado + "\nlog_txt = " + c.logGuardado + "\n" + cola, 0), 0u)
+         << texto;
+      Estacion leida = LeerComoEstacion(ruta);
+      EXPECT_EQ(leida.puertoCm108 != FALSE, std::string(c.puertoGuardado) == "CM108");
+      EXPECT_STREQ(leida.dispositivoCom[0], "/dev/ttyUSB0");
+      EXPECT_STREQ(leida.dispositivoCom[3], "/dev/serial/by-id/usb-FTDI-if00-port0");
+      EXPECT_STREQ(leida.dispositivoCm108, "/dev/hidraw2");
+      EXPECT_EQ(leida.gpioCm108, 5);
+      EXPECT_EQ(leida.historialMaxMb, 50);
+      EXPECT_EQ(leida.pantalla, TRUE);
+      EXPECT_EQ(leida.lineaPtt, LINEA_PTT_DTR);
+      EXPECT_EQ(leida.pttInvertido, TRUE);
+   }
+}
+
+// A file that begins with a byte-order mark reads, and is saved without it.
+TEST_F(GuardarEstacionTest, MarcaDeOrdenUtf8)
+{
+   std::ofstream(ruta) << "\xEF\xBB\xBF# cerro\n[estacion]\nvol = 5\n";
+   ASSERT_TRUE(Preparar()) << error;
+   EXPECT_EQ(dialogoOpcionesVideo[VID_VOL].d1, 5);
    ASSERT_TRUE(Guardar()) << error;
    std::string texto = Leer(ruta);
-   EXPECT_EQ(texto.rfind("# estacion del cerro\n[estacion]\ndispositivo_com1 = /dev/ttyUSB0\npuerto_tx = COM1\n"
-                         "# historial de un mes\nhistorial_max_mb = 50\n",
-                         0),
-             0u)
-      << texto;
-   Estacion leida;
-   EstacionInicial(&leida);
-   char errorLectura[LARGO_ERROR_ESTACION];
-   ASSERT_TRUE(LeerEstacion(ruta.c_str(), &leida, errorLectura, sizeof(errorLectura))) << errorLectura;
-   EXPECT_STREQ(leida.dispositivoCom[0], "/dev/ttyUSB0");
-   EXPECT_EQ(leida.historialMaxMb, 50);
-   EXPECT_EQ(leida.puertoCm108, FALSE);
-   EXPECT_EQ(leida.seleccion[puerto], 1);
+   EXPECT_EQ(texto.rfind("# cerro\n[estacion]\nvol = 5\nventana = si\n", 0), 0u) << texto;
+}
+
+// The saved file keeps the permissions of the one it replaces (a file only
+// its owner may read stays so); a new one is readable by all.
+TEST_F(GuardarEstacionTest, LosPermisosDelFicheroSeConservan)
+{
+   for (mode_t modo : {0600, 0640, 0604, 0664}) {
+      SCOPED_TRACE(modo);
+      std::ofstream(ruta) << "[estacion]\nvol = 5\n";
+      ASSERT_EQ(chmod(ruta.c_str(), modo), 0);
+      ASSERT_TRUE(Preparar()) << error;
+      ASSERT_TRUE(Guardar()) << error;
+      struct stat info;
+      ASSERT_EQ(stat(ruta.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, modo);
+      EXPECT_EQ(info.st_uid, geteuid());
+      EXPECT_EQ(Ficheros(), std::vector<std::string>{"estacion.ini"});
+   }
+}
+
+// A symbolic link (to a file in another directory, through another link, or
+// to a file not there yet) stays the link it was: the file it ends at gets
+// the choices, and no temporary file is left on either side.
+TEST_F(GuardarEstacionTest, UnEnlaceSimbolicoSeSigue)
+{
+   struct Caso {
+      const char *nombre;
+      std::vector<std::pair<std::string, std::string>> enlaces;  // name in dir, what it points to
+      std::string destino;                                       // the file written, in dir
+      bool existe;
+   };
+   const Caso casos[] = {
+      {"relativo", {{"estacion.ini", "conf/real.ini"}}, "conf/real.ini", true},
+      {"dos enlaces", {{"estacion.ini", "otro.ini"}, {"otro.ini", "conf/real.ini"}}, "conf/real.ini", true},
+      {"absoluto", {{"estacion.ini", "@/conf/real.ini"}}, "conf/real.ini", true},
+      {"a un fichero que no esta", {{"estacion.ini", "conf/nuevo.ini"}}, "conf/nuevo.ini", false},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      std::string orden = "rm -rf '" + dir + "'/*";
+      ASSERT_EQ(system(orden.c_str()), 0);
+      ASSERT_EQ(mkdir((dir + "/conf").c_str(), 0755), 0);
+      const std::string destino = dir + "/" + c.destino;
+      if (c.existe) {
+         std::ofstream(destino) << "# real\n[estacion]\nlog_txt = si\n";
+         ASSERT_EQ(chmod(destino.c_str(), 0600), 0);
+      }
+      for (const auto &enlace : c.enlaces) {
+         std::string a = enlace.second[0] == '@' ? dir + enlace.second.substr(1) : enlace.second;
+         ASSERT_EQ(symlink(a.c_str(), (dir + "/" + enlace.first).c_str()), 0);
+      }
+      ASSERT_TRUE(Preparar()) << error;
+      ASSERT_TRUE(Guardar()) << error;
+      for (const auto &enlace : c.enlaces) {
+         struct stat info;
+         ASSERT_EQ(lstat((dir + "/" + enlace.first).c_str(), &info), 0);
+         EXPECT_TRUE(S_ISLNK(info.st_mode)) << enlace.first;
+      }
+      std::string texto = Leer(destino);
+      EXPECT_EQ(
+         texto.rfind(c.existe ? "# real\n[estacion]\nlog_txt = si\nventana = si\n" : "# Estacion de Brisalto", 0), 0u)
+         << texto;
+      struct stat info;
+      ASSERT_EQ(stat(destino.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, c.existe ? 0600u : 0644u);
+      std::vector<std::string> nombres;
+      for (const auto &enlace : c.enlaces)
+         nombres.push_back(enlace.first);
+      nombres.push_back("conf");
+      std::sort(nombres.begin(), nombres.end());
+      EXPECT_EQ(Ficheros(), nombres);
+      std::string otroDir = dir;
+      dir += "/conf";
+      EXPECT_EQ(Ficheros(), std::vector<std::string>{c.destino.substr(5)});
+      dir = otroDir;
+   }
+}
+
+// Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which
+// would end the program with its temporary file left: the save fails and
+// says why, the file is as it was, nothing is left behind. The limit
+// reached while the old text is copied, and while the choices are written.
+TEST_F(GuardarEstacionTest, LimiteDeTamanoDeLosFicheros)
+{
+   const std::string antes = "# una estacion con un comentario largo, mas largo que el limite\n[estacion]\nvol = 5\n";
+   for (rlim_t limite : {40, 200}) {
+      SCOPED_TRACE(limite);
+      std::ofstream(ruta) << antes;
+      ASSERT_TRUE(Preparar()) << error;
+      auto guardarConTope = [this, limite]() {
+         struct rlimit tope = {limite, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &tope);
+         bool guardado = Guardar();
+         tope.rlim_cur = RLIM_INFINITY;
+         setrlimit(RLIMIT_FSIZE, &tope);
+         fprintf(stderr, "%s\n", error);
+         _exit(guardado ? 1 : 0);
+      };
+      EXPECT_EXIT(guardarConTope(), ::testing::ExitedWithCode(0),
+                  "^No se puede guardar la estacion en \"[^\"]*\": pasa del limite de tamano de los ficheros \\(ulimit "
+                  "-f\\); no se ha guardado nada\n$");
+      EXPECT_EQ(Leer(ruta), antes);
+      EXPECT_EQ(Ficheros(), std::vector<std::string>{"estacion.ini"});
+   }
 }
 
 // Nothing is written where the file cannot go, and nothing is left behind.
@@ -190,18 +397,22 @@ TEST_F(GuardarEstacionTest, SiNoSePuedeNoQuedaNada)
 }
 
 // Before the dialogs: no file, or one that reads, is a place to save to;
-// anything else is refused with the reading's own message.
+// anything else is refused with the reading's own message, and the dialogs
+// are left as they were.
 TEST_F(GuardarEstacionTest, DestinoValido)
 {
-   char mensaje[LARGO_ERROR_ESTACION] = "";
-   EXPECT_TRUE(DestinoEstacionValido(ruta.c_str(), mensaje, sizeof(mensaje)));
+   EXPECT_TRUE(Preparar()) << error;
    std::ofstream(ruta) << "[estacion]\nvol = 5\n";
-   EXPECT_TRUE(DestinoEstacionValido(ruta.c_str(), mensaje, sizeof(mensaje))) << mensaje;
-   std::ofstream(ruta) << "[estacion]\nvolumen = 5\n";
-   EXPECT_FALSE(DestinoEstacionValido(ruta.c_str(), mensaje, sizeof(mensaje)));
-   EXPECT_NE(std::string(mensaje).find("clave desconocida volumen"), std::string::npos) << mensaje;
-   EXPECT_FALSE(DestinoEstacionValido(dir.c_str(), mensaje, sizeof(mensaje)));
-   EXPECT_NE(std::string(mensaje).find("no es un fichero normal"), std::string::npos) << mensaje;
+   EXPECT_TRUE(Preparar()) << error;
+   std::copy(videoInicial.begin(), videoInicial.end(), dialogoOpcionesVideo);
+   std::ofstream(ruta) << "[estacion]\nvol = 6\nvolumen = 5\n";
+   EXPECT_FALSE(Preparar());
+   EXPECT_NE(std::string(error).find("clave desconocida volumen"), std::string::npos) << error;
+   EXPECT_EQ(dialogoOpcionesVideo[VID_VOL].d1, 0);
+   ruta = dir;
+   EXPECT_FALSE(Preparar());
+   EXPECT_NE(std::string(error).find("no es un fichero normal"), std::string::npos) << error;
+   EXPECT_EQ(aviso, "");
 }
 
 }  // namespace
