@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "comun/puerto_serie.h"
 #include "comun/segundos.h"
 
 int modoConsola = FALSE;
@@ -19,6 +20,12 @@ static int ultimoEstado = -1;
 // repeater goes on without status lines.
 static int salidaCerrada = FALSE;
 
+// A transmission while the PTT device is not open goes out unkeyed.
+static const char *MarcaSinPtt(int n)
+{
+   return (n == 4 && PttAusente()) ? " sin PTT" : "";
+}
+
 void EscribirEstadoConsola(int n)
 {
    if (n < 0 || n > 4 || n == ultimoEstado || salidaCerrada)
@@ -33,7 +40,7 @@ void EscribirEstadoConsola(int n)
       fputs(fecha, stdout);
    }
    int ahora = segundos;
-   printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n]);
+   printf("%d:%02d:%02d %s%s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, nombresEstado[n], MarcaSinPtt(n));
    if (fflush(stdout) != 0)
       salidaCerrada = TRUE;
 }

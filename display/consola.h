@@ -9,7 +9,8 @@ extern int modoConsola;
 extern int consolaConFecha;
 
 // Prints "H:MM:SS name" for status picture n (0..4) when it differs from
-// the picture printed last. Once stdout cannot be written (a closed pipe,
+// the picture printed last; "transmision sin PTT" while the PTT device is
+// not open (comun/puerto_serie). Once stdout cannot be written (a closed pipe,
 // with SIGPIPE ignored), nothing more is printed.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void EscribirEstadoConsola(int n);

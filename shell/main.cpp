@@ -64,12 +64,13 @@ static void PonerPantallaElegida()
 }
 
 // Step 16: the PTT port opened and released, its watchdog, and its release
-// should a signal end the process.
+// should a signal end the process; both also for a device that does not
+// open yet, which is opened later.
 static void AbrirPtt()
 {
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
-   if (!PuertoAbierto())
+   if (puerto_com == PUERTO_VOX)
       return;
    IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
    InstalarSueltaFinal(SoltarAlTerminar);
