@@ -665,9 +665,9 @@ TEST_F(VigilantePortada, LaSerieMuestraLasDosBajadasYSoloElTecleoDeLaReproduccio
    EXPECT_NEAR(r.serie[3].t, r.tecleo, 1e-6);
    EXPECT_LT(r.serie[4].t, r.continuacion) << "no release while the display hung; " << cronologia;
    EXPECT_EQ(r.serie[4].resto, r.serie[2].resto) << "released on another descriptor";
-   EXPECT_GT(r.serie[4].t, r.continuacion) << "the title's own release; " << cronologia;
-   EXPECT_LT(r.serie[4].t, r.inicio) << cronologia;
-   EXPECT_GT(r.serie[5].t, r.inicio) << "keyed before the engine start; " << cronologia;
+   EXPECT_GT(r.serie[5].t, r.continuacion) << "the title's own release; " << cronologia;
+   EXPECT_LT(r.serie[5].t, r.inicio) << cronologia;
+   EXPECT_GT(r.serie[6].t, r.inicio) << "keyed before the engine start; " << cronologia;
 }
 
 // Once the display is back the title goes on where it stood, silent (its
