@@ -14,8 +14,10 @@ struct TipoLlave {
    int mascara;
    // TRUE when the line keys the transmitter low (and releases it high).
    int invertida;
-   // Opens the device and leaves it released where the kind says so (see
-   // each); the descriptor, or -1.
+   // Opens the device, holds it for this program alone and leaves it
+   // released where the kind says so (see each); the descriptor, or -1:
+   // EBUSY when another program holds it, ENOTTY when it is not a serial
+   // line (for a serial kind).
    int (*abrir)(const TipoLlave &tipo, const char *dispositivo);
    // Keys / releases the transmitter on the open device; 0, or -1.
    int (*llavear)(const TipoLlave &tipo, int fichero);

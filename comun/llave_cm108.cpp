@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 constexpr int LARGO_INFORME = 5;
@@ -50,10 +51,24 @@ static int Soltar(const TipoLlave &tipo, int fichero)
    return EscribirInforme(fichero, tipo.mascara, tipo.invertida);
 }
 
+// The chip is ours alone while it is open: an advisory lock that another
+// program keying through it takes as well (a second Brisalto does). Held by
+// another, the open fails with EBUSY.
+static int Reservar(int fichero)
+{
+   if (flock(fichero, LOCK_EX | LOCK_NB) == 0)
+      return 0;
+   if (errno == EWOULDBLOCK)
+      errno = EBUSY;
+   return -1;
+}
+
 static int Abrir(const TipoLlave &tipo, const char *dispositivo)
 {
    int fichero = open(dispositivo, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-   if (fichero == -1 || Soltar(tipo, fichero) == 0)
+   if (fichero == -1)
+      return -1;
+   if (Reservar(fichero) == 0 && Soltar(tipo, fichero) == 0)
       return fichero;
    int error = errno;
    close(fichero);

@@ -34,20 +34,42 @@ static int ConservarLineasAlCerrar(int fichero)
    return tcsetattr(fichero, TCSANOW, &ajustes);
 }
 
+// Only a serial line answers for its modem lines: a regular file, a pipe or
+// a terminal without them fails with ENOTTY, and is refused here rather
+// than at every keying. The line is then ours alone: any other program's
+// open of it fails with EBUSY until we close it (TIOCEXCL; root is not kept
+// out).
+static int TomarLinea(int fichero)
+{
+   int lineas;
+   if (ioctl(fichero, TIOCMGET, &lineas) == -1)
+      return -1;
+   return ioctl(fichero, TIOCEXCL);
+}
+
+// The released state at the open. RTS keying high is the line as it has
+// always been used: only RTS is touched, and the keying lowers it right
+// after the open. Any other choice puts both lines in the released state
+// before anything else: the open has raised them both, and DTR up keys a
+// DTR-keyed interface.
+static int SoltarAlAbrir(const TipoLlave &tipo, int fichero)
+{
+   if (tipo.mascara == TIOCM_RTS && !tipo.invertida)
+      return 0;
+   if (PonerLineas(fichero, TIOCM_RTS | TIOCM_DTR, tipo.invertida) == -1)
+      return -1;
+   return tipo.invertida ? ConservarLineasAlCerrar(fichero) : 0;
+}
+
 // Without O_NOCTTY a session leader would take the line as its controlling
-// terminal, and a carrier drop would then hang the program up.
-//
-// RTS keying high is the line as it has always been used: only RTS is
-// touched, and the keying lowers it right after the open. Any other choice
-// puts both lines in the released state before anything else: the open has
-// raised them both, and DTR up keys a DTR-keyed interface.
+// terminal, and a carrier drop would then hang the program up. A line held
+// by another program that took it as its own fails the open with EBUSY.
 static int Abrir(const TipoLlave &tipo, const char *dispositivo)
 {
    int fichero = open(dispositivo, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-   if (fichero == -1 || (tipo.mascara == TIOCM_RTS && !tipo.invertida))
-      return fichero;
-   if (PonerLineas(fichero, TIOCM_RTS | TIOCM_DTR, tipo.invertida) == -1 ||
-       (tipo.invertida && ConservarLineasAlCerrar(fichero) == -1)) {
+   if (fichero == -1)
+      return -1;
+   if (TomarLinea(fichero) == -1 || SoltarAlAbrir(tipo, fichero) == -1) {
       int error = errno;
       close(fichero);
       errno = error;

@@ -18,25 +18,29 @@ int ficheroSerie = -1;
 // cerrojoPuerto. Nothing is written to stderr while it is held, so a stalled
 // stderr never keeps the watchdog from the device.
 static pthread_mutex_t cerrojoPuerto = PTHREAD_MUTEX_INITIALIZER;
-// The kind of the device opened, and its path, kept to open it again when
-// it goes away.
+// The kind of the device chosen, and its path, kept to open it again while
+// it is not open (empty: none chosen, or closed for good).
 static TipoLlave tipoLlave = {};
-static char dispositivoAbierto[LARGO_DISPOSITIVO] = "";
-// The device went away (unplugged, its driver gone): closed, and opened
-// again before the next keying request.
+static char dispositivoLlave[LARGO_DISPOSITIVO] = "";
+// The device went away while open (unplugged, its driver gone): closed,
+// its line's state unknown until it is opened again.
 static int puertoPerdido = FALSE;
 // A keying request failed and no request has worked since: the operator
 // has been told once.
 static int llaveFallando = FALSE;
+// The device did not open and the operator has been told; it has not
+// opened since.
+static int aperturaFallando = FALSE;
 // Released for a stop of the process, not continued yet: keying requests
 // wait on finParada.
 static int parando = FALSE;
 static pthread_cond_t finParada = PTHREAD_COND_INITIALIZER;
 
 // What a request has to tell the operator, gathered under the lock and
-// written after it.
+// written after it: up to three lines naming the device (opened at last,
+// a failing request, its recovery).
 struct Aviso {
-   char texto[512];
+   char texto[3 * (LARGO_DISPOSITIVO + 128)];
 };
 
 [[gnu::format(printf, 2, 3)]] static void Anotar(Aviso *aviso, const char *formato, ...)
@@ -70,31 +74,53 @@ static int ElegirLlave(int puerto, TipoLlave *tipo, const char **dispositivo)
    return FALSE;
 }
 
+// Why the device did not open, as the operator reads it.
+static const char *MotivoApertura(int error)
+{
+   if (error == EBUSY)
+      return "en uso por otro programa";
+   if (error == ENOTTY)
+      return "no es una linea serie";
+   return strerror(error);
+}
+
+// The first failed open of an absence is told; none after a failing keying
+// request, which told it already (a device that went away).
+static void FalloApertura(int error, Aviso *aviso)
+{
+   if (aperturaFallando || llaveFallando)
+      return;
+   Anotar(aviso, "No se puede abrir %s: %s; se transmite sin PTT y se reintenta cada %d s\n", dispositivoLlave,
+          MotivoApertura(error), SEGUNDOS_REINTENTO_PTT);
+   aperturaFallando = TRUE;
+}
+
 void InicializaPuertoSerie(int puerto)
 {
    TipoLlave tipo;
    const char *dispositivo;
    if (!ElegirLlave(puerto, &tipo, &dispositivo))
       return;
+   Aviso aviso = {};
    pthread_mutex_lock(&cerrojoPuerto);
    tipoLlave = tipo;
-   snprintf(dispositivoAbierto, sizeof dispositivoAbierto, "%s", dispositivo);
+   snprintf(dispositivoLlave, sizeof dispositivoLlave, "%s", dispositivo);
    puertoPerdido = FALSE;
    llaveFallando = FALSE;
-   ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoAbierto);
-   int error = errno;
-   int abierto = ficheroSerie != -1;
+   aperturaFallando = FALSE;
+   ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoLlave);
+   if (ficheroSerie == -1)
+      FalloApertura(errno, &aviso);
    pthread_mutex_unlock(&cerrojoPuerto);
-   if (!abierto)
-      fprintf(stderr, "No se puede abrir %s: %s\n", dispositivoAbierto, strerror(error));
+   Decir(aviso);
 }
 
-int PuertoAbierto()
+int PttAusente()
 {
    pthread_mutex_lock(&cerrojoPuerto);
-   int abierto = ficheroSerie != -1;
+   int ausente = dispositivoLlave[0] != '\0' && ficheroSerie == -1;
    pthread_mutex_unlock(&cerrojoPuerto);
-   return abierto;
+   return ausente;
 }
 
 static int CambiarLlave(int llave)
@@ -122,14 +148,23 @@ static int DispositivoDesaparecido(int error)
    return error == EIO || error == ENXIO || error == ENODEV;
 }
 
+// The descriptor is forgotten before it is closed: the release that a
+// signal runs (SoltarAlTerminar) must never write to a number the system
+// may already have given to another file.
+static void CerrarDispositivo()
+{
+   int fichero = ficheroSerie;
+   ficheroSerie = -1;
+   tipoLlave.cerrar(fichero);
+}
+
 static void FalloLlave(int llave, int error, Aviso *aviso)
 {
    if (!llaveFallando)
-      Anotar(aviso, "Fallo al %s %s en %s: %s\n", Verbo(llave), tipoLlave.linea, dispositivoAbierto, strerror(error));
+      Anotar(aviso, "Fallo al %s %s en %s: %s\n", Verbo(llave), tipoLlave.linea, dispositivoLlave, strerror(error));
    llaveFallando = TRUE;
    if (DispositivoDesaparecido(error)) {
-      tipoLlave.cerrar(ficheroSerie);
-      ficheroSerie = -1;
+      CerrarDispositivo();
       puertoPerdido = TRUE;
    }
 }
@@ -137,28 +172,38 @@ static void FalloLlave(int llave, int error, Aviso *aviso)
 static void LlaveFunciona(Aviso *aviso)
 {
    if (llaveFallando)
-      Anotar(aviso, "%s de nuevo bajo control en %s\n", tipoLlave.linea, dispositivoAbierto);
+      Anotar(aviso, "%s de nuevo bajo control en %s\n", tipoLlave.linea, dispositivoLlave);
    llaveFallando = FALSE;
 }
 
-// A device that came back may come up keyed: it is released at once,
+// The device chosen and not open (it did not open, or went away) is opened
+// again. One that opens may come up keyed: it is released at once,
 // whatever is asked next.
-static void ReabrirPuerto(Aviso *aviso)
+static void AbrirSiFalta(Aviso *aviso)
 {
-   ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoAbierto);
-   if (ficheroSerie == -1)
+   if (ficheroSerie != -1 || dispositivoLlave[0] == '\0')
       return;
+   int fichero = tipoLlave.abrir(tipoLlave, dispositivoLlave);
+   if (fichero == -1) {
+      FalloApertura(errno, aviso);
+      return;
+   }
+   ficheroSerie = fichero;
    puertoPerdido = FALSE;
+   if (aperturaFallando)
+      Anotar(aviso, "Ya se puede abrir %s: %s bajo control\n", dispositivoLlave, tipoLlave.linea);
+   aperturaFallando = FALSE;
    if (CambiarLlave(FALSE) == -1)
       FalloLlave(FALSE, errno, aviso);
+   else
+      LlaveFunciona(aviso);
 }
 
-// Carries out a request on the device, reopening it first when it went
-// away. TRUE when the request reached the line.
+// Carries out a request on the device, opening it first when it is not
+// open. TRUE when the request reached the line.
 static int PedirLlave(int llave, Aviso *aviso)
 {
-   if (puertoPerdido)
-      ReabrirPuerto(aviso);
+   AbrirSiFalta(aviso);
    if (ficheroSerie == -1)
       return FALSE;
    if (CambiarLlave(llave) == -1) {
@@ -189,16 +234,26 @@ void PuertoSerie(int puerto, int llave)
    Decir(aviso);
 }
 
+void ReabrirPuertoSerie(int puerto)
+{
+   if (puerto == PUERTO_VOX)
+      return;
+   Aviso aviso = {};
+   pthread_mutex_lock(&cerrojoPuerto);
+   AbrirSiFalta(&aviso);
+   pthread_mutex_unlock(&cerrojoPuerto);
+   Decir(aviso);
+}
+
 // What a release did, for the watchdog's report: "RTS bajado en /dev/ttyS0"
 // or "no se pudo bajar RTS en /dev/ttyS0" (subido, subir on a line that
 // keys low).
 static void DescribirSuelta(int soltado, char *hecho, size_t largo)
 {
    if (soltado)
-      snprintf(hecho, largo, "%s %s en %s", tipoLlave.linea, SubeLinea(FALSE) ? "subido" : "bajado",
-               dispositivoAbierto);
+      snprintf(hecho, largo, "%s %s en %s", tipoLlave.linea, SubeLinea(FALSE) ? "subido" : "bajado", dispositivoLlave);
    else
-      snprintf(hecho, largo, "no se pudo %s %s en %s", Verbo(FALSE), tipoLlave.linea, dispositivoAbierto);
+      snprintf(hecho, largo, "no se pudo %s %s en %s", Verbo(FALSE), tipoLlave.linea, dispositivoLlave);
 }
 
 int SoltarLlaveVencida(char *hecho, size_t largo)
@@ -252,6 +307,7 @@ void EliminarPuertoSerie()
 {
    pthread_mutex_lock(&cerrojoPuerto);
    if (ficheroSerie != -1)
-      tipoLlave.cerrar(ficheroSerie);
+      CerrarDispositivo();
+   dispositivoLlave[0] = '\0';
    pthread_mutex_unlock(&cerrojoPuerto);
 }

@@ -15,26 +15,42 @@ constexpr int PUERTO_VOX = 5;
 // transmitter (the station file's choice; the dialog does not list it).
 constexpr int PUERTO_CM108 = 6;
 
+// How often the engine looks again for a PTT device that is not open
+// (ReabrirPuertoSerie), in seconds of the seconds counter.
+constexpr int SEGUNDOS_REINTENTO_PTT = 3;
+
 extern int ficheroSerie;
 
-// TRUE while a device is open.
-int PuertoAbierto();
+// TRUE while the PTT device chosen is not open (it did not open yet, or
+// went away): a transmission then goes out without PTT. FALSE with VOX, and
+// after EliminarPuertoSerie.
+int PttAusente();
 
 // Opens the PTT device of `puerto`: for COM1..COM4 (1..4) the serial line
 // dispositivoCom[puerto - 1], keyed on lineaPtt; for PUERTO_CM108 pin
 // gpioCm108 of the chip at dispositivoCm108; keying low when pttInvertido.
-// Anything else opens nothing. A device that cannot be opened is reported
-// on stderr and the station runs as with VOX.
+// The device is this program's alone while open. Anything else opens
+// nothing. A device that cannot be opened (not there yet, held by another
+// program, not a serial line) is told once on stderr with the reason; it is
+// opened again before every keying request and by ReabrirPuertoSerie, and
+// told once more when it opens, released at once. Until then the station
+// transmits without PTT.
 void InicializaPuertoSerie(int puerto);
 
-// Keys the transmitter for exactly TRUE, releases it for anything else. A
-// failing request is reported on stderr (the first of a run of failures,
-// with the line, the device and the reason) and so is the next one that
-// works again. A device that has gone away (EIO, ENXIO, ENODEV) is closed
-// and opened again before the next request, and released as soon as it is
-// back.
+// Keys the transmitter for exactly TRUE, releases it for anything else,
+// opening the device first when it is not open. A failing request is
+// reported on stderr (the first of a run of failures, with the line, the
+// device and the reason) and so is the next one that works again. A device
+// that has gone away (EIO, ENXIO, ENODEV) is closed and opened again as one
+// that did not open, and released as soon as it is back.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void PuertoSerie(int puerto, int llave);
+
+// Opens the PTT device of `puerto` again when it is not open, as a keying
+// request would, and releases it; nothing else. The engine calls it every
+// SEGUNDOS_REINTENTO_PTT seconds, so that a device that arrives between two
+// transmissions is taken and released at once.
+void ReabrirPuertoSerie(int puerto);
 
 // The watchdog's release (a SoltarLlave): releases the transmitter when the
 // watchdog's time is up (GuardianVencido), and writes what it did into
@@ -52,7 +68,9 @@ void ReanudarTrasParada();
 // For a handler of a signal that ends the process (comun/suelta_final):
 // releases the transmitter with the kind's own system call alone, without
 // the lock, without a word, errno kept (async-signal-safe). Only while the
-// device is open: after EliminarPuertoSerie ficheroSerie keeps its value.
+// device is open (one opened late included): after EliminarPuertoSerie
+// ficheroSerie keeps its value.
 void SoltarAlTerminar();
 
+// Closes the device, which is not opened again after.
 void EliminarPuertoSerie();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "comun/puerto_serie.h"
 #include "comun/segundos.h"
 
 int modoConsola = FALSE;
@@ -19,6 +20,12 @@ static int ultimoEstado = -1;
 // stdout was closed on the other side (a pipe whose reader has gone): the
 // repeater goes on without status lines.
 static int salidaCerrada = FALSE;
+
+// A transmission while the PTT device is not open goes out unkeyed.
+static const char *MarcaSinPtt(int n)
+{
+   return ((n == 4 || n == ESTADO_CONSOLA_BALIZA) && PttAusente()) ? " sin PTT" : "";
+}
 
 // One line: the date in a station run, the counter's time, then `largo`
 // characters of `texto`.
@@ -43,7 +50,9 @@ void EscribirEstadoConsola(int n)
    if (n < 0 || n > ESTADO_CONSOLA_BALIZA || n == ultimoEstado || salidaCerrada)
       return;
    ultimoEstado = n;
-   EscribirLinea(nombresEstado[n], (int)strlen(nombresEstado[n]));
+   char texto[32];
+   snprintf(texto, sizeof(texto), "%s%s", nombresEstado[n], MarcaSinPtt(n));
+   EscribirLinea(texto, (int)strlen(texto));
 }
 
 void EscribirFinConsola(const char *motivo)

@@ -38,7 +38,7 @@ static void FundidosPortada(BITMAP *portada)
 // sound stops and the transmitter is released at once.
 void MostrarPortada()
 {
-   int llavear = puerto_com != PUERTO_VOX && PuertoAbierto();
+   int llavear = puerto_com != PUERTO_VOX;
    SAMPLE *sonido;
    BITMAP *portada;
 

@@ -38,6 +38,9 @@ constexpr int REPE_GRABANDO = 1;
 constexpr int REPE_TERMINADA = 2;
 constexpr int REPE_INACTIVO = 3;
 
+// When the PTT device was last looked for (ComprobarPtt).
+static int segPtt;
+
 int estado = ESCUCHANDO;
 int sancionTope = FALSE;
 int finTX = FALSE;
@@ -64,7 +67,7 @@ void CopiarParametrosMotor()
 
 void PrepararCiclo()
 {
-   segBaliza = segDespues = segAntes = segTX = segundos;
+   segPtt = segBaliza = segDespues = segAntes = segTX = segundos;
    estado = ESCUCHANDO;
    grabarFicheroSonido = FALSE;
    sancionTope = FALSE;
@@ -217,6 +220,17 @@ static void ComprobarBaliza()
    }
 }
 
+// A PTT device that is not open (not there at the start, unplugged, held by
+// another program) is looked for every SEGUNDOS_REINTENTO_PTT seconds, so
+// that it is taken and released before the next transmission needs it.
+static void ComprobarPtt()
+{
+   if (segundos - segPtt >= SEGUNDOS_REINTENTO_PTT) {
+      segPtt = segundos;
+      ReabrirPuertoSerie(puerto_com);
+   }
+}
+
 int PasoCiclo()
 {
    Latido("ciclo del repetidor");
@@ -236,6 +250,7 @@ int PasoCiclo()
       EsperarSinBloque();
    }
    ComprobarBaliza();
+   ComprobarPtt();
    return TRUE;
 }
 

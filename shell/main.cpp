@@ -66,14 +66,14 @@ static void PonerPantallaElegida()
       RutinaErrorControlador("Error video!! Cambie driver o Resolucion de video\n");
 }
 
-// The PTT device opened and released at once, then, when it opened, the
-// transmitter watchdog and the release that runs should a signal end the
-// process.
+// The PTT device opened and released at once, then the transmitter watchdog
+// and the release that runs should a signal end the process: for a device
+// that does not open yet too, which is opened later.
 static void AbrirPtt()
 {
    InicializaPuertoSerie(puerto_com);
    PuertoSerie(puerto_com, FALSE);
-   if (!PuertoAbierto())
+   if (puerto_com == PUERTO_VOX)
       return;
    IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
    InstalarSueltaFinal(SoltarAlTerminar);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "comun/parametros.h"
+#include "comun/puerto_serie.h"
 #include "comun/segundos.h"
 #include "display/consola.h"
 #include "tests/support/envoltura.h"
@@ -125,6 +128,37 @@ TEST(Consola, EnUnaEstacionCadaLineaLlevaFechaYHora)
    modoConsola = FALSE;
    relojPrueba = 0;
    consolaConFecha = FALSE;
+}
+
+// While the PTT device chosen is not open, a transmission goes out unkeyed
+// and its line says so; the other pictures key nothing and keep their text.
+// With the device closed for good (or VOX) there is nothing to miss.
+TEST(Consola, UnaTransmisionSinDispositivoDePttLoDice)
+{
+   RestablecerParametros();
+   snprintf(dispositivoCom[0], LARGO_DISPOSITIVO, "/nonexistent/brisalto/ttyUSB0");
+   testing::internal::CaptureStderr();
+   InicializaPuertoSerie(1);
+   testing::internal::GetCapturedStderr();
+   struct Caso {
+      int estado;
+      bool cerrar;  // EliminarPuertoSerie before the line
+      const char *linea;
+   };
+   const Caso casos[] = {
+      {4, false, "0:00:07 transmision sin PTT\n"}, {1, false, "0:00:07 espera\n"},
+      {0, false, "0:00:07 recepcion\n"},           {3, false, "0:00:07 fin\n"},
+      {4, true, "0:00:07 transmision\n"},
+   };
+   segundos = 7;
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.estado);
+      if (c.cerrar)
+         EliminarPuertoSerie();
+      testing::internal::CaptureStdout();
+      EscribirEstadoConsola(c.estado);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);
+   }
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST_F(Portada, LlaveaSuenaFundeYSueltaEnOrden)
       {"COM2 abierto", 2, 7, 500, Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500)},
       {"COM1 sin retardo", 1, 7, 0, Secuencia("PuertoSerie 1 -1", "PuertoSerie 1 0", 0)},
       {"VOX", 5, 7, 500, Secuencia("", "", 500)},
-      {"puerto que no se abrio", 3, -1, 250, Secuencia("", "", 250)},
+      // Asked all the same: the keying opens a device that came late.
+      {"puerto que no se abrio", 3, -1, 250, Secuencia("PuertoSerie 3 -1", "PuertoSerie 3 0", 250)},
    };
    ASSERT_EQ(0, PonerModo(640, 480));
    for (const Caso &c : casos) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,39 @@ TEST_F(Arnes, SerieFalsaAceptaOtrasRutasYRegistraDtr)
       }
       EXPECT_TRUE(PulsosRts(ev).empty());
    }
+}
+
+// TIOCMGET reads the line's state and TIOCEXCL is taken and logged. While
+// the file BRISALTO_SERIE_NO_ABRE names exists, the fake devices do not
+// open, with the error it names (an adapter not plugged in, a line another
+// program holds); removed, they open again.
+TEST_F(Arnes, SerieFalsaTomaLaLineaYPuedeNoAbrirHastaQueSeQuite)
+{
+   const std::string testigo = std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_no_abre";
+   struct {
+      const char *contenido;  // nullptr: no file
+      int salida;
+      std::vector<std::string> eventos;
+   } casos[] = {
+      {"ENOENT\n", 1, {"open-fail ENOENT"}},
+      {"EBUSY\n", 2, {"open-fail EBUSY"}},
+      {nullptr, 0, {"open", "excl", "close"}},
+   };
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(caso.contenido != nullptr ? caso.contenido : "sin fichero");
+      std::remove(testigo.c_str());
+      if (caso.contenido != nullptr)
+         std::ofstream(testigo) << caso.contenido;
+      int salida = -1;
+      auto ev = Teclear(std::string(BRISALTO_DIR_ARTEFACTOS) + "/arnes_serie_excl.txt",
+                        {{"BRISALTO_SERIE_NO_ABRE", testigo.c_str()}}, {"/dev/ttyS2", "excl"}, &salida);
+      EXPECT_EQ(salida, caso.salida);
+      std::vector<std::string> vistos;
+      for (const auto &e : ev)
+         vistos.push_back(e.tipo == "open-fail" ? e.tipo + e.resto.substr(e.resto.rfind(' ')) : e.tipo);
+      EXPECT_EQ(vistos, caso.eventos);
+   }
+   std::remove(testigo.c_str());
 }
 
 // The RTS requests chosen fail with the error chosen (the program raises and

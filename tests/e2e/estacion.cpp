@@ -299,9 +299,10 @@ TEST_F(EstacionComoDialogos, LaMismaLineaRtsEnElDispositivoMapeado)
       ASSERT_GE(l.serie.size(), 4u);
       EXPECT_EQ(l.serie.front().tipo, "open");
       EXPECT_EQ(l.serie.front().resto.rfind(" " + std::string(l.dispositivo) + " ", 0), 0u) << l.serie.front().resto;
-      EXPECT_EQ(l.serie[1].tipo, "rts");
-      EXPECT_EQ(l.serie[1].valor, 0);
-      EXPECT_LT(l.serie[1].t, l.inicio);
+      EXPECT_EQ(l.serie[1].tipo, "excl");
+      EXPECT_EQ(l.serie[2].tipo, "rts");
+      EXPECT_EQ(l.serie[2].valor, 0);
+      EXPECT_LT(l.serie[2].t, l.inicio);
       EXPECT_EQ(l.serie.back().tipo, "close");
       const EventoSerie &ultimo = l.serie[l.serie.size() - 2];
       EXPECT_EQ(ultimo.tipo, "rts");

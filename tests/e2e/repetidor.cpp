@@ -112,8 +112,9 @@ TEST_F(Repetidor, ElPuertoCom1SeAbreSinTeclearYSeCierraAlFinal)
    ASSERT_GE(serie.size(), 3u);
    EXPECT_EQ(serie.front().tipo, "open");
    EXPECT_NE(serie.front().resto.find("/dev/ttyS0 "), std::string::npos) << serie.front().resto;
-   EXPECT_EQ(serie[1].tipo, "rts");
-   EXPECT_EQ(serie[1].valor, 0) << "the transmitter must start released";
+   EXPECT_EQ(serie[1].tipo, "excl") << "held against other programs' opens";
+   EXPECT_EQ(serie[2].tipo, "rts");
+   EXPECT_EQ(serie[2].valor, 0) << "the transmitter must start released";
    EXPECT_EQ(serie.back().tipo, "close");
    // Title, three playbacks, the beacon.
    ASSERT_EQ(r->pulsos.size(), 5u);

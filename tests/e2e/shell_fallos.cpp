@@ -182,12 +182,12 @@ TEST(Fallos, FallosDeLlaveSeAvisanYElPuertoPerdidoSeReabre)
       {"enotty",
        "ENOTTY:1:1000",
        std::string("Fallo al bajar RTS en /dev/ttyS0: ") + strerror(ENOTTY) + "\n",
-       {"rts-fail 0", "rts-fail 1", "rts-fail 0", "rts-fail 0", "close"}},
+       {"excl", "rts-fail 0", "rts-fail 1", "rts-fail 0", "rts-fail 0", "close"}},
       {"eio",
        "EIO:2:1",
        std::string("Fallo al subir RTS en /dev/ttyS0: ") + strerror(EIO) +
           "\nRTS de nuevo bajo control en /dev/ttyS0\n",
-       {"rts 0", "rts-fail 1", "close", "open", "rts 0", "rts 0", "rts 0", "close"}},
+       {"excl", "rts 0", "rts-fail 1", "close", "open", "excl", "rts 0", "rts 0", "rts 0", "close"}},
    };
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.nombre);

@@ -411,7 +411,7 @@ protected:
       }
       ASSERT_GE(bajadas.size(), 2u);
       EXPECT_LT(bajadas[0]->t, r.continuacion) << "no release while the display hung";
-      EXPECT_EQ(bajadas[0]->resto, r.serie[1].resto) << "released on another descriptor";
+      EXPECT_EQ(bajadas[0]->resto, r.serie[2].resto) << "released on another descriptor";
       EXPECT_GT(bajadas[1]->t, r.continuacion) << "the program's own release";
    }
 
@@ -586,7 +586,7 @@ TEST_F(VigilanteSinParada, UnSoloPulsoParaLaReproduccionSinOtrosCambiosDeRts)
       linea.push_back(e.tipo + (e.tipo == "rts" ? " " + std::to_string(e.valor) : ""));
    // Released at the opening, keyed for the playback, released after it and
    // once more at the shutdown.
-   std::vector<std::string> esperada = {"open", "rts 0", "rts 1", "rts 0", "rts 0", "close"};
+   std::vector<std::string> esperada = {"open", "excl", "rts 0", "rts 1", "rts 0", "rts 0", "close"};
    EXPECT_EQ(linea, esperada);
    ASSERT_EQ(r.trozos.size(), 1u);
    ASSERT_EQ(r.pulsos.size(), 1u);
@@ -658,15 +658,16 @@ TEST_F(VigilantePortada, LaSerieMuestraLasDosBajadasYSoloElTecleoDeLaReproduccio
    std::vector<std::string> linea;
    for (const EventoSerie &e : r.serie)
       linea.push_back(e.tipo + (e.tipo == "rts" ? " " + std::to_string(e.valor) : ""));
-   std::vector<std::string> esperada = {"open", "rts 0", "rts 1", "rts 0", "rts 0", "rts 1", "rts 0", "rts 0", "close"};
+   std::vector<std::string> esperada = {"open",  "excl",  "rts 0", "rts 1", "rts 0",
+                                        "rts 0", "rts 1", "rts 0", "rts 0", "close"};
    ASSERT_EQ(linea, esperada);
    std::string cronologia = Cronologia(r, Reproduccion());
-   EXPECT_NEAR(r.serie[2].t, r.tecleo, 1e-6);
-   EXPECT_LT(r.serie[3].t, r.continuacion) << "no release while the display hung; " << cronologia;
-   EXPECT_EQ(r.serie[3].resto, r.serie[1].resto) << "released on another descriptor";
-   EXPECT_GT(r.serie[4].t, r.continuacion) << "the title's own release; " << cronologia;
-   EXPECT_LT(r.serie[4].t, r.inicio) << cronologia;
-   EXPECT_GT(r.serie[5].t, r.inicio) << "keyed before the engine start; " << cronologia;
+   EXPECT_NEAR(r.serie[3].t, r.tecleo, 1e-6);
+   EXPECT_LT(r.serie[4].t, r.continuacion) << "no release while the display hung; " << cronologia;
+   EXPECT_EQ(r.serie[4].resto, r.serie[2].resto) << "released on another descriptor";
+   EXPECT_GT(r.serie[5].t, r.continuacion) << "the title's own release; " << cronologia;
+   EXPECT_LT(r.serie[5].t, r.inicio) << cronologia;
+   EXPECT_GT(r.serie[6].t, r.inicio) << "keyed before the engine start; " << cronologia;
 }
 
 // Once the display is back the title goes on where it stood, silent (its

@@ -1,8 +1,10 @@
 #include <allegro.h>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "comun/puerto_serie.h"
 #include "comun/segundos.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
@@ -339,6 +341,47 @@ TEST_P(Ciclo, Caso)
    EXPECT_EQ(numeroIncidencias, caso.incidencias);
    CerrarLog();
    EXPECT_EQ(LeerFichero("log.txt"), "Inicio de grabacion\n" + caso.log);
+}
+
+// A PTT device that did not open at the start is looked for every
+// SEGUNDOS_REINTENTO_PTT seconds of the counter, whatever the passes bring,
+// and taken and released as soon as it is there; an open one is left alone.
+class CicloPtt : public CicloPrueba {};
+
+TEST_F(CicloPtt, UnDispositivoQueFaltaSeBuscaCadaPocosSegundos)
+{
+   EliminarPuertoSerie();
+   ficheroSerie = -1;
+   errorAbrirSerie = ENOENT;
+   testing::internal::CaptureStderr();
+   InicializaPuertoSerie(puerto_com);
+   Arrancar();
+   struct {
+      int segundo;
+      bool llega;     // the device is there from this pass on
+      int aperturas;  // opens tried in this pass
+      const char *eventos;
+   } pasos[] = {
+      {1, false, 0, ""},    {2, false, 0, ""}, {3, false, 1, ""}, {3, false, 0, ""},
+      {5, false, 0, ""},    {6, false, 1, ""}, {7, true, 0, ""},  {8, true, 0, ""},
+      {9, true, 1, "RTS-"}, {12, true, 0, ""}, {15, true, 0, ""},
+   };
+   for (const auto &paso : pasos) {
+      SCOPED_TRACE(paso.segundo);
+      segundos = paso.segundo;
+      if (paso.llega)
+         errorAbrirSerie = 0;
+      llamadasSerie.clear();
+      bloquesPendientes.push_back(BloqueNivel(tamBuffer, BAJO, paso.segundo));
+      EXPECT_TRUE(PasoCiclo());
+      int aperturas = 0;
+      for (const LlamadaSerie &l : llamadasSerie)
+         aperturas += l.que.rfind("open ", 0) == 0;
+      EXPECT_EQ(aperturas, paso.aperturas);
+      EXPECT_EQ(TomarEventos(), paso.eventos);
+   }
+   std::string avisos = testing::internal::GetCapturedStderr();
+   EXPECT_NE(avisos.find("Ya se puede abrir /dev/ttyS0: RTS bajo control\n"), std::string::npos) << avisos;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, Ciclo, ::testing::ValuesIn(casos),

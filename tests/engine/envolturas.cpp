@@ -53,6 +53,22 @@ std::vector<int> guionEscrituraLog;
 std::vector<size_t> escriturasLog;
 int llamadasPlugin = 0;
 
+std::string NombreIoctl(unsigned long peticion)
+{
+   switch (peticion) {
+   case TIOCMBIS:
+      return "BIS";
+   case TIOCMBIC:
+      return "BIC";
+   case TIOCMGET:
+      return "GET";
+   case TIOCEXCL:
+      return "EXCL";
+   default:
+      return std::to_string(peticion);
+   }
+}
+
 static int ficheroSerieFalso = -1;
 // The fake line's settings: as Linux opens a serial line, HUPCL on.
 static tcflag_t controlSerieFalso = 0;
@@ -105,28 +121,33 @@ int __wrap_tcsetattr(int fd, int cuando, const struct termios *ajustes) noexcept
    return 0;
 }
 
+// Anything but the fake line is no terminal. On the fake line, TIOCMGET
+// finds both lines up, TIOCEXCL (no argument) is taken.
 int __wrap_ioctl(int fd, unsigned long peticion, ...) noexcept
 {
    va_list args;
    va_start(args, peticion);
-   int *bits = va_arg(args, int *);
+   int *argumento = va_arg(args, int *);
    va_end(args);
    if (fd != ficheroSerieFalso || fd == -1) {
       errno = ENOTTY;
       return -1;
    }
+   int bits = (peticion == TIOCMBIS || peticion == TIOCMBIC) ? *argumento : 0;
    int error = 0;
    if (!guionIoctl.empty()) {
       error = guionIoctl.front();
       guionIoctl.erase(guionIoctl.begin());
    }
    if (error != 0) {
-      llamadasSerie.push_back({"ioctl-fallo", 0, peticion, *bits});
+      llamadasSerie.push_back({"ioctl-fallo", 0, peticion, bits});
       errno = error;
       return -1;
    }
-   llamadasSerie.push_back({"ioctl", 0, peticion, *bits});
-   if (peticion == TIOCMBIS) {
+   llamadasSerie.push_back({"ioctl", 0, peticion, bits});
+   if (peticion == TIOCMGET) {
+      *argumento = TIOCM_RTS | TIOCM_DTR;
+   } else if (peticion == TIOCMBIS) {
       AnotarEvento("RTS+");
       msRtsArriba = msPrueba;
    } else if (peticion == TIOCMBIC) {

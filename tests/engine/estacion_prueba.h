@@ -78,9 +78,11 @@ struct LlamadaSerie {
    std::string que;  // "open <path>", "ioctl", "ioctl-fallo", "tcsetattr", "close"
    int flags;        // open flags; tcsetattr: c_cflag
    unsigned long peticion;
-   int bits;
+   int bits;  // TIOCMBIS, TIOCMBIC: the lines asked
 };
 extern std::vector<LlamadaSerie> llamadasSerie;
+// An ioctl request as the tests write it: "BIS", "BIC", "GET", "EXCL".
+std::string NombreIoctl(unsigned long peticion);
 // errno the next open of a serial device fails with; 0 opens a fake.
 extern int errorAbrirSerie;
 // errno each coming ioctl on the fake device fails with, in order (0: it

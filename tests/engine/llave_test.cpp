@@ -7,6 +7,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +57,8 @@ protected:
    }
 };
 
+typedef std::vector<unsigned char> Bytes;
+
 std::string Lineas(int bits)
 {
    std::string texto;
@@ -65,16 +69,17 @@ std::string Lineas(int bits)
    return texto;
 }
 
-// The calls on the fake serial line: "open", "BIS rts", "BIC rts+dtr",
-// "BIS! dtr" (failed), "-hupcl" (its settings written with HUPCL off),
-// "close".
+// The calls on the fake serial line: "open", "GET", "EXCL", "BIS rts",
+// "BIC rts+dtr", "BIS! dtr" (failed), "-hupcl" (its settings written with
+// HUPCL off), "close".
 std::string Llamadas()
 {
    std::string texto;
    for (const LlamadaSerie &l : llamadasSerie) {
       std::string que = l.que.substr(0, l.que.find(' '));
+      std::string lineas = Lineas(l.bits);
       if (que == "ioctl" || que == "ioctl-fallo")
-         que = std::string(l.peticion == TIOCMBIS ? "BIS" : "BIC") + (que == "ioctl" ? " " : "! ") + Lineas(l.bits);
+         que = NombreIoctl(l.peticion) + (que == "ioctl" ? "" : "!") + (lineas.empty() ? "" : " " + lineas);
       else if (que == "tcsetattr")
          que = (l.flags & HUPCL) ? "+hupcl" : "-hupcl";
       texto += (texto.empty() ? "" : " | ") + que;
@@ -82,11 +87,13 @@ std::string Llamadas()
    return texto;
 }
 
-// Each line and sense at the open, keying and releasing. Keying high on RTS
-// is the line as it always was: only RTS is touched. Any other choice puts
-// both lines in the released state at the open, before anything else; a
-// line that keys low also keeps its state through the close (HUPCL off), or
-// the close would key the transmitter.
+// Each line and sense at the open, keying and releasing. Every open checks
+// that the device is a serial line (GET) and holds it against any other
+// program's open (EXCL). Keying high on RTS is the line as it always was:
+// only RTS is touched. Any other choice puts both lines in the released
+// state at the open, before anything else; a line that keys low also keeps
+// its state through the close (HUPCL off), or the close would key the
+// transmitter.
 TEST_F(Llave, LineaYSentidoDeUnaLineaSerie)
 {
    struct {
@@ -94,10 +101,10 @@ TEST_F(Llave, LineaYSentidoDeUnaLineaSerie)
       int invertido;
       const char *llamadas;
    } casos[] = {
-      {LINEA_PTT_RTS, FALSE, "open | BIC rts | BIS rts | BIC rts | close"},
-      {LINEA_PTT_RTS, TRUE, "open | BIS rts+dtr | -hupcl | BIS rts | BIC rts | BIS rts | close"},
-      {LINEA_PTT_DTR, FALSE, "open | BIC rts+dtr | BIC dtr | BIS dtr | BIC dtr | close"},
-      {LINEA_PTT_DTR, TRUE, "open | BIS rts+dtr | -hupcl | BIS dtr | BIC dtr | BIS dtr | close"},
+      {LINEA_PTT_RTS, FALSE, "open | GET | EXCL | BIC rts | BIS rts | BIC rts | close"},
+      {LINEA_PTT_RTS, TRUE, "open | GET | EXCL | BIS rts+dtr | -hupcl | BIS rts | BIC rts | BIS rts | close"},
+      {LINEA_PTT_DTR, FALSE, "open | GET | EXCL | BIC rts+dtr | BIC dtr | BIS dtr | BIC dtr | close"},
+      {LINEA_PTT_DTR, TRUE, "open | GET | EXCL | BIS rts+dtr | -hupcl | BIS dtr | BIC dtr | BIS dtr | close"},
    };
    for (const auto &caso : casos) {
       SCOPED_TRACE(Lineas(caso.linea == LINEA_PTT_DTR ? TIOCM_DTR : TIOCM_RTS) + (caso.invertido ? " invertido" : ""));
@@ -173,24 +180,52 @@ TEST_F(Llave, UnaRutaElegidaYSusMensajes)
    }
 }
 
-// Where the released state cannot be set at the open (a device that is not
-// a serial line), the device is refused as one that does not open: the
-// station runs as with VOX. Keying high on RTS asks nothing at the open, so
-// its failure comes with the first release, as it always did.
+// Where the released state cannot be set at the open, the device is
+// refused as one that does not open: the station transmits without PTT
+// and looks for it again.
 TEST_F(Llave, UnaLineaQueNoSePuedeSoltarAlAbrirNoSeUsa)
 {
    snprintf(dispositivoCom[0], LARGO_DISPOSITIVO, "/dev/ttyUSB0");
    lineaPtt = LINEA_PTT_DTR;
-   guionIoctl = {ENOTTY};
+   guionIoctl = {0, 0, EPERM};
    std::string aviso;
    Abrir(1, &aviso);
-   EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyUSB0: ") + strerror(ENOTTY) + "\n");
+   EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyUSB0: ") + strerror(EPERM) +
+                       "; se transmite sin PTT y se reintenta cada 3 s\n");
    EXPECT_EQ(ficheroSerie, -1);
-   EXPECT_EQ(Pedir(1, TRUE), "");
-   EXPECT_EQ(Llamadas(), "open | BIC! rts+dtr | close");
+   EXPECT_EQ(Llamadas(), "open | GET | EXCL | BIC! rts+dtr | close");
 }
 
-typedef std::vector<unsigned char> Bytes;
+// A path that is no serial line (a regular file) is refused at the open,
+// whatever the line and its sense, rather than failing at every keying; the
+// reason says what it is not. The requests then look for a serial line
+// there again, without a word.
+TEST_F(Llave, UnaRutaQueNoEsLineaSerieSeRechazaAlAbrir)
+{
+   DirectorioTemporal directorio;
+   const std::string ruta = directorio.Ruta() + "/puerto";
+   EscribirFichero(ruta, "");
+   snprintf(dispositivoCom[0], LARGO_DISPOSITIVO, "%s", ruta.c_str());
+   struct {
+      int linea;
+      int invertido;
+   } casos[] = {{LINEA_PTT_RTS, FALSE}, {LINEA_PTT_RTS, TRUE}, {LINEA_PTT_DTR, FALSE}, {LINEA_PTT_DTR, TRUE}};
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(Lineas(caso.linea == LINEA_PTT_DTR ? TIOCM_DTR : TIOCM_RTS) + (caso.invertido ? " invertido" : ""));
+      lineaPtt = caso.linea;
+      pttInvertido = caso.invertido;
+      std::string aviso;
+      Abrir(1, &aviso);
+      EXPECT_EQ(aviso, "No se puede abrir " + ruta +
+                          ": no es una linea serie; se transmite sin PTT y se reintenta cada 3 s\n");
+      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_EQ(Pedir(1, TRUE) + Pedir(1, FALSE), "");
+      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_EQ(LeerBytes(ruta), Bytes());
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+   }
+}
 
 Bytes Unir(std::initializer_list<Bytes> partes)
 {
@@ -281,8 +316,8 @@ TEST_F(Cm108, DesenchufadoSeAvisaYSeReabreAlVolver)
    }
 }
 
-// A device that does not open is told with its reason, and the station runs
-// as with VOX.
+// A device that does not open is told once with its reason; the station
+// transmits without PTT and looks for it again before every request.
 TEST_F(Cm108, UnDispositivoQueNoSeAbreSeAvisa)
 {
    struct {
@@ -296,12 +331,42 @@ TEST_F(Cm108, UnDispositivoQueNoSeAbreSeAvisa)
       }
       std::string aviso;
       Abrir(PUERTO_CM108, &aviso);
-      EXPECT_EQ(aviso, "No se puede abrir " + ruta + ": " + strerror(caso.error) + "\n");
+      EXPECT_EQ(aviso, "No se puede abrir " + ruta + ": " + strerror(caso.error) +
+                          "; se transmite sin PTT y se reintenta cada 3 s\n");
       EXPECT_EQ(ficheroSerie, -1);
       EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
-      EXPECT_FALSE(PuertoAbierto());
+      EXPECT_TRUE(PttAusente());
    }
    rmdir(ruta.c_str());
+}
+
+// The chip is this program's alone while open (an advisory lock on its
+// device, which another program keying through it takes too): held by
+// another, it is refused with that reason and looked for again; once the
+// other lets it go, it is taken, released and told, and held against the
+// other in turn.
+TEST_F(Cm108, UnChipEnUsoPorOtroProgramaSeEsperaHastaQueQuedaLibre)
+{
+   EscribirFichero(ruta, "");
+   int otro = open(ruta.c_str(), O_WRONLY | O_CLOEXEC);
+   ASSERT_GE(otro, 0);
+   ASSERT_EQ(flock(otro, LOCK_EX | LOCK_NB), 0);
+   std::string aviso;
+   Abrir(PUERTO_CM108, &aviso);
+   EXPECT_EQ(aviso, "No se puede abrir " + ruta +
+                       ": en uso por otro programa; se transmite sin PTT y se reintenta cada 3 s\n");
+   EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
+   EXPECT_EQ(LeerBytes(ruta), Bytes());
+
+   ASSERT_EQ(flock(otro, LOCK_UN), 0);
+   testing::internal::CaptureStderr();
+   ReabrirPuertoSerie(PUERTO_CM108);
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Ya se puede abrir " + ruta + ": GPIO3 bajo control\n");
+   EXPECT_EQ(LeerBytes(ruta), Unir({kSuelta3, kSuelta3}));
+   EXPECT_FALSE(PttAusente());
+   EXPECT_EQ(flock(otro, LOCK_EX | LOCK_NB), -1);
+   EXPECT_EQ(errno, EWOULDBLOCK);
+   close(otro);
 }
 
 // The watchdog releases the chip's pin as it releases a serial line.

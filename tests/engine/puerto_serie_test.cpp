@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include "comun/guardian.h"
 #include "comun/parametros.h"
 #include "comun/puerto_serie.h"
 #include "estacion_prueba.h"
@@ -27,13 +28,29 @@ protected:
    }
 };
 
+// The calls on the serial line in order: "open" (whether it worked or not),
+// "GET", "EXCL", "BIS", "BIC", "close", a failed ioctl as "BIS!", "GET!"...
+std::string Llamadas()
+{
+   std::string texto;
+   for (const LlamadaSerie &l : llamadasSerie) {
+      std::string que = l.que.substr(0, l.que.find(' '));
+      if (que == "ioctl" || que == "ioctl-fallo")
+         que = NombreIoctl(l.peticion) + (que == "ioctl" ? "" : "!");
+      texto += (texto.empty() ? "" : " ") + que;
+   }
+   return texto;
+}
+
+// The open checks that the device is a serial line (TIOCMGET) and holds it
+// against any other program's open (TIOCEXCL).
 TEST_F(PuertoSerieTest, AbreElDispositivoDeCadaCom)
 {
    const char *dispositivos[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
    for (int puerto = 1; puerto <= 4; puerto++) {
       llamadasSerie.clear();
       InicializaPuertoSerie(puerto);
-      ASSERT_EQ(llamadasSerie.size(), 1u);
+      EXPECT_EQ(Llamadas(), "open GET EXCL");
       EXPECT_EQ(llamadasSerie[0].que, std::string("open ") + dispositivos[puerto - 1]);
       EXPECT_EQ(llamadasSerie[0].flags, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       EXPECT_GE(ficheroSerie, 0);
@@ -90,40 +107,85 @@ TEST_F(PuertoSerieTest, CerrarSoloSiHayPuerto)
    InicializaPuertoSerie(3);
    int abierto = ficheroSerie;
    EliminarPuertoSerie();
-   ASSERT_EQ(llamadasSerie.size(), 2u);
-   EXPECT_EQ(llamadasSerie[1].que, "close");
+   EXPECT_EQ(Llamadas(), "open GET EXCL close");
    EXPECT_EQ(ficheroSerie, abierto);
    ficheroSerie = -1;
 }
 
-TEST_F(PuertoSerieTest, FalloAlAbrirSeAvisaYSigueComoVox)
+// A device that does not open at the start (not there yet, held by another
+// program, refused) is told once with the reason and looked for again,
+// without a word, before every request and at every ReabrirPuertoSerie;
+// meanwhile the station transmits without PTT. Once it opens it is told
+// once, released at once and keyed as any other: the watchdog watches it
+// and a signal's end releases it. After the shutdown's close nothing is
+// opened again.
+TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
 {
-   errorAbrirSerie = EACCES;
-   testing::internal::CaptureStderr();
-   InicializaPuertoSerie(1);
-   std::string aviso = testing::internal::GetCapturedStderr();
-   EXPECT_EQ(ficheroSerie, -1);
-   EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyS0: ") + strerror(EACCES) + "\n");
+   struct {
+      int error;
+      const char *motivo;
+   } casos[] = {{ENOENT, strerror(ENOENT)}, {EACCES, strerror(EACCES)}, {EBUSY, "en uso por otro programa"}};
+   for (const auto &caso : casos) {
+      SCOPED_TRACE(caso.error);
+      ReiniciarEstacionPrueba();
+      errorAbrirSerie = caso.error;
+      testing::internal::CaptureStderr();
+      InicializaPuertoSerie(1);
+      std::string aviso = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyS0: ") + caso.motivo +
+                          "; se transmite sin PTT y se reintenta cada 3 s\n");
+      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_TRUE(PttAusente());
 
-   llamadasSerie.clear();
-   PuertoSerie(1, TRUE);
-   PuertoSerie(1, FALSE);
-   EliminarPuertoSerie();
-   EXPECT_TRUE(llamadasSerie.empty());
+      testing::internal::CaptureStderr();
+      PuertoSerie(1, FALSE);
+      PuertoSerie(1, TRUE);
+      ReabrirPuertoSerie(1);
+      PuertoSerie(1, FALSE);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(Llamadas(), "open open open open open");
+      EXPECT_EQ(TomarEventos(), "");
+
+      llamadasSerie.clear();
+      errorAbrirSerie = 0;
+      msPrueba = 0;
+      testing::internal::CaptureStderr();
+      PuertoSerie(1, TRUE);
+      PuertoSerie(1, FALSE);
+      PuertoSerie(1, TRUE);
+      std::string llega = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(llega, "Ya se puede abrir /dev/ttyS0: RTS bajo control\n");
+      EXPECT_EQ(Llamadas(), "open GET EXCL BIC BIS BIC BIS");
+      EXPECT_EQ(TomarEventos(), "RTS- RTS+ RTS- RTS+");
+      EXPECT_FALSE(PttAusente());
+
+      char hecho[320] = "";
+      msPrueba = MS_LIMITE_GUARDIAN;
+      EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_SOLTADO);
+      EXPECT_EQ(std::string(hecho), "RTS bajado en /dev/ttyS0");
+      SoltarAlTerminar();
+      EXPECT_EQ(TomarEventos(), "RTS- RTS-");
+
+      EliminarPuertoSerie();
+      ficheroSerie = -1;
+      EXPECT_FALSE(PttAusente());
+      llamadasSerie.clear();
+      PuertoSerie(1, TRUE);
+      ReabrirPuertoSerie(1);
+      EXPECT_EQ(Llamadas(), "");
+   }
 }
 
-// The calls on the serial line in order: "open" (whether it worked or not),
-// "BIS", "BIC", "close", a failed ioctl as "BIS!" / "BIC!".
-std::string Llamadas()
+// ReabrirPuertoSerie opens only a device chosen and not open: nothing with
+// VOX or with the device open.
+TEST_F(PuertoSerieTest, ReabrirSoloSiFalta)
 {
-   std::string texto;
-   for (const LlamadaSerie &l : llamadasSerie) {
-      std::string que = l.que.substr(0, l.que.find(' '));
-      if (que == "ioctl" || que == "ioctl-fallo")
-         que = std::string(l.peticion == TIOCMBIS ? "BIS" : "BIC") + (que == "ioctl" ? "" : "!");
-      texto += (texto.empty() ? "" : " ") + que;
-   }
-   return texto;
+   ReabrirPuertoSerie(PUERTO_VOX);
+   InicializaPuertoSerie(2);
+   llamadasSerie.clear();
+   ReabrirPuertoSerie(2);
+   ReabrirPuertoSerie(PUERTO_VOX);
+   EXPECT_EQ(Llamadas(), "");
 }
 
 // A line that is not a serial port (ENOTTY) or refuses (EPERM) stays open:
@@ -152,15 +214,16 @@ TEST_F(PuertoSerieTest, FalloDeLlaveSeAvisaUnaVezYLaRecuperacionTambien)
       EXPECT_EQ(fallo, std::string("Fallo al bajar RTS en /dev/ttyS0: ") + strerror(error) + "\n");
       EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS0\n");
       EXPECT_EQ(otraVez, std::string("Fallo al subir RTS en /dev/ttyS0: ") + strerror(error) + "\n");
-      EXPECT_EQ(Llamadas(), "open BIC! BIS! BIC! BIS BIC BIS!");
+      EXPECT_EQ(Llamadas(), "open GET EXCL BIC! BIS! BIC! BIS BIC BIS!");
       EliminarPuertoSerie();
       ficheroSerie = -1;
    }
 }
 
 // A device that goes away while keyed (EIO, ENXIO, ENODEV) is closed and
-// opened again before the next request, as often as it takes; once back,
-// RTS is lowered at once and the request then carried out.
+// opened again before the next request, as often as it takes, without a
+// word more than its failure; once back, RTS is lowered at once and the
+// request then carried out.
 TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
 {
    for (int error : {EIO, ENXIO, ENODEV}) {
@@ -184,7 +247,7 @@ TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
 
       EXPECT_EQ(fallo, std::string("Fallo al subir RTS en /dev/ttyS1: ") + strerror(error) + "\n");
       EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS1\n");
-      EXPECT_EQ(Llamadas(), "open BIC BIS! close open open open BIC BIS");
+      EXPECT_EQ(Llamadas(), "open GET EXCL BIC BIS! close open open open GET EXCL BIC BIS");
       EXPECT_EQ(TomarEventos(), "RTS- RTS+");
       EXPECT_GE(ficheroSerie, 0);
       EliminarPuertoSerie();
@@ -203,7 +266,7 @@ TEST_F(PuertoSerieTest, ElCierreBajaRtsEnUnDispositivoQueHaVuelto)
    PuertoSerie(1, FALSE);
    EliminarPuertoSerie();
    testing::internal::GetCapturedStderr();
-   EXPECT_EQ(Llamadas(), "open BIS! close open BIC BIC close");
+   EXPECT_EQ(Llamadas(), "open GET EXCL BIS! close open GET EXCL BIC BIC close");
    ficheroSerie = -1;
 }
 

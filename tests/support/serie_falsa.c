@@ -14,6 +14,7 @@
  *   1718000000.223456789 rts 1 fd=5          (TIOCMBIS with TIOCM_RTS)
  *   1718000000.323456789 rts 0 fd=5          (TIOCMBIC with TIOCM_RTS)
  *   1718000000.333456789 dtr 0 fd=5          (TIOCMBIC with TIOCM_DTR)
+ *   1718000000.343456789 excl fd=5           (TIOCEXCL)
  *   1718000000.423456789 ioctl fd=5 req=0x5415
  *   1718000000.523456789 close fd=5
  *
@@ -22,8 +23,17 @@
  * and with HUPCL in its settings; tcgetattr and tcsetattr on it are answered
  * here, and a change of HUPCL is logged ("hupcl 0 fd=5").
  *
+ * TIOCMGET answers the line's state; TIOCEXCL (the line held against other
+ * programs' opens) is taken and logged.
+ *
  * With BRISALTO_SERIE_FALLA set to a device path (or "*"), opening that device
  * fails with ENOENT and is logged as "open-fail /dev/ttySn".
+ *
+ * With BRISALTO_SERIE_NO_ABRE set to a file's path, opening any fake device
+ * fails, while that file exists, with the error it names, ENOENT (a USB
+ * adapter not plugged in yet) or EBUSY (a line another program holds
+ * exclusively), and is logged as "open-fail /dev/ttySn flags=0x802 EBUSY".
+ * A test removes the file to plug the adapter in, or let the line go.
  *
  * With BRISALTO_SERIE_FALLA_RTS set to "<error>:<first>:<count>" (error EIO,
  * ENXIO, ENODEV, ENOTTY or EPERM), the requests on RTS or DTR numbered first
@@ -185,12 +195,34 @@ static void Registrar(const char *formato, ...)
    cerrar(fd);
 }
 
+/* The error the fake devices' opens fail with while BRISALTO_SERIE_NO_ABRE's
+ * file exists (EBUSY when it says so, ENOENT otherwise), or 0. */
+static int NoAbre(void)
+{
+   const char *fichero = getenv("BRISALTO_SERIE_NO_ABRE");
+   if (fichero == NULL || fichero[0] == '\0')
+      return 0;
+   int fd = ((abrir_t)Real("open"))(fichero, O_RDONLY | O_CLOEXEC);
+   if (fd < 0)
+      return 0;
+   char texto[8] = "";
+   ssize_t leido = read(fd, texto, sizeof texto - 1);
+   ((cerrar_t)Real("close"))(fd);
+   return (leido >= 5 && strncmp(texto, "EBUSY", 5) == 0) ? EBUSY : ENOENT;
+}
+
 /* Opens /dev/null in place of the device, keeping the close-on-exec flag. */
 static int AbrirFalso(const char *ruta, int flags)
 {
    if (Falla(ruta)) {
       Registrar("open-fail %s flags=0x%x", ruta, flags);
       errno = ENOENT;
+      return -1;
+   }
+   int error = NoAbre();
+   if (error != 0) {
+      Registrar("open-fail %s flags=0x%x %s", ruta, flags, error == EBUSY ? "EBUSY" : "ENOENT");
+      errno = error;
       return -1;
    }
    abrir_t abrir = (abrir_t)Real("open");
@@ -310,6 +342,11 @@ static void RegistrarLineas(int lineas, int sube, int fd, const char *fallo, con
 
 static int IoctlFalso(int fd, unsigned long peticion, void *arg)
 {
+   /* TIOCEXCL takes no argument. */
+   if (peticion == TIOCEXCL) {
+      Registrar("excl fd=%d", fd);
+      return 0;
+   }
    int *bits = (int *)arg;
    int modem = modemFalso[fd] - 1;
    const char *nombre = NULL;

@@ -4,8 +4,12 @@
  * With no argument: RTS on /dev/ttyS1, then an open of /dev/ttyS3.
  * With "<device> dtr": HUPCL cleared on <device>, both lines released in one
  * request, then DTR raised and lowered; exit status 1 when <device> does not
- * open. */
+ * open.
+ * With "<device> excl": the lines read (TIOCMGET, both up after the open)
+ * and the line held (TIOCEXCL); exit status 1 when <device> does not open
+ * with ENOENT, 2 with EBUSY. */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -34,10 +38,27 @@ static int PulsoDtr(const char *dispositivo)
    return 0;
 }
 
+static int TomarLinea(const char *dispositivo)
+{
+   int fd = open(dispositivo, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+   if (fd < 0)
+      return errno == ENOENT ? 1 : errno == EBUSY ? 2 : 5;
+   int lineas = 0;
+   if (ioctl(fd, TIOCMGET, &lineas) != 0 || (lineas & (TIOCM_RTS | TIOCM_DTR)) != (TIOCM_RTS | TIOCM_DTR))
+      return 3;
+   if (ioctl(fd, TIOCEXCL) != 0)
+      return 4;
+   close(fd);
+   puts("ok");
+   return 0;
+}
+
 int main(int argc, char **argv)
 {
    if (argc == 3 && strcmp(argv[2], "dtr") == 0)
       return PulsoDtr(argv[1]);
+   if (argc == 3 && strcmp(argv[2], "excl") == 0)
+      return TomarLinea(argv[1]);
    int rts = TIOCM_RTS;
    int fd = open("/dev/ttyS1", O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
    if (fd < 0)
