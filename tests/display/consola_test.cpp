@@ -133,7 +133,7 @@ TEST(Consola, EnUnaEstacionCadaLineaLlevaFechaYHora)
 // While the PTT device chosen is not open, a transmission goes out unkeyed
 // and its line says so; the other pictures key nothing and keep their text.
 // With the device closed for good (or VOX) there is nothing to miss.
-TEST(Consola, UnaTransmisionSinDispositivoDePttLoDice)
+TEST(Consola, UnaTransmisionOBalizaSinDispositivoDePttLoDice)
 {
    RestablecerParametros();
    snprintf(dispositivoCom[0], LARGO_DISPOSITIVO, "/nonexistent/brisalto/ttyUSB0");
@@ -146,8 +146,11 @@ TEST(Consola, UnaTransmisionSinDispositivoDePttLoDice)
       const char *linea;
    };
    const Caso casos[] = {
-      {4, false, "0:00:07 transmision sin PTT\n"}, {1, false, "0:00:07 espera\n"},
-      {0, false, "0:00:07 recepcion\n"},           {3, false, "0:00:07 fin\n"},
+      {4, false, "0:00:07 transmision sin PTT\n"},
+      {1, false, "0:00:07 espera\n"},
+      {ESTADO_CONSOLA_BALIZA, false, "0:00:07 baliza sin PTT\n"},
+      {0, false, "0:00:07 recepcion\n"},
+      {3, false, "0:00:07 fin\n"},
       {4, true, "0:00:07 transmision\n"},
    };
    segundos = 7;
