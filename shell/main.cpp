@@ -220,9 +220,10 @@ static void ArrancarMotor()
 static int AbrirFicheros(char *aviso, size_t largo)
 {
    if (enEstacion) {
-      if (!GuardarHistorial(aviso, largo))
+      std::vector<std::string> guardados;
+      if (!GuardarHistorial(&guardados, aviso, largo))
          return FALSE;
-      RecortarHistorial(estacion.historialMaxMb);
+      RecortarHistorial(estacion.historialMaxMb, guardados, time(NULL));
    }
    if (!AbrirGrabacionRaw()) {
       snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", causaApertura);
