@@ -49,6 +49,11 @@ int AbrirEscrituraPropia(const char *ruta, int modo, const char **causa)
    return AbrirNormal(ruta, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, modo, causa);
 }
 
+int AbrirLecturaEscrituraPropia(const char *ruta, int modo, const char **causa)
+{
+   return AbrirNormal(ruta, O_RDWR | O_CREAT | O_NOFOLLOW, modo, causa);
+}
+
 int AbrirLecturaNormal(const char *ruta, const char **causa)
 {
    return AbrirNormal(ruta, O_RDONLY, 0, causa);

@@ -25,6 +25,10 @@ int AbrirEscrituraNormal(const char *ruta, int modo, const char **causa);
 // instead of followed, so the file it points to is never emptied.
 int AbrirEscrituraPropia(const char *ruta, int modo, const char **causa);
 
+// Opens `ruta` for reading and writing, creating it when missing but never
+// emptying it, when it is a regular file and not a symbolic link.
+int AbrirLecturaEscrituraPropia(const char *ruta, int modo, const char **causa);
+
 // Opens `ruta` for reading when it is a regular file. The descriptor, or -1
 // with the reason in `*causa`.
 int AbrirLecturaNormal(const char *ruta, const char **causa);
