@@ -14,19 +14,32 @@
 #include <unistd.h>
 #include <vector>
 
-// The files of a run, and the names they are kept under: prefix, time,
-// suffix, extension.
+#include "engine/registro.h"
+#include "platform/fichero_normal.h"
+
+// The files of a run, the names they are kept under (prefix, time, suffix,
+// extension), and what such a file holds when its run recorded nothing.
 struct FicheroRun {
    const char *nombre;
    const char *prefijo;
    const char *extension;
+   const char *sinNada;
 };
-constexpr FicheroRun ficherosRun[] = {{"log.txt", "log-", ".txt"}, {"grabar.raw", "grabar-", ".raw"}};
+static const FicheroRun ficherosRun[] = {{"log.txt", "log-", ".txt", CABECERA_LOG},
+                                         {"grabar.raw", "grabar-", ".raw", ""}};
 constexpr int FICHEROS_RUN = 2;
 
 constexpr int LARGO_HORA = 15;  // AAAAMMDD-hhmmss
 constexpr int MAX_SUFIJO = 1000;
 constexpr long long BYTES_MB = 1048576;
+
+// `t` in local time as kept files are named.
+static void Sello(time_t t, char *hora)
+{
+   struct tm partes;
+   localtime_r(&t, &partes);
+   strftime(hora, LARGO_HORA + 1, "%Y%m%d-%H%M%S", &partes);
+}
 
 static std::string NombreGuardado(const FicheroRun &f, const char *hora, int n)
 {
@@ -70,12 +83,14 @@ static int SufijoLibre(const char *hora, const int *guardar)
    return MAX_SUFIJO;
 }
 
-static int Guardar(const FicheroRun &f, const char *hora, int n, char *aviso, size_t largo)
+static int Guardar(const FicheroRun &f, const char *hora, int n, std::vector<std::string> *guardados, char *aviso,
+                   size_t largo)
 {
    for (; n <= MAX_SUFIJO; n++) {
       std::string destino = NombreGuardado(f, hora, n);
       if (RenombrarSinPisar(f.nombre, destino.c_str()) == 0) {
          fprintf(stderr, "Historial: %s guardado como %s\n", f.nombre, destino.c_str());
+         guardados->push_back(destino);
          return TRUE;
       }
       if (errno != EEXIST)
@@ -85,28 +100,62 @@ static int Guardar(const FicheroRun &f, const char *hora, int n, char *aviso, si
    return FALSE;
 }
 
-int GuardarHistorial(char *aviso, size_t largo)
+// Whether the regular file `nombre`, of `bytes` bytes, holds `texto` and
+// nothing else.
+static int SoloContiene(const char *nombre, off_t bytes, const char *texto)
+{
+   size_t largo = strlen(texto);
+   if (bytes != (off_t)largo)
+      return FALSE;
+   const char *causa;
+   int fd = AbrirLecturaNormal(nombre, &causa);
+   if (fd == -1)
+      return FALSE;
+   std::string leido;
+   int leidoBien = LeerTodo(fd, &leido, largo, &causa);
+   close(fd);
+   return leidoBien && leido == texto;
+}
+
+// Whether the run's file `f` is kept, and the time `*hora` it was last
+// written: a regular file when its run recorded something in it (not when
+// it is empty, as a full disk leaves it); a symbolic link always, as the
+// link itself (what it points to is the operator's and stays as it is), at
+// the time of the file it points to.
+static int PorGuardar(const FicheroRun &f, time_t *hora)
+{
+   struct stat info;
+   if (lstat(f.nombre, &info) != 0)
+      return FALSE;
+   if (S_ISLNK(info.st_mode)) {
+      struct stat destino;
+      *hora = (stat(f.nombre, &destino) == 0) ? destino.st_mtime : info.st_mtime;
+      return TRUE;
+   }
+   *hora = info.st_mtime;
+   return S_ISREG(info.st_mode) && info.st_size > 0 && !SoloContiene(f.nombre, info.st_size, f.sinNada);
+}
+
+int GuardarHistorial(std::vector<std::string> *guardados, char *aviso, size_t largo)
 {
    int guardar[FICHEROS_RUN];
    time_t ultima = 0;
    int alguno = FALSE;
    for (int i = 0; i < FICHEROS_RUN; i++) {
-      struct stat info;
-      guardar[i] = lstat(ficherosRun[i].nombre, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+      time_t hora;
+      guardar[i] = PorGuardar(ficherosRun[i], &hora);
       if (guardar[i]) {
-         ultima = alguno ? std::max(ultima, info.st_mtime) : info.st_mtime;
+         ultima = alguno ? std::max(ultima, hora) : hora;
          alguno = TRUE;
       }
    }
    if (!alguno)
       return TRUE;
-   struct tm partes;
    char hora[LARGO_HORA + 1];
-   localtime_r(&ultima, &partes);
-   strftime(hora, sizeof(hora), "%Y%m%d-%H%M%S", &partes);
+   Sello(ultima, hora);
    int n = SufijoLibre(hora, guardar);
    for (int i = 0; i < FICHEROS_RUN; i++)
-      if (guardar[i] && !Guardar(ficherosRun[i], hora, n, aviso, largo))
+      if (guardar[i] && !Guardar(ficherosRun[i], hora, n, guardados, aviso, largo))
          return FALSE;
    return TRUE;
 }
@@ -156,7 +205,9 @@ static int EsGuardado(const char *nombre, Guardado *g)
    return FALSE;
 }
 
-static std::vector<Guardado> ListarGuardados()
+// Kept files dated after `presente` (AAAAMMDD-hhmmss: the clock was once
+// ahead) come first, as the oldest; then the rest by their time and suffix.
+static std::vector<Guardado> ListarGuardados(const std::string &presente)
 {
    std::vector<Guardado> guardados;
    DIR *directorio = opendir(".");
@@ -171,7 +222,10 @@ static std::vector<Guardado> ListarGuardados()
       }
    }
    closedir(directorio);
-   std::sort(guardados.begin(), guardados.end(), [](const Guardado &a, const Guardado &b) {
+   std::sort(guardados.begin(), guardados.end(), [&presente](const Guardado &a, const Guardado &b) {
+      bool aFuturo = a.hora > presente, bFuturo = b.hora > presente;
+      if (aFuturo != bFuturo)
+         return aFuturo;
       if (a.hora != b.hora)
          return a.hora < b.hora;
       if (a.sufijo != b.sufijo)
@@ -181,11 +235,13 @@ static std::vector<Guardado> ListarGuardados()
    return guardados;
 }
 
-void RecortarHistorial(int limiteMb)
+void RecortarHistorial(int limiteMb, const std::vector<std::string> &guardadosAhora, time_t ahora)
 {
    if (limiteMb == HISTORIAL_SIN_LIMITE)
       return;
-   std::vector<Guardado> guardados = ListarGuardados();
+   char presente[LARGO_HORA + 1];
+   Sello(ahora, presente);
+   std::vector<Guardado> guardados = ListarGuardados(presente);
    long long total = 0;
    for (const Guardado &g : guardados)
       total += g.bytes;
@@ -193,6 +249,8 @@ void RecortarHistorial(int limiteMb)
    for (const Guardado &g : guardados) {
       if (total <= limite)
          break;
+      if (std::find(guardadosAhora.begin(), guardadosAhora.end(), g.nombre) != guardadosAhora.end())
+         continue;
       if (unlink(g.nombre.c_str()) != 0) {
          fprintf(stderr, "Historial: no se puede borrar %s: %s\n", g.nombre.c_str(), strerror(errno));
          continue;

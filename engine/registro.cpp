@@ -12,6 +12,8 @@
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 
+const char *const CABECERA_LOG = "Inicio de grabacion\n";
+
 FILE *ficheroLog = NULL;
 int fichero = -1;
 const char *causaApertura = "";
@@ -81,23 +83,23 @@ static int EscribirLog(const char *texto)
 static int EscribirCabecera()
 {
    if (!cabeceraEscrita)
-      cabeceraEscrita = EscribirLog("Inicio de grabacion\n");
+      cabeceraEscrita = EscribirLog(CABECERA_LOG);
    return cabeceraEscrita;
 }
 
 // Both files are created or emptied, with read and write permission for all
 // less the umask; a name that is not a regular file (a FIFO would block the
-// start) is refused.
+// start) is refused, and so is a symbolic link, whose file is never emptied.
 int AbrirGrabacionRaw()
 {
    avisosRaw.fallando = FALSE;
-   fichero = AbrirEscrituraNormal("grabar.raw", 0666, &causaApertura);
+   fichero = AbrirEscrituraPropia("grabar.raw", 0666, &causaApertura);
    return (fichero != -1) ? TRUE : FALSE;
 }
 
 int AbrirLog()
 {
-   int fd = AbrirEscrituraNormal("log.txt", 0666, &causaApertura);
+   int fd = AbrirEscrituraPropia("log.txt", 0666, &causaApertura);
    if (fd == -1)
       return FALSE;
    ficheroLog = fdopen(fd, "w");

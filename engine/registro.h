@@ -3,11 +3,15 @@
 
 #include <cstdio>
 
+// The line log.txt starts with; a log that holds nothing else recorded no
+// reception.
+extern const char *const CABECERA_LOG;
+
 extern FILE *ficheroLog;
 extern int fichero;
 
-// FALSE when the file cannot be opened (or is not a regular file);
-// `causaApertura` then tells why.
+// FALSE when the file cannot be opened (or is not a regular file, or is a
+// symbolic link); `causaApertura` then tells why.
 extern const char *causaApertura;
 int AbrirGrabacionRaw();
 int AbrirLog();

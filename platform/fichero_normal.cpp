@@ -7,15 +7,27 @@
 #include <unistd.h>
 
 constexpr const char *NO_ES_FICHERO_NORMAL = "no es un fichero normal";
+constexpr const char *ES_ENLACE_SIMBOLICO = "es un enlace simbolico";
+
+// The reason an open with `flags` failed with `error`.
+static const char *Causa(int error, int flags)
+{
+   if (error == ENXIO)
+      return NO_ES_FICHERO_NORMAL;
+   if (error == ELOOP && (flags & O_NOFOLLOW) != 0)
+      return ES_ENLACE_SIMBOLICO;
+   return strerror(error);
+}
 
 // O_NONBLOCK makes the open itself return at once whatever the name is (a
 // FIFO with no reader gives ENXIO, a writer-less one opens); a regular file
-// ignores the flag, so it is left on.
+// ignores the flag, so it is left on. With O_NOFOLLOW a symbolic link gives
+// ELOOP.
 static int AbrirNormal(const char *ruta, int flags, int modo, const char **causa)
 {
    int fd = open(ruta, flags | O_NONBLOCK | O_CLOEXEC, modo);
    if (fd == -1) {
-      *causa = (errno == ENXIO) ? NO_ES_FICHERO_NORMAL : strerror(errno);
+      *causa = Causa(errno, flags);
       return -1;
    }
    struct stat info;
@@ -30,6 +42,16 @@ static int AbrirNormal(const char *ruta, int flags, int modo, const char **causa
 int AbrirEscrituraNormal(const char *ruta, int modo, const char **causa)
 {
    return AbrirNormal(ruta, O_WRONLY | O_CREAT | O_TRUNC, modo, causa);
+}
+
+int AbrirEscrituraPropia(const char *ruta, int modo, const char **causa)
+{
+   return AbrirNormal(ruta, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, modo, causa);
+}
+
+int AbrirLecturaEscrituraPropia(const char *ruta, int modo, const char **causa)
+{
+   return AbrirNormal(ruta, O_RDWR | O_CREAT | O_NOFOLLOW, modo, causa);
 }
 
 int AbrirLecturaNormal(const char *ruta, const char **causa)

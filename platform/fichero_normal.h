@@ -11,10 +11,23 @@
 // The text given as the reason when the name is not a regular file.
 extern const char *const NO_ES_FICHERO_NORMAL;
 
+// The text given as the reason when the name is a symbolic link where the
+// program writes only a file of its own.
+extern const char *const ES_ENLACE_SIMBOLICO;
+
 // Opens `ruta` for writing, creating it or emptying it, as O_WRONLY |
 // O_CREAT | O_TRUNC with `modo` would, but only when it is a regular file.
 // The descriptor, or -1 with the reason in `*causa`.
 int AbrirEscrituraNormal(const char *ruta, int modo, const char **causa);
+
+// AbrirEscrituraNormal for a file of the program's own (log.txt,
+// grabar.raw): a symbolic link in its place is refused (ES_ENLACE_SIMBOLICO)
+// instead of followed, so the file it points to is never emptied.
+int AbrirEscrituraPropia(const char *ruta, int modo, const char **causa);
+
+// Opens `ruta` for reading and writing, creating it when missing but never
+// emptying it, when it is a regular file and not a symbolic link.
+int AbrirLecturaEscrituraPropia(const char *ruta, int modo, const char **causa);
 
 // Opens `ruta` for reading when it is a regular file. The descriptor, or -1
 // with the reason in `*causa`.

@@ -28,6 +28,7 @@
 #include "comun/suelta_final.h"
 #include "shell/capacidad_sonido.h"
 #include "engine/historial.h"
+#include "platform/cerrojo.h"
 #include "platform/temporizador.h"
 #include "shell/claves_estacion.h"
 #include "shell/guardar_estacion.h"
@@ -38,6 +39,40 @@
 // --guardar-estacion, the file's station the dialogs start from.
 static int enEstacion = FALSE;
 static Estacion estacion;
+
+// A start refused because another program runs on the working directory:
+// nothing was opened, renamed or keyed.
+constexpr int ESTADO_OTRA_INSTANCIA = 3;
+
+// The working directory for this program alone, for the whole run: taken
+// before the PTT device is opened and before log.txt, grabar.raw or the
+// history are touched. When another program holds it, or it cannot be
+// taken, the operator is told (after the library's screen is put back in
+// text mode, when it is up) and the program ends: ESTADO_OTRA_INSTANCIA, or
+// 255.
+static void ReservarDirectorio()
+{
+   pid_t dueno = 0;
+   const char *causa = "";
+   int tomado = TomarCerrojo("brisalto.lock", 0644, &dueno, &causa);
+   if (tomado == CERROJO_TOMADO)
+      return;
+   char aviso[160];
+   int estado = ESTADO_OTRA_INSTANCIA;
+   if (tomado == CERROJO_FALLIDO) {
+      snprintf(aviso, sizeof(aviso), "No se puede tomar brisalto.lock: %s\n", causa);
+      estado = 255;
+   } else if (dueno > 0) {
+      snprintf(aviso, sizeof(aviso), "Otra instancia de Brisalto (pid %d) ya usa este directorio\n", (int)dueno);
+   } else {
+      snprintf(aviso, sizeof(aviso), "Otra instancia de Brisalto ya usa este directorio\n");
+   }
+   if (system_driver != NULL)
+      set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
+   AvisarOperador(aviso);
+   allegro_exit();
+   exit(estado);
+}
 
 // The 320x200 dialog screen, datos.dat (the dialogs' backdrops and the
 // dashboard), the video dialog read into the parameters; the capability
@@ -190,6 +225,7 @@ static int ArrancarEstacion(const char *fichero)
    }
    enEstacion = TRUE;
    avisosSinVentana = TRUE;
+   ReservarDirectorio();
    int conPantalla = IniciarBibliotecaEstacion(estacion.pantalla);
    AplicarEstacion(&estacion);
    // Never the title screen: it would key the transmitter at every restart.
@@ -258,9 +294,10 @@ static void ArrancarMotor()
 static int AbrirFicheros(char *aviso, size_t largo)
 {
    if (enEstacion) {
-      if (!GuardarHistorial(aviso, largo))
+      std::vector<std::string> guardados;
+      if (!GuardarHistorial(&guardados, aviso, largo))
          return FALSE;
-      RecortarHistorial(estacion.historialMaxMb);
+      RecortarHistorial(estacion.historialMaxMb, guardados, time(NULL));
    }
    if (!AbrirGrabacionRaw()) {
       snprintf(aviso, largo, "No se puede abrir grabar.raw: %s\n", causaApertura);
@@ -338,6 +375,7 @@ int main(int argc, char **argv)
       if (!ArrancarEstacion(fichero))
          return ESTADO_ESTACION_ERRONEA;
    } else if (modo == ARRANQUE_ARGUMENTOS) {
+      ReservarDirectorio();
       IniciarBiblioteca(TRUE);
       PrepararModoConsola(NULL);
    } else {
@@ -358,6 +396,7 @@ int main(int argc, char **argv)
          TerminarSiSenal();
          return setup_main();
       }
+      ReservarDirectorio();
       DialogoRepetidor(fichero);
    }
    InstalarSenales();

@@ -134,20 +134,16 @@ TEST_F(Registro, FicherosQueNoSePuedenAbrir)
    EXPECT_EQ(ficheroLog, nullptr);
 }
 
-// A FIFO (with or without a reader) or a device in place of a file would
-// block the start or swallow the records: refused at once, with the reason.
+// A FIFO (with or without a reader) in place of a file would block the start
+// or swallow the records: refused at once, with the reason.
 TEST_F(Registro, LoQueNoEsUnFicheroNormalSeRechazaSinEsperar)
 {
-   enum Caso { FIFO_SIN_LECTOR, FIFO_CON_LECTOR, DISPOSITIVO };
-   for (Caso caso : {FIFO_SIN_LECTOR, FIFO_CON_LECTOR, DISPOSITIVO}) {
+   for (bool conLector : {false, true}) {
       for (const char *nombre : {"grabar.raw", "log.txt"}) {
-         SCOPED_TRACE(std::to_string(caso) + " " + nombre);
+         SCOPED_TRACE(std::string(conLector ? "con lector " : "sin lector ") + nombre);
          unlink(nombre);
-         if (caso == DISPOSITIVO)
-            ASSERT_EQ(symlink("/dev/null", nombre), 0);
-         else
-            ASSERT_EQ(mkfifo(nombre, 0644), 0);
-         int lector = (caso == FIFO_CON_LECTOR) ? open(nombre, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+         ASSERT_EQ(mkfifo(nombre, 0644), 0);
+         int lector = conLector ? open(nombre, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
          int abierto = (std::string(nombre) == "log.txt") ? AbrirLog() : AbrirGrabacionRaw();
          if (lector != -1)
             close(lector);
@@ -155,6 +151,29 @@ TEST_F(Registro, LoQueNoEsUnFicheroNormalSeRechazaSinEsperar)
          EXPECT_STREQ(causaApertura, "no es un fichero normal");
          EXPECT_EQ(ficheroLog, nullptr);
          EXPECT_EQ(fichero, -1);
+      }
+   }
+}
+
+// A symbolic link in place of a file is refused, never followed: the file
+// it points to (one the operator keeps elsewhere, a device) keeps what it
+// held, and a link to nothing creates nothing.
+TEST_F(Registro, UnEnlaceSimbolicoSeRechazaSinTocarAdondeApunta)
+{
+   ASSERT_EQ(mkdir("mio", 0755), 0);
+   for (const char *destino : {"mio/del_operador", "/dev/null", "mio/no_existe"}) {
+      for (const char *nombre : {"grabar.raw", "log.txt"}) {
+         SCOPED_TRACE(std::string(nombre) + " -> " + destino);
+         EscribirFichero("mio/del_operador", "lo que guarda el operador\n");
+         unlink(nombre);
+         ASSERT_EQ(symlink(destino, nombre), 0);
+         int abierto = (std::string(nombre) == "log.txt") ? AbrirLog() : AbrirGrabacionRaw();
+         EXPECT_EQ(abierto, FALSE);
+         EXPECT_STREQ(causaApertura, "es un enlace simbolico");
+         EXPECT_EQ(ficheroLog, nullptr);
+         EXPECT_EQ(fichero, -1);
+         EXPECT_EQ(LeerFichero("mio/del_operador"), "lo que guarda el operador\n");
+         EXPECT_NE(access("mio/no_existe", F_OK), 0);
       }
    }
 }
