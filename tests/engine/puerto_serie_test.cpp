@@ -105,11 +105,10 @@ TEST_F(PuertoSerieTest, CerrarSoloSiHayPuerto)
    EliminarPuertoSerie();
    EXPECT_TRUE(llamadasSerie.empty());
    InicializaPuertoSerie(3);
-   int abierto = ficheroSerie;
    EliminarPuertoSerie();
    EXPECT_EQ(Llamadas(), "open GET EXCL close");
-   EXPECT_EQ(ficheroSerie, abierto);
-   ficheroSerie = -1;
+   // Closed is forgotten: a signal's release then writes to nothing.
+   EXPECT_EQ(ficheroSerie, -1);
 }
 
 // A device that does not open at the start (not there yet, held by another
