@@ -37,3 +37,21 @@ void EscribirEstadoConsola(int n)
    if (fflush(stdout) != 0)
       salidaCerrada = TRUE;
 }
+
+void EscribirLineaConsola(const char *texto)
+{
+   if (!modoConsola || salidaCerrada)
+      return;
+   if (consolaConFecha) {
+      time_t reloj = time(NULL);
+      struct tm partes;
+      char fecha[32];
+      localtime_r(&reloj, &partes);
+      strftime(fecha, sizeof(fecha), "%Y-%m-%d %H:%M:%S ", &partes);
+      fputs(fecha, stdout);
+   }
+   int ahora = segundos;
+   printf("%d:%02d:%02d %s\n", ahora / 3600, (ahora / 60) % 60, ahora % 60, texto);
+   if (fflush(stdout) != 0)
+      salidaCerrada = TRUE;
+}

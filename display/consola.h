@@ -13,3 +13,10 @@ extern int consolaConFecha;
 // with SIGPIPE ignored), nothing more is printed.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void EscribirEstadoConsola(int n);
+
+// In the start with arguments and a station run without a screen: prints
+// "H:MM:SS texto" (after the date in a station run), a line of its own
+// whatever picture was printed last (an identification). Nothing otherwise,
+// or once stdout cannot be written.
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void EscribirLineaConsola(const char *texto);

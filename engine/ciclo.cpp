@@ -7,6 +7,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/espera.h"
+#include "engine/identificacion.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
@@ -70,6 +71,7 @@ void PrepararCiclo()
    sancionTope = FALSE;
    finTX = FALSE;
    estadoRepe = REPE_INACTIVO;
+   PrepararIdentificacion(segundos);
 }
 
 static void EmpezarRecepcion(int ahora)
@@ -100,7 +102,7 @@ static void EmpezarSancion(int ahora)
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
    else
-      PuertoSerie(puerto_com, FALSE);
+      TerminarLlaveDirecta(2);
    estado = ESCUCHANDO;
 }
 
@@ -114,7 +116,7 @@ static void TerminarRecepcion(int ahora)
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
    else
-      PuertoSerie(puerto_com, FALSE);
+      TerminarLlaveDirecta(3);
    estado = ESCUCHANDO;
    segTX = segDespues;
    finTX = TRUE;
@@ -170,6 +172,8 @@ static void PasoRecepcion()
 {
    int ahora = segundos;
    int encima = (media > umbral);
+   if (encima)
+      SenalRecibida(ahora);
    if (estado == ESCUCHANDO) {
       if (encima)
          EscucharConSenal(ahora);
@@ -217,6 +221,14 @@ static void ComprobarBaliza()
    }
 }
 
+// An identification owed, sent as a transmission of its own, only while
+// Listening.
+static void ComprobarIdentificacion()
+{
+   if (estado == ESCUCHANDO && IdentificarAhora(segundos))
+      EnviarIdentificacion();
+}
+
 int PasoCiclo()
 {
    Latido("ciclo del repetidor");
@@ -236,6 +248,7 @@ int PasoCiclo()
       EsperarSinBloque();
    }
    ComprobarBaliza();
+   ComprobarIdentificacion();
    return TRUE;
 }
 

@@ -33,8 +33,21 @@ const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
 };
 
 const char *const clavesPropias[CLAVES_PROPIAS] = {
-   "pantalla",  "dispositivo_com1", "dispositivo_com2",  "dispositivo_com3", "dispositivo_com4",
-   "linea_ptt", "ptt_invertido",    "dispositivo_cm108", "gpio_cm108",       "historial_max_mb",
+   "pantalla",
+   "dispositivo_com1",
+   "dispositivo_com2",
+   "dispositivo_com3",
+   "dispositivo_com4",
+   "linea_ptt",
+   "ptt_invertido",
+   "dispositivo_cm108",
+   "gpio_cm108",
+   "historial_max_mb",
+   "indicativo",
+   "intervalo_identificacion",
+   "silencio_identificacion",
+   "cw_ppm",
+   "cw_tono_hz",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -97,6 +110,11 @@ void EstacionInicial(Estacion *estacion)
    memcpy(estacion->dispositivoCm108, dispositivoCm108, sizeof(dispositivoCm108));
    estacion->gpioCm108 = gpioCm108;
    estacion->historialMaxMb = HISTORIAL_SIN_LIMITE;
+   memcpy(estacion->indicativo, indicativo, sizeof(indicativo));
+   estacion->minutosIdentificacion = minutosIdentificacion;
+   estacion->silencioIdentificacion = silencioIdentificacion;
+   estacion->cwPpm = cwPpm;
+   estacion->cwTonoHz = cwTonoHz;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -126,4 +144,9 @@ void AplicarEstacion(const Estacion *estacion)
    pttInvertido = estacion->pttInvertido;
    memcpy(dispositivoCm108, estacion->dispositivoCm108, sizeof(dispositivoCm108));
    gpioCm108 = estacion->gpioCm108;
+   memcpy(indicativo, estacion->indicativo, sizeof(indicativo));
+   minutosIdentificacion = estacion->minutosIdentificacion;
+   silencioIdentificacion = estacion->silencioIdentificacion;
+   cwPpm = estacion->cwPpm;
+   cwTonoHz = estacion->cwTonoHz;
 }

@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include "comun/parametros.h"
+#include "comun/parametros_identificacion.h"
 #include "engine/historial.h"
 
 // The file's one section.
@@ -43,6 +44,11 @@ enum {
    PROPIA_DISPOSITIVO_CM108,
    PROPIA_GPIO_CM108,
    PROPIA_HISTORIAL_MAX_MB,
+   PROPIA_INDICATIVO,
+   PROPIA_INTERVALO_IDENTIFICACION,
+   PROPIA_SILENCIO_IDENTIFICACION,
+   PROPIA_CW_PPM,
+   PROPIA_CW_TONO_HZ,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -54,6 +60,16 @@ extern const char *const valoresLineaPtt[2];
 constexpr int GPIO_CM108_MIN = 1;
 constexpr int GPIO_CM108_MAX = 8;
 constexpr int HISTORIAL_MAX_MB_TOPE = 1000000;
+// The identification's ranges: minutes between two, seconds of quiet
+// before the closing one, Morse speed (wpm) and pitch (Hz).
+constexpr int INTERVALO_IDENTIFICACION_MIN = 1;
+constexpr int INTERVALO_IDENTIFICACION_MAX = 30;
+constexpr int SILENCIO_IDENTIFICACION_MIN = 5;
+constexpr int SILENCIO_IDENTIFICACION_MAX = 600;
+constexpr int CW_PPM_MIN = 5;
+constexpr int CW_PPM_MAX = 40;
+constexpr int CW_TONO_HZ_MIN = 300;
+constexpr int CW_TONO_HZ_MAX = 3000;
 
 // What a station file sets.
 struct Estacion {
@@ -66,6 +82,12 @@ struct Estacion {
    char dispositivoCm108[LARGO_DISPOSITIVO];
    int gpioCm108;
    int historialMaxMb;  // HISTORIAL_SIN_LIMITE or 0..HISTORIAL_MAX_MB_TOPE
+   // The callsign in upper case, "" for none; the identification's settings.
+   char indicativo[INDICATIVO_MAX + 1];
+   int minutosIdentificacion;
+   int silencioIdentificacion;
+   int cwPpm;
+   int cwTonoHz;
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.
@@ -90,5 +112,6 @@ void EstacionDeDialogos(Estacion *estacion);
 
 // Puts the selections into the dialogs and reads them into the runtime
 // parameters with the dialogs' own readers, in the interactive start's
-// order; then the station's own keys (PTT device, line, CM108).
+// order; then the station's own keys (PTT device, line, CM108, the
+// identification).
 void AplicarEstacion(const Estacion *estacion);

@@ -1,5 +1,6 @@
 #include "shell/leer_estacion.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -245,6 +246,23 @@ static int LeerNumero(const Lectura *l, const char *clave, const std::string &va
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+// A callsign: 3 to 16 of A-Z, 0-9 and '/', in any case, kept in upper case;
+// empty for none.
+static int LeerIndicativo(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   const char *permitidos = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/";
+   if (valor.empty() || (valor.size() >= (size_t)INDICATIVO_MIN && valor.size() <= (size_t)INDICATIVO_MAX &&
+                         valor.find_first_not_of(permitidos) == std::string::npos)) {
+      for (size_t k = 0; k <= valor.size(); k++)
+         destino[k] = (char)toupper((unsigned char)valor.c_str()[k]);
+      return TRUE;
+   }
+   char permitido[128];
+   snprintf(permitido, sizeof(permitido), "un indicativo de %d a %d caracteres entre A-Z, 0-9 y /, o nada",
+            INDICATIVO_MIN, INDICATIVO_MAX);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -264,6 +282,18 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerRuta(l, clave, valor, e->dispositivoCm108);
    case PROPIA_GPIO_CM108:
       return LeerNumero(l, clave, valor, GPIO_CM108_MIN, GPIO_CM108_MAX, "", &e->gpioCm108);
+   case PROPIA_INDICATIVO:
+      return LeerIndicativo(l, clave, valor, e->indicativo);
+   case PROPIA_INTERVALO_IDENTIFICACION:
+      return LeerNumero(l, clave, valor, INTERVALO_IDENTIFICACION_MIN, INTERVALO_IDENTIFICACION_MAX, " de minutos",
+                        &e->minutosIdentificacion);
+   case PROPIA_SILENCIO_IDENTIFICACION:
+      return LeerNumero(l, clave, valor, SILENCIO_IDENTIFICACION_MIN, SILENCIO_IDENTIFICACION_MAX, " de segundos",
+                        &e->silencioIdentificacion);
+   case PROPIA_CW_PPM:
+      return LeerNumero(l, clave, valor, CW_PPM_MIN, CW_PPM_MAX, " de palabras por minuto", &e->cwPpm);
+   case PROPIA_CW_TONO_HZ:
+      return LeerNumero(l, clave, valor, CW_TONO_HZ_MIN, CW_TONO_HZ_MAX, " de Hz", &e->cwTonoHz);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }

@@ -16,6 +16,7 @@
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
+#include "engine/sonidos_identificacion.h"
 #include "setup/setup.h"
 #include "shell/arranque.h"
 #include "display/consola.h"
@@ -180,6 +181,8 @@ static void ArrancarMotor()
    allegro_error[0] = '\0';
    if (install_sound(driverSonido, MIDI_NONE, "") == -1)
       RutinaErrorControlador("No se puede instalar el controlador de sonido\n");
+   if (!CrearSonidosIdentificacion(get_mixer_frequency()))
+      RutinaError("No hay memoria para crear los sonidos de la identificacion\n");
    if (!modoConsola && parametroPortada)
       MostrarPortada();
    if (finPedido)
@@ -267,6 +270,7 @@ static void ApagarMotor()
    }
    if (parametroRepe)
       DestruirSonidoRepe();
+   DestruirSonidosIdentificacion();
    if (puerto_com != PUERTO_VOX) {
       PuertoSerie(puerto_com, FALSE);
       TerminarGuardian();

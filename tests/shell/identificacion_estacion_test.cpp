@@ -1,0 +1,167 @@
+// The identification's keys in a station file: read and applied, their
+// values refused with the file's own messages, kept by --guardar-estacion.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comun/parametros.h"
+#include "comun/parametros_identificacion.h"
+#include "shell/claves_estacion.h"
+#include "shell/guardar_estacion.h"
+#include "shell/leer_estacion.h"
+
+namespace {
+
+class IdentificacionEstacion : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      RestablecerParametros();
+      char plantilla[] = "/tmp/brisalto_identificacion_XXXXXX";
+      ASSERT_NE(mkdtemp(plantilla), nullptr);
+      dir = plantilla;
+      ruta = dir + "/estacion.ini";
+      EstacionInicial(&estacion);
+   }
+   void TearDown() override
+   {
+      std::string orden = "rm -rf '" + dir + "'";
+      ASSERT_EQ(system(orden.c_str()), 0);
+      RestablecerParametros();
+   }
+   bool Leer(const std::string &texto)
+   {
+      std::ofstream(ruta, std::ios::binary) << texto;
+      error[0] = '\0';
+      return LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error)) == TRUE;
+   }
+   std::string Texto()
+   {
+      std::ifstream f(ruta, std::ios::binary);
+      std::stringstream s;
+      s << f.rdbuf();
+      return s.str();
+   }
+
+   std::string dir, ruta;
+   Estacion estacion;
+   char error[LARGO_ERROR_ESTACION];
+};
+
+// Each key at both ends of its range; the callsign in any case, kept in
+// upper case, or empty.
+TEST_F(IdentificacionEstacion, LasClavesSeLeenYSeAplican)
+{
+   struct Caso {
+      const char *texto;
+      const char *indicativo;
+      int minutos, silencio, ppm, hz;
+   };
+   const Caso casos[] = {
+      {"indicativo = ea4xyz/p\nintervalo_identificacion = 30\nsilencio_identificacion = 600\ncw_ppm = 40\n"
+       "cw_tono_hz = 3000\n",
+       "EA4XYZ/P", 30, 600, 40, 3000},
+      {"indicativo = VK2/EA4XYZ/MM123\nintervalo_identificacion = 1\nsilencio_identificacion = 5\ncw_ppm = 5\n"
+       "cw_tono_hz = 300\n",
+       "VK2/EA4XYZ/MM123", 1, 5, 5, 300},
+      {"indicativo = 9a1\n", "9A1", 10, 30, 20, 800},
+      {"indicativo =\ncw_ppm = 25\n", "", 10, 30, 25, 800},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.texto);
+      RestablecerParametros();
+      EstacionInicial(&estacion);
+      ASSERT_TRUE(Leer(std::string("[estacion]\n") + c.texto)) << error;
+      AplicarEstacion(&estacion);
+      EXPECT_STREQ(indicativo, c.indicativo);
+      EXPECT_EQ(minutosIdentificacion, c.minutos);
+      EXPECT_EQ(silencioIdentificacion, c.silencio);
+      EXPECT_EQ(cwPpm, c.ppm);
+      EXPECT_EQ(cwTonoHz, c.hz);
+      EXPECT_EQ(modoIdentificacion, IDENTIFICACION_CW);
+   }
+}
+
+// No key: no callsign, and the built-in values.
+TEST_F(IdentificacionEstacion, SinClavesNoHayIdentificacion)
+{
+   ASSERT_TRUE(Leer("[estacion]\nrepetidor = si\n")) << error;
+   AplicarEstacion(&estacion);
+   EXPECT_STREQ(indicativo, "");
+   EXPECT_EQ(modoIdentificacion, IDENTIFICACION_CW);
+   EXPECT_EQ(minutosIdentificacion, 10);
+   EXPECT_EQ(silencioIdentificacion, 30);
+   EXPECT_EQ(cwPpm, 20);
+   EXPECT_EQ(cwTonoHz, 800);
+}
+
+// A value out of its range: the file's one line naming the key, the value
+// and what is allowed; the station as it was.
+TEST_F(IdentificacionEstacion, ValoresRechazados)
+{
+   struct Caso {
+      const char *linea;
+      const char *dice;
+   };
+   const std::string indicativo = "valores permitidos: un indicativo de 3 a 16 caracteres entre A-Z, 0-9 y /, o nada";
+   const Caso casos[] = {
+      {"indicativo = EA", "indicativo = \"EA\" no es un valor permitido; "},
+      {"indicativo = EA4XYZ/P/QRP/12345", "indicativo = \"EA4XYZ/P/QRP/12345\" no es un valor permitido; "},
+      {"indicativo = EA4-XYZ", "indicativo = \"EA4-XYZ\" no es un valor permitido; "},
+      {"indicativo = EA4 XYZ", "indicativo = \"EA4 XYZ\" no es un valor permitido; "},
+      {"indicativo = EA4ÑXYZ", "indicativo = \"EA4ÑXYZ\" no es un valor permitido; "},
+      {"intervalo_identificacion = 0", "valores permitidos: un numero entero de minutos de 1 a 30"},
+      {"intervalo_identificacion = 31", "intervalo_identificacion = \"31\""},
+      {"intervalo_identificacion = 10 '", "intervalo_identificacion = \"10 '\""},
+      {"silencio_identificacion = 4", "valores permitidos: un numero entero de segundos de 5 a 600"},
+      {"silencio_identificacion = 601", "silencio_identificacion = \"601\""},
+      {"cw_ppm = 4", "valores permitidos: un numero entero de palabras por minuto de 5 a 40"},
+      {"cw_ppm = 41", "cw_ppm = \"41\""},
+      {"cw_tono_hz = 299", "valores permitidos: un numero entero de Hz de 300 a 3000"},
+      {"cw_tono_hz = 3001", "cw_tono_hz = \"3001\""},
+      {"cw_tono_hz =", "la clave cw_tono_hz no tiene valor"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.linea);
+      EstacionInicial(&estacion);
+      Estacion antes = estacion;
+      ASSERT_FALSE(Leer(std::string("[estacion]\n") + c.linea + "\n"));
+      std::string mensaje = error;
+      EXPECT_EQ(mensaje.rfind("Fichero de estacion \"" + ruta + "\": ", 0), 0u) << mensaje;
+      EXPECT_NE(mensaje.find(c.dice), std::string::npos) << mensaje;
+      if (std::string(c.linea).rfind("indicativo", 0) == 0) {
+         EXPECT_NE(mensaje.find(indicativo), std::string::npos) << mensaje;
+      }
+      EXPECT_EQ(memcmp(&antes, &estacion, sizeof(Estacion)), 0);
+   }
+}
+
+// --guardar-estacion writes the dialogs' keys and leaves these as they were.
+TEST_F(IdentificacionEstacion, GuardarLasConserva)
+{
+   const std::string propias = "[estacion]\n"
+                               "indicativo = ea4xyz\n"
+                               "intervalo_identificacion = 5\n"
+                               "silencio_identificacion = 45\n"
+                               "cw_ppm = 18\n"
+                               "cw_tono_hz = 650\n";
+   std::ofstream(ruta) << propias;
+   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), error, sizeof(error))) << error;
+   EXPECT_EQ(Texto().rfind(propias, 0), 0u) << Texto();
+   EstacionInicial(&estacion);
+   ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
+   EXPECT_STREQ(estacion.indicativo, "EA4XYZ");
+   EXPECT_EQ(estacion.minutosIdentificacion, 5);
+   EXPECT_EQ(estacion.silencioIdentificacion, 45);
+   EXPECT_EQ(estacion.cwPpm, 18);
+   EXPECT_EQ(estacion.cwTonoHz, 650);
+}
+
+}  // namespace
