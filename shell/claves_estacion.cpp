@@ -44,6 +44,8 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "gpio_cm108",
    "historial_max_mb",
    "indicativo",
+   "identificacion",
+   "voz_identificacion",
    "intervalo_identificacion",
    "silencio_identificacion",
    "cw_ppm",
@@ -51,6 +53,8 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
+
+const char *const valoresIdentificacion[3] = {"CW", "VOZ", "CW+VOZ"};
 
 typedef const char *(*GetterLista)(int, int *);
 
@@ -111,6 +115,8 @@ void EstacionInicial(Estacion *estacion)
    estacion->gpioCm108 = gpioCm108;
    estacion->historialMaxMb = HISTORIAL_SIN_LIMITE;
    memcpy(estacion->indicativo, indicativo, sizeof(indicativo));
+   estacion->modoIdentificacion = modoIdentificacion;
+   memset(estacion->vozIdentificacion, 0, sizeof(estacion->vozIdentificacion));
    estacion->minutosIdentificacion = minutosIdentificacion;
    estacion->silencioIdentificacion = silencioIdentificacion;
    estacion->cwPpm = cwPpm;
@@ -145,6 +151,7 @@ void AplicarEstacion(const Estacion *estacion)
    memcpy(dispositivoCm108, estacion->dispositivoCm108, sizeof(dispositivoCm108));
    gpioCm108 = estacion->gpioCm108;
    memcpy(indicativo, estacion->indicativo, sizeof(indicativo));
+   modoIdentificacion = estacion->modoIdentificacion;
    minutosIdentificacion = estacion->minutosIdentificacion;
    silencioIdentificacion = estacion->silencioIdentificacion;
    cwPpm = estacion->cwPpm;

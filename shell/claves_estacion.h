@@ -45,6 +45,8 @@ enum {
    PROPIA_GPIO_CM108,
    PROPIA_HISTORIAL_MAX_MB,
    PROPIA_INDICATIVO,
+   PROPIA_IDENTIFICACION,
+   PROPIA_VOZ_IDENTIFICACION,
    PROPIA_INTERVALO_IDENTIFICACION,
    PROPIA_SILENCIO_IDENTIFICACION,
    PROPIA_CW_PPM,
@@ -60,6 +62,9 @@ extern const char *const valoresLineaPtt[2];
 constexpr int GPIO_CM108_MIN = 1;
 constexpr int GPIO_CM108_MAX = 8;
 constexpr int HISTORIAL_MAX_MB_TOPE = 1000000;
+// identificacion's values, in the order of IDENTIFICACION_CW,
+// IDENTIFICACION_VOZ and IDENTIFICACION_CW_VOZ.
+extern const char *const valoresIdentificacion[3];
 // The identification's ranges: minutes between two, seconds of quiet
 // before the closing one, Morse speed (wpm) and pitch (Hz).
 constexpr int INTERVALO_IDENTIFICACION_MIN = 1;
@@ -84,6 +89,8 @@ struct Estacion {
    int historialMaxMb;  // HISTORIAL_SIN_LIMITE or 0..HISTORIAL_MAX_MB_TOPE
    // The callsign in upper case, "" for none; the identification's settings.
    char indicativo[INDICATIVO_MAX + 1];
+   int modoIdentificacion;
+   char vozIdentificacion[LARGO_DISPOSITIVO];  // the recorded message's WAV, "" for none
    int minutosIdentificacion;
    int silencioIdentificacion;
    int cwPpm;

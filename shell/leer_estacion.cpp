@@ -263,6 +263,31 @@ static int LeerIndicativo(const Lectura *l, const char *clave, const std::string
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+static int LeerModoIdentificacion(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   const int modos[3] = {IDENTIFICACION_CW, IDENTIFICACION_VOZ, IDENTIFICACION_CW_VOZ};
+   for (int k = 0; k < 3; k++)
+      if (valor == valoresIdentificacion[k]) {
+         *destino = modos[k];
+         return TRUE;
+      }
+   return ValorNoPermitido(l, clave, valor,
+                           std::string(valoresIdentificacion[0]) + ", " + valoresIdentificacion[1] + ", " +
+                              valoresIdentificacion[2]);
+}
+
+// The recorded message's file: a path, read when the station starts.
+static int LeerFicheroVoz(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   if (!valor.empty() && valor.size() < (size_t)LARGO_DISPOSITIVO) {
+      strcpy(destino, valor.c_str());
+      return TRUE;
+   }
+   char permitido[96];
+   snprintf(permitido, sizeof(permitido), "la ruta de un fichero WAV, de 1 a %d caracteres", LARGO_DISPOSITIVO - 1);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -284,6 +309,10 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerNumero(l, clave, valor, GPIO_CM108_MIN, GPIO_CM108_MAX, "", &e->gpioCm108);
    case PROPIA_INDICATIVO:
       return LeerIndicativo(l, clave, valor, e->indicativo);
+   case PROPIA_IDENTIFICACION:
+      return LeerModoIdentificacion(l, clave, valor, &e->modoIdentificacion);
+   case PROPIA_VOZ_IDENTIFICACION:
+      return LeerFicheroVoz(l, clave, valor, e->vozIdentificacion);
    case PROPIA_INTERVALO_IDENTIFICACION:
       return LeerNumero(l, clave, valor, INTERVALO_IDENTIFICACION_MIN, INTERVALO_IDENTIFICACION_MAX, " de minutos",
                         &e->minutosIdentificacion);
@@ -310,6 +339,15 @@ static int LeerValores(const Lectura *l, const Valores &v, Estacion *e)
    return TRUE;
 }
 
+// The recorded message is required by an identification that speaks it.
+static int ComprobarVozIdentificacion(const Lectura *l, const Estacion *e)
+{
+   if (!(e->modoIdentificacion & IDENTIFICACION_VOZ) || e->vozIdentificacion[0] != '\0')
+      return TRUE;
+   const char *modo = valoresIdentificacion[(e->modoIdentificacion == IDENTIFICACION_VOZ) ? 1 : 2];
+   return Falla(l, "identificacion = \"%s\" necesita voz_identificacion = FICHERO.wav (el mensaje grabado)", modo);
+}
+
 // With the file as the library's current configuration.
 static int LeerConfiguracion(const Lectura *l, Estacion *e)
 {
@@ -322,7 +360,9 @@ static int LeerConfiguracion(const Lectura *l, Estacion *e)
    Valores valores;
    if (!TomarValores(l, claves, &valores))
       return FALSE;
-   return LeerValores(l, valores, e);
+   if (!LeerValores(l, valores, e))
+      return FALSE;
+   return ComprobarVozIdentificacion(l, e);
 }
 
 int LeerEstacion(const char *ruta, Estacion *estacion, char *error, size_t largo)

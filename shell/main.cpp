@@ -34,6 +34,7 @@
 #include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "shell/linea_ordenes.h"
+#include "shell/voz_estacion.h"
 
 // A station run (--estacion): what its file set beyond the parameters.
 static int enEstacion = FALSE;
@@ -145,12 +146,14 @@ static void PantallaEstacion()
 // --estacion: the station file instead of the dialogs, then what the
 // interactive start does after them: the port opened, released and
 // watched, the working bitmaps (with a screen), voz.dat. FALSE, with the
-// file's fault on stderr and nothing opened, when the file does not read.
+// file's fault on stderr and nothing opened, when the file does not read
+// (nor the recorded identification it names).
 static int ArrancarEstacion(const char *fichero)
 {
    char error[LARGO_ERROR_ESTACION];
    EstacionInicial(&estacion);
-   if (!LeerEstacion(fichero, &estacion, error, sizeof(error))) {
+   if (!LeerEstacion(fichero, &estacion, error, sizeof(error)) ||
+       !CargarVozEstacion(fichero, &estacion, error, sizeof(error))) {
       fprintf(stderr, "%s\n", error);
       return FALSE;
    }

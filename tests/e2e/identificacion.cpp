@@ -1,14 +1,17 @@
 // The station's identification end to end: station runs of the real program
 // with no screen on the simulated station, COM1, repeater mode, UMBRAL TX OFF
 // 0'', one short call (2.3 .. 4.3 s from the first captured sample).
-//   - "identificacion": callsign ea4xyz, Morse at 20 wpm and 800 Hz, an
-//     interval of one minute and 5 s of quiet before the closing one; the
-//     beacon every minute. The call's playback owes the identification, sent
-//     on its own 5 s after the release; the beacon at 60 s ends with one.
-//     SIGTERM at 70 s.
+//   - "identificacion": callsign ea4xyz, Morse at 20 wpm and 800 Hz followed
+//     by a recorded message (a 16-bit stereo WAV at 44100 Hz), an interval of
+//     one minute and 5 s of quiet before the closing one; the beacon every
+//     minute. The call's playback owes the identification, sent on its own
+//     5 s after the release; the beacon at 60 s ends with one. SIGTERM at
+//     74 s.
 //   - "identificacion_sin_indicativo": the same keys but an empty callsign and
 //     no beacon: the playback alone, as a station without the keys. SIGTERM
 //     at 25 s.
+//   - recorded messages that cannot be used, each its own run: status 2 at
+//     once, one line, nothing opened.
 #include "tests/support/corrida.h"
 #include "tests/support/lector_morse.h"
 #include "tests/support/senal.h"
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,8 +34,39 @@ namespace {
 constexpr double kEsperaPtt = 0.5;
 constexpr int kTxRx = 1;
 constexpr int kSilencioId = 5;
-// "EA4XYZ" at 20 wpm: 67 units of 60 ms, and the last element's 5 ms fall.
+// "EA4XYZ" at 20 wpm: 67 units of 60 ms, and the last element's 5 ms fall;
+// followed by the message, a word space of 7 units after the last element.
 constexpr double kLargoId = 67 * 0.060 + 0.005;
+constexpr double kAntesDelMensaje = 74 * 0.060;
+// The recorded message: a chirp of 1 s from 300 to 2000 Hz, the same in both
+// channels.
+constexpr int kRadioMensaje = 44100;
+
+std::vector<float> Mensaje()
+{
+   std::vector<float> x(kRadioMensaje);
+   for (size_t i = 0; i < x.size(); i++) {
+      double t = static_cast<double>(i) / kRadioMensaje;
+      x[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (300 * t + 850 * t * t)));
+   }
+   return x;
+}
+
+Wav WavMensaje()
+{
+   Wav w;
+   w.radio = kRadioMensaje;
+   w.bits = 16;
+   w.canales = 2;
+   for (float v : Mensaje()) {
+      int16_t m = static_cast<int16_t>(std::lround(v * 32767));
+      for (int c = 0; c < 2; c++) {
+         w.datos.push_back(static_cast<uint8_t>(m & 0xFF));
+         w.datos.push_back(static_cast<uint8_t>((m >> 8) & 0xFF));
+      }
+   }
+   return w;
+}
 
 const char *const kEstacion = "[estacion]\n"
                               "puerto_tx = COM1\n"
@@ -62,6 +97,7 @@ void Correr(Corrida *c, const std::string &nombre, const std::string &estacion, 
    entrada.Silencio(2.3).Ruido(2.0, 40, 7).Silencio(fin + 10);
    b.PonerEntrada(entrada.wav);
    b.Copiar("voz.dat");
+   EscribirWav(b.Trabajo() + "/mensaje.wav", WavMensaje());
    std::ofstream(b.Trabajo() + "/estacion.ini") << estacion;
    b.entorno = {{"DISPLAY", ""}};
    b.Arrancar({"--estacion", "estacion.ini"});
@@ -109,7 +145,9 @@ protected:
    {
       conId = new Corrida;
       Correr(conId, "identificacion",
-             std::string(kEstacion) + "indicativo = ea4xyz\nbaliza = VOZ\ntiempo_baliza = 1 '\n", 70);
+             std::string(kEstacion) + "indicativo = ea4xyz\nidentificacion = CW+VOZ\nvoz_identificacion = mensaje.wav\n"
+                                      "baliza = VOZ\ntiempo_baliza = 1 '\n",
+             74);
    }
    static void TearDownTestSuite()
    {
@@ -136,23 +174,34 @@ TEST_F(Identificacion, LaReproduccionElCierreYLaBaliza)
    EXPECT_TRUE(std::isfinite(baliza.baja));
 }
 
+// Where the recorded message starts in [desde, hasta): found whole, at its
+// own rate.
+double BuscarMensaje(double desde, double hasta)
+{
+   Aire aire(conId->salida, conId->salidaT0);
+   Aire::Hallado h = aire.Buscar(Mensaje(), kRadioMensaje, desde, hasta);
+   EXPECT_GT(h.correlacion, 0.9) << "the recorded message, at its own rate";
+   return h.t;
+}
+
 // The closing identification: the callsign in Morse, in capitals, at 20 wpm
-// and 800 Hz, keyed for the PTT delay first and released when it ends.
-TEST_F(Identificacion, ElCierreEsElIndicativoEnMorse)
+// and 800 Hz, keyed for the PTT delay first; a word space, the recorded
+// message, and the release when it ends.
+TEST_F(Identificacion, ElCierreEsElIndicativoEnMorseYElMensaje)
 {
    ASSERT_EQ(conId->pulsos.size(), 3u);
    const Pulso &cierre = conId->pulsos[1];
-   LecturaMorse l = LeerMorse(Tramo(*conId, cierre.sube, cierre.baja), conId->salida.radio);
+   Aire aire(conId->salida, conId->salidaT0);
+   double primero = aire.PrimerSonido(cierre.sube, cierre.baja, 0.02);
+   EXPECT_GE(primero - cierre.sube, kEsperaPtt - 0.02);
+   EXPECT_LE(primero - cierre.sube, kEsperaPtt + 0.2);
+   LecturaMorse l = LeerMorse(Tramo(*conId, primero - 0.01, primero + kLargoId + 0.01), conId->salida.radio);
    EXPECT_EQ(l.texto, "EA4XYZ");
    EXPECT_NEAR(l.hz, 800, 8);
    EXPECT_NEAR(l.msUnidad, 60, 1.2);
-   Aire aire(conId->salida, conId->salidaT0);
-   double primero = aire.PrimerSonido(cierre.sube, cierre.baja, 0.02);
-   double ultimo = aire.UltimoSonido(cierre.sube, cierre.baja, 0.02);
-   EXPECT_GE(primero - cierre.sube, kEsperaPtt - 0.02);
-   EXPECT_LE(primero - cierre.sube, kEsperaPtt + 0.2);
-   EXPECT_NEAR(ultimo - primero, kLargoId, 0.05);
-   EXPECT_LE(cierre.baja - ultimo, 0.2);
+   double mensaje = BuscarMensaje(primero + kAntesDelMensaje - 0.1, primero + kAntesDelMensaje + 0.3);
+   EXPECT_NEAR(aire.UltimoSonido(cierre.sube, cierre.baja, 0.02), mensaje + 1.0, 0.02);
+   EXPECT_NEAR(cierre.baja, mensaje + 1.0, 0.2);
 }
 
 // The beacon's words, then the identification before the release.
@@ -161,11 +210,13 @@ TEST_F(Identificacion, LaBalizaTerminaConElIndicativo)
    ASSERT_EQ(conId->pulsos.size(), 3u);
    const Pulso &baliza = conId->pulsos[2];
    Aire aire(conId->salida, conId->salidaT0);
-   double ultimo = aire.UltimoSonido(baliza.sube, baliza.baja, 0.02);
-   double inicioId = ultimo - kLargoId;
-   EXPECT_LE(baliza.baja - ultimo, 0.2);
-   EXPECT_LT(aire.PrimerSonido(baliza.sube, baliza.baja, 0.02), inicioId - 1) << "no beacon words before it";
-   LecturaMorse l = LeerMorse(Tramo(*conId, inicioId - 0.02, ultimo + 0.01), conId->salida.radio);
+   double mensaje = BuscarMensaje(baliza.baja - 1.5, baliza.baja - 0.8);
+   EXPECT_NEAR(baliza.baja, mensaje + 1.0, 0.2);
+   double finMorse = aire.UltimoSonido(baliza.sube, mensaje - 0.05, 0.02);
+   double inicioMorse = finMorse - kLargoId;
+   EXPECT_NEAR(mensaje - inicioMorse, kAntesDelMensaje, 0.1);
+   EXPECT_LT(aire.PrimerSonido(baliza.sube, baliza.baja, 0.02), inicioMorse - 1) << "no beacon words before it";
+   LecturaMorse l = LeerMorse(Tramo(*conId, inicioMorse - 0.02, finMorse + 0.01), conId->salida.radio);
    EXPECT_EQ(l.texto, "EA4XYZ");
 }
 
@@ -175,8 +226,9 @@ TEST_F(Identificacion, UnaLineaPorIdentificacion)
    int ids = 0;
    for (const std::string &linea : Lineas(conId->brisalto->Stdout()))
       if (linea.find("identificacion") != std::string::npos) {
-         EXPECT_NE(linea.find(" identificacion EA4XYZ CW"), std::string::npos) << linea;
-         EXPECT_EQ(linea.size(), std::string("2026-12-15 20:11:28 0:00:14 identificacion EA4XYZ CW").size()) << linea;
+         EXPECT_NE(linea.find(" identificacion EA4XYZ CW+VOZ"), std::string::npos) << linea;
+         EXPECT_EQ(linea.size(), std::string("2026-12-15 20:11:28 0:00:14 identificacion EA4XYZ CW+VOZ").size())
+            << linea;
          ids++;
       }
    EXPECT_EQ(ids, 2) << conId->brisalto->Stdout();
@@ -210,6 +262,45 @@ TEST_F(SinIndicativo, SoloLaReproduccion)
    for (const std::string &linea : Lineas(sinId->brisalto->Stdout()))
       estados.push_back(linea.substr(linea.rfind(' ') + 1));
    EXPECT_EQ(estados, (std::vector<std::string>{"espera", "recepcion", "fin", "transmision", "fin", "espera"}));
+}
+
+// A recorded message that cannot be used is a fault of the station file:
+// one line naming the file, the key, the WAV and the reason; status 2;
+// nothing opened.
+TEST(VozMala, MensajeEstadoDosYNadaAbierto)
+{
+   struct Caso {
+      const char *nombre;
+      const char *wav;  // written as mensaje.wav; nullptr: none, or a FIFO
+      bool fifo;
+      std::string causa;
+   };
+   const Caso casos[] = {
+      {"identificacion_voz_falta", nullptr, false, "No such file or directory"},
+      {"identificacion_voz_fifo", nullptr, true, "no es un fichero normal"},
+      {"identificacion_voz_no_wav", "RIFF, pero no un WAV", false, "no es un fichero WAV"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      Brisalto b(c.nombre);
+      std::string mensaje = b.Trabajo() + "/mensaje.wav";
+      if (c.wav != nullptr)
+         std::ofstream(mensaje) << c.wav;
+      if (c.fifo) {
+         ASSERT_EQ(mkfifo(mensaje.c_str(), 0644), 0);
+      }
+      std::ofstream(b.Trabajo() + "/estacion.ini")
+         << kEstacion << "indicativo = EA4XYZ\nidentificacion = VOZ\nvoz_identificacion = mensaje.wav\n";
+      b.entorno = {{"DISPLAY", ""}};
+      b.Arrancar({"--estacion", "estacion.ini"});
+      EXPECT_EQ(b.EsperarFin(10), 2);
+      EXPECT_EQ(b.Stderr(), "Fichero de estacion \"estacion.ini\": voz_identificacion = \"mensaje.wav\" no se puede "
+                            "usar: " +
+                               c.causa + "; hace falta un WAV PCM de 8 o 16 bits, mono o estereo\n");
+      EXPECT_EQ(b.Stdout(), "");
+      EXPECT_TRUE(b.Serie().empty());
+      EXPECT_FALSE(b.Existe("log.txt"));
+   }
 }
 
 }  // namespace
