@@ -5,6 +5,7 @@
 #include "display/tablero.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "engine/cortesia.h"
 #include "engine/ciclo.h"
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
@@ -196,6 +197,7 @@ void ReproducirGrabacion()
       deallocate_voice(vozRepe);
       RellenarSilencioRepe();
       IdentificarSiToca();
+      SonarCortesia(sancionTope);
    }
    TerminarEmision();
 }

@@ -15,7 +15,8 @@ void ReproducirSonidoVoz(SAMPLE *sonido, int volumen);
 int PrimeraPalabraNumero(int n);
 int SegundaPalabraNumero(int n);
 
-// Ends with the identification when it is due (engine/identificacion.h).
+// Ends with the identification when it is due (engine/identificacion.h),
+// then the courtesy tone (engine/cortesia.h).
 void ReproducirGrabacion();
 // Ends with the identification when the station has a callsign.
 void EnviarBaliza();

@@ -50,6 +50,7 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "silencio_identificacion",
    "cw_ppm",
    "cw_tono_hz",
+   "tono_cortesia",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -121,6 +122,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->silencioIdentificacion = silencioIdentificacion;
    estacion->cwPpm = cwPpm;
    estacion->cwTonoHz = cwTonoHz;
+   estacion->tonoCortesia = tonoCortesia;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -156,4 +158,5 @@ void AplicarEstacion(const Estacion *estacion)
    silencioIdentificacion = estacion->silencioIdentificacion;
    cwPpm = estacion->cwPpm;
    cwTonoHz = estacion->cwTonoHz;
+   tonoCortesia = estacion->tonoCortesia;
 }

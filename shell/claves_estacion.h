@@ -51,6 +51,7 @@ enum {
    PROPIA_SILENCIO_IDENTIFICACION,
    PROPIA_CW_PPM,
    PROPIA_CW_TONO_HZ,
+   PROPIA_TONO_CORTESIA,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -95,6 +96,7 @@ struct Estacion {
    int silencioIdentificacion;
    int cwPpm;
    int cwTonoHz;
+   int tonoCortesia;
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

@@ -323,6 +323,8 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerNumero(l, clave, valor, CW_PPM_MIN, CW_PPM_MAX, " de palabras por minuto", &e->cwPpm);
    case PROPIA_CW_TONO_HZ:
       return LeerNumero(l, clave, valor, CW_TONO_HZ_MIN, CW_TONO_HZ_MAX, " de Hz", &e->cwTonoHz);
+   case PROPIA_TONO_CORTESIA:
+      return LeerSiNo(l, clave, valor, &e->tonoCortesia);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }

@@ -10,6 +10,7 @@
 #include "display/tablero.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "engine/cortesia.h"
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
 #include "comun/guardian.h"
@@ -184,8 +185,8 @@ static void ArrancarMotor()
    allegro_error[0] = '\0';
    if (install_sound(driverSonido, MIDI_NONE, "") == -1)
       RutinaErrorControlador("No se puede instalar el controlador de sonido\n");
-   if (!CrearSonidosIdentificacion(get_mixer_frequency()))
-      RutinaError("No hay memoria para crear los sonidos de la identificacion\n");
+   if (!CrearSonidosIdentificacion(get_mixer_frequency()) || !CrearTonosCortesia(get_mixer_frequency()))
+      RutinaError("No hay memoria para crear la identificacion y el tono de cortesia\n");
    if (!modoConsola && parametroPortada)
       MostrarPortada();
    if (finPedido)
@@ -274,6 +275,7 @@ static void ApagarMotor()
    if (parametroRepe)
       DestruirSonidoRepe();
    DestruirSonidosIdentificacion();
+   DestruirTonosCortesia();
    if (puerto_com != PUERTO_VOX) {
       PuertoSerie(puerto_com, FALSE);
       TerminarGuardian();

@@ -4,7 +4,8 @@
 //   - "identificacion": callsign ea4xyz, Morse at 20 wpm and 800 Hz followed
 //     by a recorded message (a 16-bit stereo WAV at 44100 Hz), an interval of
 //     one minute and 5 s of quiet before the closing one; the beacon every
-//     minute. The call's playback owes the identification, sent on its own
+//     minute; the courtesy tone. The call's playback (ending with the
+//     courtesy tone) owes the identification, sent on its own
 //     5 s after the release; the beacon at 60 s ends with one. SIGTERM at
 //     74 s.
 //   - "identificacion_sin_indicativo": the same keys but an empty callsign and
@@ -146,7 +147,7 @@ protected:
       conId = new Corrida;
       Correr(conId, "identificacion",
              std::string(kEstacion) + "indicativo = ea4xyz\nidentificacion = CW+VOZ\nvoz_identificacion = mensaje.wav\n"
-                                      "baliza = VOZ\ntiempo_baliza = 1 '\n",
+                                      "baliza = VOZ\ntiempo_baliza = 1 '\ntono_cortesia = si\n",
              74);
    }
    static void TearDownTestSuite()
@@ -172,6 +173,21 @@ TEST_F(Identificacion, LaReproduccionElCierreYLaBaliza)
    EXPECT_NEAR(cierre.sube - reproduccion.baja, kSilencioId, 1.2);
    EXPECT_NEAR(baliza.sube - conId->inicio, 60, 1.2);
    EXPECT_TRUE(std::isfinite(baliza.baja));
+}
+
+// The playback ends with the courtesy tone, one beep of 120 ms at 1000 Hz,
+// just before the release.
+TEST_F(Identificacion, LaReproduccionTerminaConElTonoDeCortesia)
+{
+   ASSERT_EQ(conId->pulsos.size(), 3u);
+   const Pulso &reproduccion = conId->pulsos[0];
+   Aire aire(conId->salida, conId->salidaT0);
+   double fin = aire.UltimoSonido(reproduccion.sube, reproduccion.baja + 0.1, 0.02);
+   EXPECT_NEAR(reproduccion.baja, fin, 0.2);
+   LecturaMorse l = LeerMorse(Tramo(*conId, fin - 0.2, fin + 0.01), conId->salida.radio);
+   EXPECT_NEAR(l.hz, 1000, 10);
+   ASSERT_EQ(l.marcas.size(), 1u);
+   EXPECT_NEAR(l.marcas[0], 120, 3);
 }
 
 // Where the recorded message starts in [desde, hasta): found whole, at its

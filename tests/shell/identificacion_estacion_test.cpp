@@ -109,6 +109,23 @@ TEST_F(IdentificacionEstacion, SinClavesNoHayIdentificacion)
    EXPECT_EQ(silencioIdentificacion, 30);
    EXPECT_EQ(cwPpm, 20);
    EXPECT_EQ(cwTonoHz, 800);
+   EXPECT_EQ(tonoCortesia, FALSE);
+}
+
+// The courtesy tone, with a callsign or without.
+TEST_F(IdentificacionEstacion, TonoDeCortesia)
+{
+   for (const char *texto : {"tono_cortesia = si\n", "tono_cortesia = si\nindicativo = EA4XYZ\n"}) {
+      SCOPED_TRACE(texto);
+      RestablecerParametros();
+      EstacionInicial(&estacion);
+      ASSERT_TRUE(Leer(std::string("[estacion]\n") + texto)) << error;
+      AplicarEstacion(&estacion);
+      EXPECT_EQ(tonoCortesia, TRUE);
+   }
+   ASSERT_TRUE(Leer("[estacion]\ntono_cortesia = no\n")) << error;
+   AplicarEstacion(&estacion);
+   EXPECT_EQ(tonoCortesia, FALSE);
 }
 
 // A value out of its range: the file's one line naming the key, the value
@@ -136,6 +153,7 @@ TEST_F(IdentificacionEstacion, ValoresRechazados)
       {"cw_tono_hz = 299", "valores permitidos: un numero entero de Hz de 300 a 3000"},
       {"cw_tono_hz = 3001", "cw_tono_hz = \"3001\""},
       {"cw_tono_hz =", "la clave cw_tono_hz no tiene valor"},
+      {"tono_cortesia = 1", "tono_cortesia = \"1\" no es un valor permitido; valores permitidos: si, no"},
       {"identificacion = cw", "identificacion = \"cw\" no es un valor permitido; valores permitidos: CW, VOZ, CW+VOZ"},
       {"identificacion = VOZ+CW", "identificacion = \"VOZ+CW\""},
       {"voz_identificacion =",
@@ -216,7 +234,8 @@ TEST_F(IdentificacionEstacion, GuardarLasConserva)
                                "intervalo_identificacion = 5\n"
                                "silencio_identificacion = 45\n"
                                "cw_ppm = 18\n"
-                               "cw_tono_hz = 650\n";
+                               "cw_tono_hz = 650\n"
+                               "tono_cortesia = si\n";
    std::ofstream(ruta) << propias;
    ASSERT_TRUE(GuardarEstacion(ruta.c_str(), error, sizeof(error))) << error;
    EXPECT_EQ(Texto().rfind(propias, 0), 0u) << Texto();
@@ -229,6 +248,7 @@ TEST_F(IdentificacionEstacion, GuardarLasConserva)
    EXPECT_EQ(estacion.silencioIdentificacion, 45);
    EXPECT_EQ(estacion.cwPpm, 18);
    EXPECT_EQ(estacion.cwTonoHz, 650);
+   EXPECT_EQ(estacion.tonoCortesia, TRUE);
 }
 
 }  // namespace
