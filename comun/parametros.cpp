@@ -3,6 +3,8 @@
 #include <allegro.h>
 #include <cstring>
 
+#include "comun/parametros_identificacion.h"
+
 int tipoPantalla;
 int parametroSetup;
 int anchoX;
@@ -67,4 +69,5 @@ void RestablecerParametros()
    pttInvertido = FALSE;
    strcpy(dispositivoCm108, "/dev/hidraw0");
    gpioCm108 = 3;
+   RestablecerParametrosIdentificacion();
 }

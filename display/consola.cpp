@@ -63,3 +63,10 @@ void EscribirFinConsola(const char *motivo)
    snprintf(linea, sizeof(linea), "terminado: %s", motivo);
    EscribirLinea(linea, (int)strcspn(linea, "\n"));
 }
+
+void EscribirLineaConsola(const char *texto)
+{
+   if (!modoConsola || salidaCerrada)
+      return;
+   EscribirLinea(texto, (int)strlen(texto));
+}

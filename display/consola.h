@@ -23,3 +23,10 @@ extern "C" void EscribirEstadoConsola(int n);
 // The run's last line in console mode, "H:MM:SS terminado: motivo" (the
 // motive up to its first newline); nothing outside console mode.
 void EscribirFinConsola(const char *motivo);
+
+// In the start with arguments and a station run without a screen: prints
+// "H:MM:SS texto" (after the date in a station run), a line of its own
+// whatever picture was printed last (an identification). Nothing otherwise,
+// or once stdout cannot be written.
+// C linkage: tests replace it at link time (-Wl,--wrap).
+extern "C" void EscribirLineaConsola(const char *texto);

@@ -7,6 +7,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/espera.h"
+#include "engine/identificacion.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
@@ -73,6 +74,7 @@ void PrepararCiclo()
    sancionTope = FALSE;
    finTX = FALSE;
    estadoRepe = REPE_INACTIVO;
+   PrepararIdentificacion(segundos);
 }
 
 static void EmpezarRecepcion(int ahora)
@@ -103,7 +105,7 @@ static void EmpezarSancion(int ahora)
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
    else
-      PuertoSerie(puerto_com, FALSE);
+      TerminarLlaveDirecta(2);
    estado = ESCUCHANDO;
 }
 
@@ -117,7 +119,7 @@ static void TerminarRecepcion(int ahora)
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
    else
-      PuertoSerie(puerto_com, FALSE);
+      TerminarLlaveDirecta(3);
    estado = ESCUCHANDO;
    segTX = segDespues;
    finTX = TRUE;
@@ -173,6 +175,8 @@ static void PasoRecepcion()
 {
    int ahora = segundos;
    int encima = (media > umbral);
+   if (encima)
+      SenalRecibida(ahora);
    if (estado == ESCUCHANDO) {
       if (encima)
          EscucharConSenal(ahora);
@@ -231,6 +235,14 @@ static void ComprobarPtt()
    }
 }
 
+// An identification owed, sent as a transmission of its own, only while
+// Listening.
+static void ComprobarIdentificacion()
+{
+   if (estado == ESCUCHANDO && IdentificarAhora(segundos))
+      EnviarIdentificacion();
+}
+
 int PasoCiclo()
 {
    Latido("ciclo del repetidor");
@@ -251,6 +263,7 @@ int PasoCiclo()
    }
    ComprobarBaliza();
    ComprobarPtt();
+   ComprobarIdentificacion();
    return TRUE;
 }
 

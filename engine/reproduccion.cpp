@@ -5,9 +5,12 @@
 #include "display/tablero.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "engine/cortesia.h"
 #include "engine/ciclo.h"
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
+#include "engine/identificacion.h"
+#include "engine/sonidos_identificacion.h"
 #include "comun/puerto_serie.h"
 #include "comun/guardian.h"
 #include "comun/parametros.h"
@@ -153,10 +156,27 @@ static void TerminarEmision()
 {
    MostrarVideo(3);
    PuertoSerie(puerto_com, FALSE);
+   TransmisionTerminada(segundos);
    EsperaActivaTeclado(parametroTXRX);
    MostrarVideo(1);
    if (!modoFullDuplex)
       ReiniciarCaptura();
+}
+
+static void Identificar()
+{
+   IdentificacionEmpezada(segundos);
+   SonarIdentificacion();
+}
+
+// The end of a playback or of a direct keying: the identification, when it
+// is due, goes before the release.
+static void IdentificarSiToca()
+{
+   if (IdentificarAlFinal(segundos))
+      Identificar();
+   else
+      TransmisionSinIdentificacion();
 }
 
 void ReproducirGrabacion()
@@ -176,6 +196,8 @@ void ReproducirGrabacion()
       voice_stop(vozRepe);
       deallocate_voice(vozRepe);
       RellenarSilencioRepe();
+      IdentificarSiToca();
+      SonarCortesia(sancionTope);
    }
    TerminarEmision();
 }
@@ -194,6 +216,38 @@ void EnviarBaliza()
    ReproducirSonidoVoz(sonidoAuxBaliza, volumenMaestro);
    sonidoAuxBaliza = MuestraVoz(SegundaPalabraNumero(numeroIncidencias));
    ReproducirSonidoVoz(sonidoAuxBaliza, volumenMaestro);
+   if (HayIdentificacion())
+      Identificar();
    TerminarEmision();
    sonidoAuxBaliza = NULL;
+}
+
+void EnviarIdentificacion()
+{
+   if (!modoFullDuplex)
+      stop_sound_input();
+
+   PuertoSerie(puerto_com, TRUE);
+   MostrarVideo(4);
+   EsperarRetardoPtt();
+   Identificar();
+   TerminarEmision();
+}
+
+void TerminarLlaveDirecta(int imagen)
+{
+   int conIdentificacion = IdentificarAlFinal(segundos);
+   if (conIdentificacion) {
+      if (!modoFullDuplex)
+         stop_sound_input();
+      MostrarVideo(4);
+      Identificar();
+      MostrarVideo(imagen);
+   } else {
+      TransmisionSinIdentificacion();
+   }
+   PuertoSerie(puerto_com, FALSE);
+   TransmisionTerminada(segundos);
+   if (conIdentificacion && !modoFullDuplex)
+      ReiniciarCaptura();
 }

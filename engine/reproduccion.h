@@ -1,4 +1,5 @@
-// Playback of the recording, voice prompts and the beacon.
+// Playback of the recording, voice prompts, the beacon and the
+// identification.
 #pragma once
 
 struct SAMPLE;
@@ -14,5 +15,16 @@ void ReproducirSonidoVoz(SAMPLE *sonido, int volumen);
 int PrimeraPalabraNumero(int n);
 int SegundaPalabraNumero(int n);
 
+// Ends with the identification when it is due (engine/identificacion.h),
+// then the courtesy tone (engine/cortesia.h).
 void ReproducirGrabacion();
+// Ends with the identification when the station has a callsign.
 void EnviarBaliza();
+// The identification as a transmission of its own: keyed, PTT delay,
+// released and the TX-RX pause as the beacon; the capture stopped for it
+// with full duplex off.
+void EnviarIdentificacion();
+// Direct keying ends: the identification first when it is due (the capture
+// stopped for it with full duplex off, the transmission picture meanwhile,
+// then picture `imagen` again), then the release.
+void TerminarLlaveDirecta(int imagen);

@@ -33,11 +33,29 @@ const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
 };
 
 const char *const clavesPropias[CLAVES_PROPIAS] = {
-   "pantalla",  "dispositivo_com1", "dispositivo_com2",  "dispositivo_com3", "dispositivo_com4",
-   "linea_ptt", "ptt_invertido",    "dispositivo_cm108", "gpio_cm108",       "historial_max_mb",
+   "pantalla",
+   "dispositivo_com1",
+   "dispositivo_com2",
+   "dispositivo_com3",
+   "dispositivo_com4",
+   "linea_ptt",
+   "ptt_invertido",
+   "dispositivo_cm108",
+   "gpio_cm108",
+   "historial_max_mb",
+   "indicativo",
+   "identificacion",
+   "voz_identificacion",
+   "intervalo_identificacion",
+   "silencio_identificacion",
+   "cw_ppm",
+   "cw_tono_hz",
+   "tono_cortesia",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
+
+const char *const valoresIdentificacion[3] = {"CW", "VOZ", "CW+VOZ"};
 
 typedef const char *(*GetterLista)(int, int *);
 
@@ -97,6 +115,14 @@ void EstacionInicial(Estacion *estacion)
    memcpy(estacion->dispositivoCm108, dispositivoCm108, sizeof(dispositivoCm108));
    estacion->gpioCm108 = gpioCm108;
    estacion->historialMaxMb = HISTORIAL_SIN_LIMITE;
+   memcpy(estacion->indicativo, indicativo, sizeof(indicativo));
+   estacion->modoIdentificacion = modoIdentificacion;
+   memset(estacion->vozIdentificacion, 0, sizeof(estacion->vozIdentificacion));
+   estacion->minutosIdentificacion = minutosIdentificacion;
+   estacion->silencioIdentificacion = silencioIdentificacion;
+   estacion->cwPpm = cwPpm;
+   estacion->cwTonoHz = cwTonoHz;
+   estacion->tonoCortesia = tonoCortesia;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -131,4 +157,11 @@ void AplicarEstacion(const Estacion *estacion)
    pttInvertido = estacion->pttInvertido;
    memcpy(dispositivoCm108, estacion->dispositivoCm108, sizeof(dispositivoCm108));
    gpioCm108 = estacion->gpioCm108;
+   memcpy(indicativo, estacion->indicativo, sizeof(indicativo));
+   modoIdentificacion = estacion->modoIdentificacion;
+   minutosIdentificacion = estacion->minutosIdentificacion;
+   silencioIdentificacion = estacion->silencioIdentificacion;
+   cwPpm = estacion->cwPpm;
+   cwTonoHz = estacion->cwTonoHz;
+   tonoCortesia = estacion->tonoCortesia;
 }

@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include "comun/parametros.h"
+#include "comun/parametros_identificacion.h"
 #include "engine/historial.h"
 
 // The file's one section.
@@ -43,6 +44,14 @@ enum {
    PROPIA_DISPOSITIVO_CM108,
    PROPIA_GPIO_CM108,
    PROPIA_HISTORIAL_MAX_MB,
+   PROPIA_INDICATIVO,
+   PROPIA_IDENTIFICACION,
+   PROPIA_VOZ_IDENTIFICACION,
+   PROPIA_INTERVALO_IDENTIFICACION,
+   PROPIA_SILENCIO_IDENTIFICACION,
+   PROPIA_CW_PPM,
+   PROPIA_CW_TONO_HZ,
+   PROPIA_TONO_CORTESIA,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -54,6 +63,19 @@ extern const char *const valoresLineaPtt[2];
 constexpr int GPIO_CM108_MIN = 1;
 constexpr int GPIO_CM108_MAX = 8;
 constexpr int HISTORIAL_MAX_MB_TOPE = 1000000;
+// identificacion's values, in the order of IDENTIFICACION_CW,
+// IDENTIFICACION_VOZ and IDENTIFICACION_CW_VOZ.
+extern const char *const valoresIdentificacion[3];
+// The identification's ranges: minutes between two, seconds of quiet
+// before the closing one, Morse speed (wpm) and pitch (Hz).
+constexpr int INTERVALO_IDENTIFICACION_MIN = 1;
+constexpr int INTERVALO_IDENTIFICACION_MAX = 30;
+constexpr int SILENCIO_IDENTIFICACION_MIN = 5;
+constexpr int SILENCIO_IDENTIFICACION_MAX = 600;
+constexpr int CW_PPM_MIN = 5;
+constexpr int CW_PPM_MAX = 40;
+constexpr int CW_TONO_HZ_MIN = 300;
+constexpr int CW_TONO_HZ_MAX = 3000;
 
 // What a station file sets.
 struct Estacion {
@@ -66,6 +88,15 @@ struct Estacion {
    char dispositivoCm108[LARGO_DISPOSITIVO];
    int gpioCm108;
    int historialMaxMb;  // HISTORIAL_SIN_LIMITE or 0..HISTORIAL_MAX_MB_TOPE
+   // The callsign in upper case, "" for none; the identification's settings.
+   char indicativo[INDICATIVO_MAX + 1];
+   int modoIdentificacion;
+   char vozIdentificacion[LARGO_DISPOSITIVO];  // the recorded message's WAV, "" for none
+   int minutosIdentificacion;
+   int silencioIdentificacion;
+   int cwPpm;
+   int cwTonoHz;
+   int tonoCortesia;
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.
@@ -93,5 +124,6 @@ void PonerEnDialogos(const Estacion *estacion);
 
 // Puts the selections into the dialogs and reads them into the runtime
 // parameters with the dialogs' own readers, in the interactive start's
-// order; then the station's own keys (PTT device, line, CM108).
+// order; then the station's own keys (PTT device, line, CM108, the
+// identification).
 void AplicarEstacion(const Estacion *estacion);

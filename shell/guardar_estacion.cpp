@@ -21,7 +21,8 @@ constexpr const char *CABECERA_ESTACION =
    "# Una clave por opcion de los dialogos, con el valor tal como lo muestra su lista,\n"
    "# o si / no para una casilla. Las claves propias de la estacion (dispositivo_com1..4,\n"
    "# linea_ptt, ptt_invertido, puerto_tx = CM108, dispositivo_cm108, gpio_cm108,\n"
-   "# pantalla, historial_max_mb) se escriben a mano: vease el README.\n"
+   "# pantalla, historial_max_mb, indicativo y los de la identificacion, tono_cortesia) se escriben\n"
+   "# a mano: vease el README.\n"
    "[estacion]\n";
 
 // Permissions of a new file: the station's service reads it as another user.

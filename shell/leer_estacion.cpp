@@ -1,5 +1,6 @@
 #include "shell/leer_estacion.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -312,6 +313,48 @@ static int LeerNumero(const Lectura *l, const char *clave, const std::string &va
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+// A callsign: 3 to 16 of A-Z, 0-9 and '/', in any case, kept in upper case;
+// empty for none.
+static int LeerIndicativo(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   const char *permitidos = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/";
+   if (valor.empty() || (valor.size() >= (size_t)INDICATIVO_MIN && valor.size() <= (size_t)INDICATIVO_MAX &&
+                         valor.find_first_not_of(permitidos) == std::string::npos)) {
+      for (size_t k = 0; k <= valor.size(); k++)
+         destino[k] = (char)toupper((unsigned char)valor.c_str()[k]);
+      return TRUE;
+   }
+   char permitido[128];
+   snprintf(permitido, sizeof(permitido), "un indicativo de %d a %d caracteres entre A-Z, 0-9 y /, o nada",
+            INDICATIVO_MIN, INDICATIVO_MAX);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
+static int LeerModoIdentificacion(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   const int modos[3] = {IDENTIFICACION_CW, IDENTIFICACION_VOZ, IDENTIFICACION_CW_VOZ};
+   for (int k = 0; k < 3; k++)
+      if (valor == valoresIdentificacion[k]) {
+         *destino = modos[k];
+         return TRUE;
+      }
+   return ValorNoPermitido(l, clave, valor,
+                           std::string(valoresIdentificacion[0]) + ", " + valoresIdentificacion[1] + ", " +
+                              valoresIdentificacion[2]);
+}
+
+// The recorded message's file: a path, read when the station starts.
+static int LeerFicheroVoz(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   if (!valor.empty() && valor.size() < (size_t)LARGO_DISPOSITIVO) {
+      strcpy(destino, valor.c_str());
+      return TRUE;
+   }
+   char permitido[96];
+   snprintf(permitido, sizeof(permitido), "la ruta de un fichero WAV, de 1 a %d caracteres", LARGO_DISPOSITIVO - 1);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -331,6 +374,24 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerRuta(l, clave, valor, e->dispositivoCm108);
    case PROPIA_GPIO_CM108:
       return LeerNumero(l, clave, valor, GPIO_CM108_MIN, GPIO_CM108_MAX, "", &e->gpioCm108);
+   case PROPIA_INDICATIVO:
+      return LeerIndicativo(l, clave, valor, e->indicativo);
+   case PROPIA_IDENTIFICACION:
+      return LeerModoIdentificacion(l, clave, valor, &e->modoIdentificacion);
+   case PROPIA_VOZ_IDENTIFICACION:
+      return LeerFicheroVoz(l, clave, valor, e->vozIdentificacion);
+   case PROPIA_INTERVALO_IDENTIFICACION:
+      return LeerNumero(l, clave, valor, INTERVALO_IDENTIFICACION_MIN, INTERVALO_IDENTIFICACION_MAX, " de minutos",
+                        &e->minutosIdentificacion);
+   case PROPIA_SILENCIO_IDENTIFICACION:
+      return LeerNumero(l, clave, valor, SILENCIO_IDENTIFICACION_MIN, SILENCIO_IDENTIFICACION_MAX, " de segundos",
+                        &e->silencioIdentificacion);
+   case PROPIA_CW_PPM:
+      return LeerNumero(l, clave, valor, CW_PPM_MIN, CW_PPM_MAX, " de palabras por minuto", &e->cwPpm);
+   case PROPIA_CW_TONO_HZ:
+      return LeerNumero(l, clave, valor, CW_TONO_HZ_MIN, CW_TONO_HZ_MAX, " de Hz", &e->cwTonoHz);
+   case PROPIA_TONO_CORTESIA:
+      return LeerSiNo(l, clave, valor, &e->tonoCortesia);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }
@@ -347,6 +408,15 @@ static int LeerValores(const Lectura *l, const Valores &v, Estacion *e)
    return TRUE;
 }
 
+// The recorded message is required by an identification that speaks it.
+static int ComprobarVozIdentificacion(const Lectura *l, const Estacion *e)
+{
+   if (!(e->modoIdentificacion & IDENTIFICACION_VOZ) || e->vozIdentificacion[0] != '\0')
+      return TRUE;
+   const char *modo = valoresIdentificacion[(e->modoIdentificacion == IDENTIFICACION_VOZ) ? 1 : 2];
+   return Falla(l, "identificacion = \"%s\" necesita voz_identificacion = FICHERO.wav (el mensaje grabado)", modo);
+}
+
 // With the file as the library's current configuration.
 static int LeerConfiguracion(const Lectura *l, Estacion *e)
 {
@@ -359,7 +429,9 @@ static int LeerConfiguracion(const Lectura *l, Estacion *e)
    Valores valores;
    if (!TomarValores(l, claves, &valores))
       return FALSE;
-   return LeerValores(l, valores, e);
+   if (!LeerValores(l, valores, e))
+      return FALSE;
+   return ComprobarVozIdentificacion(l, e);
 }
 
 int LeerEstacion(const char *ruta, Estacion *estacion, char *error, size_t largo)

@@ -10,12 +10,14 @@
 #include "display/tablero.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "engine/cortesia.h"
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
 #include "comun/guardian.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
+#include "engine/sonidos_identificacion.h"
 #include "setup/setup.h"
 #include "shell/arranque.h"
 #include "display/consola.h"
@@ -34,6 +36,7 @@
 #include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "shell/linea_ordenes.h"
+#include "shell/voz_estacion.h"
 
 // A station run (--estacion): what its file set beyond the parameters. With
 // --guardar-estacion, the file's station the dialogs start from.
@@ -214,12 +217,14 @@ static void PantallaEstacion()
 // --estacion: the station file instead of the dialogs, then what the
 // interactive start does after them: the port opened, released and
 // watched, the working bitmaps (with a screen), voz.dat. FALSE, with the
-// file's fault on stderr and nothing opened, when the file does not read.
+// file's fault on stderr and nothing opened, when the file does not read
+// (nor the recorded identification it names).
 static int ArrancarEstacion(const char *fichero)
 {
    char error[LARGO_ERROR_ESTACION];
    EstacionInicial(&estacion);
-   if (!LeerEstacion(fichero, &estacion, error, sizeof(error))) {
+   if (!LeerEstacion(fichero, &estacion, error, sizeof(error)) ||
+       !CargarVozEstacion(fichero, &estacion, error, sizeof(error))) {
       fprintf(stderr, "%s\n", error);
       return FALSE;
    }
@@ -254,6 +259,8 @@ static void ArrancarMotor()
    allegro_error[0] = '\0';
    if (install_sound(driverSonido, MIDI_NONE, "") == -1)
       RutinaErrorControlador("No se puede instalar el controlador de sonido\n");
+   if (!CrearSonidosIdentificacion(get_mixer_frequency()) || !CrearTonosCortesia(get_mixer_frequency()))
+      RutinaError("No hay memoria para crear la identificacion y el tono de cortesia\n");
    if (!modoConsola && parametroPortada)
       MostrarPortada();
    if (finPedido)
@@ -347,6 +354,8 @@ static void ApagarMotor()
    }
    if (parametroRepe)
       DestruirSonidoRepe();
+   DestruirSonidosIdentificacion();
+   DestruirTonosCortesia();
    if (puerto_com != PUERTO_VOX) {
       PuertoSerie(puerto_com, FALSE);
       TerminarGuardian();

@@ -518,7 +518,8 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
        "video, pixels, sonido, linea, frec_hz, puerto_tx, bit, hz, duplex, vol, portada, efecto, umbral_rx, tx_tope, "
        "sancion_tx, umbral_tx_off, tx_rx, log_txt, log_raw, repetidor, espera_ptt, baliza, tiempo_baliza, pantalla, "
        "dispositivo_com1, dispositivo_com2, dispositivo_com3, dispositivo_com4, linea_ptt, ptt_invertido, "
-       "dispositivo_cm108, gpio_cm108, historial_max_mb\n"},
+       "dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, identificacion, voz_identificacion, "
+       "intervalo_identificacion, silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia\n"},
       {"estacion_mal_valor",
        "[estacion]\npuerto_tx = COM1\numbral_tx_off = 5''\n",
        false,

@@ -16,9 +16,12 @@
 #include "comun/errores.h"
 #include "comun/parada.h"
 #include "comun/puerto_serie.h"
+#include "comun/segundos.h"
+#include "display/consola.h"
 #include "display/efectos.h"
 #include "display/tablero.h"
 #include "engine/espera.h"
+#include "engine/ciclo.h"
 #include "engine/espera_teclado.h"
 #include "engine/registro.h"
 #include "estacion_prueba.h"
@@ -42,6 +45,7 @@ ENVOLTURA(EsperaActivaTeclado);
 ENVOLTURA(RutinaError);
 ENVOLTURA(MilisegundosMonotonos);
 ENVOLTURA(DetenerProceso);
+ENVOLTURA(EscribirLineaConsola);
 
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
@@ -52,6 +56,7 @@ std::vector<size_t> escriturasRaw;
 std::vector<int> guionEscrituraLog;
 std::vector<size_t> escriturasLog;
 int llamadasPlugin = 0;
+std::vector<LineaConsola> lineasConsola;
 
 std::string NombreIoctl(unsigned long peticion)
 {
@@ -267,6 +272,12 @@ void __wrap_DetenerProceso(int senal)
    AnotarEvento(std::string("parada:") + NombreParada(senal));
    if (alDetenerProceso)
       alDetenerProceso();
+}
+
+void __wrap_EscribirLineaConsola(const char *texto)
+{
+   AnotarEvento("linea");
+   lineasConsola.push_back({msPrueba, segundos, estado, texto});
 }
 
 void __wrap_MostrarPlugin(int, unsigned char *, int, BITMAP *)

@@ -92,6 +92,7 @@ void ReiniciarEstacionPrueba()
    guionEscrituraLog.clear();
    escriturasLog.clear();
    llamadasPlugin = 0;
+   lineasConsola.clear();
    clear_keybuf();
    DormirHastaDespertar(despertadorCiclo, 0);
 }

@@ -25,6 +25,7 @@ void IniciarEstacionPrueba();
 //   voz:<name>    a voice started on the sample registered under <name>
 //   capt- / capt+ capture stopped / started
 //   parada:<sig>  the process stopped for a stop request (SIGTSTP...)
+//   linea         a console line of its own (lineasConsola)
 extern std::string eventos;
 void AnotarEvento(const std::string &evento);
 // Takes the events written so far and clears them.
@@ -100,6 +101,16 @@ extern std::vector<size_t> escriturasRaw;  // size asked by each write call
 // The same for log.txt.
 extern std::vector<int> guionEscrituraLog;
 extern std::vector<size_t> escriturasLog;
+
+// Console lines of their own (an identification), with the clock of
+// milliseconds, the seconds counter and the reception state when each came.
+struct LineaConsola {
+   long long ms;
+   int segundos;
+   int estado;
+   std::string texto;
+};
+extern std::vector<LineaConsola> lineasConsola;
 
 // MostrarPlugin calls: the block length it was given and its first bytes.
 extern int llamadasPlugin;
