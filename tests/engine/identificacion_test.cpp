@@ -118,9 +118,15 @@ const std::string ID = "linea voz:cw";
 
 // A transmission of its own: keyed, PTT delay, `dentro`, released, the
 // TX-RX wait of 3 s.
-std::string Transmision(const std::string &dentro)
+// `cuadro`: the picture it shows, V4 (a transmission) or Vbaliza.
+std::string Transmision(const std::string &dentro, const std::string &cuadro = "V4")
 {
-   return "capt- RTS+ V4 " + dentro + " V3 RTS- espera3 V1 capt+";
+   return "capt- RTS+ " + cuadro + " " + dentro + " V3 RTS- espera3 V1 capt+";
+}
+
+std::string Baliza(const std::string &dentro)
+{
+   return Transmision(dentro, "Vbaliza");
 }
 
 const std::string REPRODUCCION = Transmision("voz:grabacion");
@@ -234,14 +240,13 @@ const Caso casos[] = {
    {"LaBalizaTerminaConLaIdentificacion",
     ConBaliza,
     {{50, ALTO}, {52, BAJO}, {59, NADA}, {60, NADA}, {82, BAJO}, {100, ALTO}, {100, ALTO}, {102, BAJO}, {120, NADA}},
-    "V0 | V3 " + REPRODUCCION + " | cola1000 | cola1000 " + Transmision("voz:p39 voz:p37 voz:p1 " + ID) +
-       " | V1 | V1 | V0 | V3 " + REPRODUCCION + " | cola1000 " + Transmision("voz:p39 voz:p37 voz:p13 " + ID),
+    "V0 | V3 " + REPRODUCCION + " | cola1000 | cola1000 " + Baliza("voz:p39 voz:p37 voz:p1 " + ID) +
+       " | V1 | V1 | V0 | V3 " + REPRODUCCION + " | cola1000 " + Baliza("voz:p39 voz:p37 voz:p13 " + ID),
     {60, 120}},
    {"LaBalizaSinIndicativo",
     BalizaSinIndicativo,
     {{59, NADA}, {60, NADA}, {120, NADA}},
-    "cola1000 | cola1000 " + Transmision("voz:p39 voz:p37 voz:p0") + " | cola1000 " +
-       Transmision("voz:p39 voz:p37 voz:p0"),
+    "cola1000 | cola1000 " + Baliza("voz:p39 voz:p37 voz:p0") + " | cola1000 " + Baliza("voz:p39 voz:p37 voz:p0"),
     {}},
 
    // Direct keying: the closing one as a transmission of its own; once the

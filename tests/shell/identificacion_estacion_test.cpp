@@ -237,7 +237,11 @@ TEST_F(IdentificacionEstacion, GuardarLasConserva)
                                "cw_tono_hz = 650\n"
                                "tono_cortesia = si\n";
    std::ofstream(ruta) << propias;
-   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), error, sizeof(error))) << error;
+   Estacion previa;
+   testing::internal::CaptureStderr();
+   ASSERT_TRUE(PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
+   testing::internal::GetCapturedStderr();
+   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
    EXPECT_EQ(Texto().rfind(propias, 0), 0u) << Texto();
    EstacionInicial(&estacion);
    ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
