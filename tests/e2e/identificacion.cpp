@@ -265,7 +265,7 @@ protected:
 };
 
 // No callsign: the playback alone, nothing on the air after it, the status
-// lines of a station without the keys.
+// lines of a station without the keys, the last one the end's.
 TEST_F(SinIndicativo, SoloLaReproduccion)
 {
    ASSERT_GT(sinId->inicio, 0) << sinId->brisalto->Stderr();
@@ -277,7 +277,8 @@ TEST_F(SinIndicativo, SoloLaReproduccion)
    std::vector<std::string> estados;
    for (const std::string &linea : Lineas(sinId->brisalto->Stdout()))
       estados.push_back(linea.substr(linea.rfind(' ') + 1));
-   EXPECT_EQ(estados, (std::vector<std::string>{"espera", "recepcion", "fin", "transmision", "fin", "espera"}));
+   EXPECT_EQ(estados,
+             (std::vector<std::string>{"espera", "recepcion", "fin", "transmision", "fin", "espera", "SIGTERM"}));
 }
 
 // A recorded message that cannot be used is a fault of the station file:
