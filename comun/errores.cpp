@@ -86,7 +86,7 @@ void AvisarOperador(const char *mensaje)
    MostrarVentana(mensaje);
 }
 
-[[noreturn]] static void Terminar(const char *mensaje, const char *motivo)
+[[noreturn]] static void Terminar(const char *mensaje, const char *motivo, int estado)
 {
    set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
    EscribirAviso(mensaje, motivo);
@@ -94,12 +94,17 @@ void AvisarOperador(const char *mensaje)
       alTerminarPorError(mensaje, motivo);
    MostrarVentana(mensaje);
    allegro_exit();
-   exit(-1);
+   exit(estado);
 }
 
 void RutinaError(const char *mensaje)
 {
-   Terminar(mensaje, "");
+   Terminar(mensaje, "", 255);
+}
+
+void RutinaErrorPermanente(const char *mensaje)
+{
+   Terminar(mensaje, "", ESTADO_FALLO_PERMANENTE);
 }
 
 // The reason is copied first: setting the text mode may overwrite it.
@@ -107,5 +112,5 @@ void RutinaErrorControlador(const char *mensaje)
 {
    char motivo[ALLEGRO_ERROR_SIZE];
    snprintf(motivo, sizeof motivo, "%s", allegro_error);
-   Terminar(mensaje, motivo);
+   Terminar(mensaje, motivo, 255);
 }

@@ -10,10 +10,21 @@ extern int avisosSinVentana;
 // there is none): the last status line of a run without a screen.
 extern void (*alTerminarPorError)(const char *mensaje, const char *motivo);
 
+// The exit status of a fault that starting again will not mend: a datafile
+// missing or unreadable, the working directory not writable. The service
+// unit does not start the program again on it (RestartPreventExitStatus);
+// 255, the status of any other fatal error, it does (a sound card not there
+// yet at boot).
+constexpr int ESTADO_FALLO_PERMANENTE = 4;
+
 // Back to an 80x25 text screen, the message shown to the operator
 // (AvisarOperador), library exit, status 255. Releases nothing else.
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" [[noreturn]] void RutinaError(const char *mensaje);
+
+// RutinaError for a fault that starting again will not mend: status
+// ESTADO_FALLO_PERMANENTE.
+[[noreturn]] void RutinaErrorPermanente(const char *mensaje);
 
 // RutinaError for a driver the library could not set up: the reason the
 // driver left in allegro_error (when it left one) follows the message on

@@ -52,7 +52,7 @@ constexpr int ESTADO_OTRA_INSTANCIA = 3;
 // history are touched. When another program holds it, or it cannot be
 // taken, the operator is told (after the library's screen is put back in
 // text mode, when it is up) and the program ends: ESTADO_OTRA_INSTANCIA, or
-// 255.
+// ESTADO_FALLO_PERMANENTE (the directory not writable).
 static void ReservarDirectorio()
 {
    pid_t dueno = 0;
@@ -64,7 +64,7 @@ static void ReservarDirectorio()
    int estado = ESTADO_OTRA_INSTANCIA;
    if (tomado == CERROJO_FALLIDO) {
       snprintf(aviso, sizeof(aviso), "No se puede tomar brisalto.lock: %s\n", causa);
-      estado = 255;
+      estado = ESTADO_FALLO_PERMANENTE;
    } else if (dueno > 0) {
       snprintf(aviso, sizeof(aviso), "Otra instancia de Brisalto (pid %d) ya usa este directorio\n", (int)dueno);
    } else {
@@ -85,7 +85,7 @@ static void DialogoVideo()
    PonerPantallaDialogo();
    datos_graficos = CargarDatosGraficos("datos.dat");
    if (datos_graficos == NULL)
-      RutinaError("Error al cargar el archivo DATOS.DAT\n");
+      RutinaErrorPermanente("Error al cargar el archivo DATOS.DAT\n");
    FondoDialogoVideo();
    HacerDialogo(dialogoOpcionesVideo, -1);
    TerminarSiSenal();
@@ -123,7 +123,7 @@ static void CargarVoz()
    if (balizaActiva) {
       datos_voz = CargarDatosVoz("voz.dat");
       if (datos_voz == NULL)
-         RutinaError("Error al cargar el archivo VOZ.DAT\n");
+         RutinaErrorPermanente("Error al cargar el archivo VOZ.DAT\n");
    }
 }
 
@@ -211,7 +211,7 @@ static void PantallaEstacion()
    install_timer();
    datos_graficos = CargarDatosGraficos("datos.dat");
    if (datos_graficos == NULL)
-      RutinaError("Error al cargar el archivo DATOS.DAT\n");
+      RutinaErrorPermanente("Error al cargar el archivo DATOS.DAT\n");
 }
 
 // --estacion: the station file instead of the dialogs, then what the
@@ -423,7 +423,7 @@ int main(int argc, char **argv)
       AvisarOperador(aviso);
       FinPorErrorConsola(aviso, "");
       allegro_exit();
-      return 255;
+      return ESTADO_FALLO_PERMANENTE;
    }
    PrepararCiclo();
    CicloRepetidor();

@@ -21,6 +21,7 @@
 //     dialogs closed as they open; SIGTERM once it is saved.
 //   - files that do not read, each its own run: status 2 at once, one line,
 //     nothing opened.
+#include "comun/errores.h"
 #include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
@@ -408,14 +409,14 @@ TEST(EstacionConPantalla, SinDisplaySigueSinPantalla)
 }
 
 // A station run is unattended: with pantalla = si, a fatal error (here no
-// datos.dat) is told on stderr and ends the run with status 255 at once; no
-// message window waits for an OK, so the service can start it again.
+// datos.dat) is told on stderr and ends the run with its status at once; no
+// message window waits for an OK that would keep the service waiting.
 TEST(EstacionConPantalla, ErrorFatalSinVentanaDeMensaje)
 {
    Brisalto b("estacion_pantalla_sin_datos");
    std::ofstream(b.Trabajo() + "/estacion.ini") << "[estacion]\npantalla = si\npuerto_tx = COM1\n";
    b.Arrancar({"--estacion", "estacion.ini"});
-   EXPECT_EQ(b.EsperarFin(15), 255);
+   EXPECT_EQ(b.EsperarFin(15), ESTADO_FALLO_PERMANENTE);
    EXPECT_FALSE(EsperarVentanaMensaje(0));
    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
    std::vector<Pulso> pulsos = PulsosRts(b.Serie());

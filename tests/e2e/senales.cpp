@@ -17,6 +17,7 @@
 // Apart from those (SenalQueTermina): any other signal whose default action
 // ends the program, sent while the transmitter is keyed, ends it by that
 // action, after the transmitter's release.
+#include "comun/errores.h"
 #include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
@@ -232,7 +233,7 @@ TEST(Senales, ConElMensajeDeError)
       ASSERT_TRUE(PasarDialogos(c.b, Eleccion())) << c.b.Stderr();
       ASSERT_TRUE(EsperarVentanaMensaje(30)) << c.b.Stderr();
       c.Enviar(0, 1.0);
-      Comprobar(c, {255});
+      Comprobar(c, {ESTADO_FALLO_PERMANENTE});
    }
 }
 

@@ -1,7 +1,10 @@
 // The ways the real program ends other than a key: each fatal condition shows
 // its message (on stderr and in the library's message window, which the
-// operator closes) and ends with status 255; the capability test reports and
-// ends with status 0.
+// operator closes) and ends with its status: ESTADO_FALLO_PERMANENTE for a
+// datafile or a file of the working directory, which starting again will not
+// mend, 255 for the others; the capability test reports and ends with status
+// 0.
+#include "comun/errores.h"
 #include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/dialogos.h"
@@ -28,22 +31,22 @@ int FinConMensaje(Brisalto &b, const std::string &captura)
    return estado;
 }
 
-TEST(Fallos, SinDatosDatMensajeYEstado255)
+TEST(Fallos, SinDatosDatMensajeYEstadoPermanente)
 {
    Brisalto b("shell_sin_datos");
    b.Arrancar();
-   EXPECT_EQ(FinConMensaje(b, "mensaje"), 255);
+   EXPECT_EQ(FinConMensaje(b, "mensaje"), ESTADO_FALLO_PERMANENTE);
    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
 }
 
 // A datos.dat cut short is refused before anything of it is drawn.
-TEST(Fallos, DatosDatCortadoMensajeYEstado255)
+TEST(Fallos, DatosDatCortadoMensajeYEstadoPermanente)
 {
    Brisalto b("shell_datos_cortado");
    std::string datos = LeerFichero(Brisalto::DirEjecucion() + "/datos.dat");
    std::ofstream(b.Trabajo() + "/datos.dat", std::ios::binary) << datos.substr(0, datos.size() / 3);
    b.Arrancar();
-   EXPECT_EQ(FinConMensaje(b, "mensaje"), 255);
+   EXPECT_EQ(FinConMensaje(b, "mensaje"), ESTADO_FALLO_PERMANENTE);
    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
 }
 
@@ -58,7 +61,7 @@ void VozDatQueNoSirve(Brisalto &b)
    e.listasVideo = {{video::kPuerto, 1}};
    e.listasRepetidor = {{repetidor::kBaliza, 1}};
    ASSERT_TRUE(PasarDialogos(b, e)) << b.Stderr();
-   EXPECT_EQ(FinConMensaje(b, "mensaje"), 255);
+   EXPECT_EQ(FinConMensaje(b, "mensaje"), ESTADO_FALLO_PERMANENTE);
    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo VOZ.DAT\n");
    std::vector<EventoSerie> serie = b.Serie();
    ASSERT_GE(serie.size(), 2u);
@@ -78,7 +81,7 @@ TEST(Fallos, BalizaVozSinVozDatMensajeTrasLosDialogos)
 }
 
 // A voz.dat cut short used to crash the library's loader (signal 11).
-TEST(Fallos, VozDatCortadoMensajeYEstado255)
+TEST(Fallos, VozDatCortadoMensajeYEstadoPermanente)
 {
    Brisalto b("shell_voz_cortado");
    std::string voz = LeerFichero(Brisalto::DirEjecucion() + "/voz.dat");
@@ -88,7 +91,7 @@ TEST(Fallos, VozDatCortadoMensajeYEstado255)
 
 // datos.dat copied in voz.dat's place loads, but its objects are not voices
 // (the beacon keyed silence): refused the same way.
-TEST(Fallos, VozDatAjenoMensajeYEstado255)
+TEST(Fallos, VozDatAjenoMensajeYEstadoPermanente)
 {
    Brisalto b("shell_voz_ajeno");
    std::filesystem::copy_file(Brisalto::DirEjecucion() + "/datos.dat", b.Trabajo() + "/voz.dat");
@@ -97,13 +100,13 @@ TEST(Fallos, VozDatAjenoMensajeYEstado255)
 
 // SIGTERM while a fatal message waits in its window: the window goes and the
 // program ends with the fatal status, as if the operator had closed it.
-TEST(Fallos, SenalConElMensajeEnPantallaLoCierraYEstado255)
+TEST(Fallos, SenalConElMensajeEnPantallaLoCierraYSuEstado)
 {
    Brisalto b("shell_mensaje_senal");
    b.Arrancar();
    ASSERT_TRUE(EsperarVentanaMensaje(30)) << b.Stderr();
    b.Senal(SIGTERM);
-   EXPECT_EQ(b.EsperarFin(10), 255);
+   EXPECT_EQ(b.EsperarFin(10), ESTADO_FALLO_PERMANENTE);
    EXPECT_EQ(b.Stderr(), "Error al cargar el archivo DATOS.DAT\n");
    EXPECT_FALSE(EsperarVentanaMensaje(0));
 }
@@ -214,7 +217,7 @@ TEST(Fallos, FallosDeLlaveSeAvisanYElPuertoPerdidoSeReabre)
 // grabar.raw or log.txt cannot be opened (a directory of that name stands in
 // the way, whoever runs the test): the title and the dashboard are shown,
 // the shutdown runs (the transmitter released, the port closed), then
-// the message with the system's reason, status 255.
+// the message with the system's reason, ESTADO_FALLO_PERMANENTE.
 void FicheroQueNoSeAbre(const std::string &nombre, const std::string &fichero)
 {
    Brisalto b(nombre);
@@ -240,7 +243,7 @@ void FicheroQueNoSeAbre(const std::string &nombre, const std::string &fichero)
    std::vector<Observador::Cambio> cambios = observador.Cambios();
    b.GuardarCambios(cambios);
 
-   EXPECT_EQ(estado, 255);
+   EXPECT_EQ(estado, ESTADO_FALLO_PERMANENTE);
    EXPECT_EQ(b.Stderr(), "No se puede abrir " + fichero + ": Is a directory\n");
    // The dashboard follows the title for a moment only (the files are opened
    // right after it), too short to be caught reliably; the title is.
@@ -257,12 +260,12 @@ void FicheroQueNoSeAbre(const std::string &nombre, const std::string &fichero)
    EXPECT_TRUE(b.Salida(&salida, &error)) << error;
 }
 
-TEST(Fallos, GrabarRawNoSeAbreMensajeYEstado255)
+TEST(Fallos, GrabarRawNoSeAbreMensajeYEstadoPermanente)
 {
    FicheroQueNoSeAbre("shell_grabar_raw", "grabar.raw");
 }
 
-TEST(Fallos, LogTxtNoSeAbreMensajeYEstado255)
+TEST(Fallos, LogTxtNoSeAbreMensajeYEstadoPermanente)
 {
    FicheroQueNoSeAbre("shell_log_txt", "log.txt");
 }

@@ -5,10 +5,12 @@
 #include "tests/e2e/shell_comun.h"
 #include "tests/support/corrida.h"
 #include "tests/support/senal.h"
+#include "comun/errores.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
@@ -44,7 +46,7 @@ TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
       std::string fifo = b.Trabajo() + "/" + fichero;
       ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
       b.Arrancar({"x"});
-      EXPECT_EQ(b.EsperarFin(20), 255) << b.Stderr();
+      EXPECT_EQ(b.EsperarFin(20), ESTADO_FALLO_PERMANENTE) << b.Stderr();
       std::string error = b.Stderr();
       EXPECT_TRUE(TerminaCon(error, std::string("No se puede abrir ") + fichero + ": no es un fichero normal\n"))
          << error;
@@ -54,6 +56,62 @@ TEST(FallosConsola, FifoComoLogOGrabacionSeRechazaSinEsperar)
       struct stat info;
       ASSERT_EQ(stat(fifo.c_str(), &info), 0);
       EXPECT_TRUE(S_ISFIFO(info.st_mode));
+   }
+}
+
+// What a station run's exit status tells an operator and the service: 2 the
+// station file refused, 3 another program on the directory, 4 a fault that
+// starting again will not mend (a datafile missing or unreadable, the
+// working directory not writable), 255 any other fatal error (here the
+// sound card's input not there), which may mend by itself.
+TEST(FallosConsola, EstadoDeSalidaSegunSiArrancarDeNuevoLoArregla)
+{
+   struct Caso {
+      const char *nombre;
+      std::string estacion;  // estacion.ini
+      std::string preparar;  // "voz_cortado", "dir:NAME" (a directory of that name), "cerrojo", "sin_entrada"
+      int estado;
+      std::string mensaje;  // what stderr ends with
+   };
+   const Caso casos[] = {
+      {"estacion_mala", "[estacion]\nno_existe = si\n", "", 2,
+       "Fichero de estacion \"estacion.ini\": clave desconocida"},
+      {"otra_instancia", "[estacion]\n", "cerrojo", 3, "ya usa este directorio\n"},
+      {"sin_voz_dat", "[estacion]\nbaliza = VOZ\n", "", ESTADO_FALLO_PERMANENTE,
+       "Error al cargar el archivo VOZ.DAT\n"},
+      {"voz_dat_cortado", "[estacion]\nbaliza = VOZ\n", "voz_cortado", ESTADO_FALLO_PERMANENTE,
+       "Error al cargar el archivo VOZ.DAT\n"},
+      {"log_txt_no_se_escribe", "[estacion]\n", "dir:log.txt", ESTADO_FALLO_PERMANENTE,
+       "No se puede abrir log.txt: Is a directory\n"},
+      {"cerrojo_no_se_escribe", "[estacion]\n", "dir:brisalto.lock", ESTADO_FALLO_PERMANENTE,
+       "No se puede tomar brisalto.lock: Is a directory\n"},
+      {"sin_entrada_de_sonido", "[estacion]\n", "sin_entrada", 255, "No such file or directory\n"},
+   };
+   for (const Caso &c : casos) {
+      SCOPED_TRACE(c.nombre);
+      Brisalto b(std::string("consola_estado_") + c.nombre);
+      const std::string t = b.Trabajo();
+      std::ofstream(t + "/estacion.ini") << c.estacion;
+      int cerrojo = -1;
+      if (c.preparar == "voz_cortado") {
+         std::ofstream(t + "/voz.dat", std::ios::binary)
+            << LeerFichero(Brisalto::DirEjecucion() + "/voz.dat").substr(0, 100);
+      } else if (c.preparar.rfind("dir:", 0) == 0) {
+         ASSERT_EQ(mkdir((t + "/" + c.preparar.substr(4)).c_str(), 0755), 0);
+      } else if (c.preparar == "cerrojo") {
+         cerrojo = open((t + "/brisalto.lock").c_str(), O_RDWR | O_CREAT, 0644);
+         struct flock todo = {};
+         todo.l_type = F_WRLCK;
+         todo.l_whence = SEEK_SET;
+         ASSERT_EQ(fcntl(cerrojo, F_SETLK, &todo), 0);
+      } else if (c.preparar == "sin_entrada") {
+         b.cfgExtra.push_back("sim_input = " + t + "/no_existe.wav");
+      }
+      b.Arrancar({"--estacion", "estacion.ini"});
+      EXPECT_EQ(b.EsperarFin(20), c.estado) << b.Stderr();
+      EXPECT_NE(b.Stderr().find(c.mensaje), std::string::npos) << b.Stderr();
+      if (cerrojo >= 0)
+         close(cerrojo);
    }
 }
 

@@ -9,6 +9,10 @@
 #   (a stop, not a failure), its last status line naming the signal;
 # - a station file that does not read ends with a status that the unit does
 #   not start again (RestartPreventExitStatus): it will not mend by itself;
+# - the unit starts the program again on the exit statuses of README.md's
+#   table that may mend by themselves, and on no other;
+# - a fault that starting again will not mend (voz.dat missing) ends with a
+#   status that the unit does not start again;
 # - a fatal error (here the sound's input file missing) ends with a status
 #   that the unit's Restart starts again: a sound card not ready at boot.
 # Usage: unidad.sh UNIT EXECUTABLE
@@ -68,6 +72,16 @@ seReinicia() {
   [ "$restart" = on-failure ] && [ "$1" -ne 0 ]
 }
 
+# README.md's table of exit statuses: each status, and whether the service
+# starts the program again after it.
+for caso in "0 no" "2 no" "3 si" "4 no" "255 si"; do
+  read -r e esperado <<<"$caso"
+  seReinicia "$e" && hecho=si || hecho=no
+  if [ "$hecho" != "$esperado" ]; then
+    falla "exit status $e: started again: $hecho, README.md's table says $esperado"
+  fi
+done
+
 # The station's files: the simulated sound (silence in, the output into a
 # file), a station file of the dialogs' initial choices.
 preparar() {
@@ -112,6 +126,13 @@ correr
 estado=$?
 if [ "$estado" -eq 0 ] || seReinicia "$estado"; then
   falla "a station file that does not read: status $estado, started again: $(seReinicia "$estado" && echo yes || echo no)"
+fi
+
+preparar 'baliza = VOZ\n'
+correr
+estado=$?
+if [ "$estado" -eq 0 ] || seReinicia "$estado"; then
+  falla "voz.dat missing: status $estado, started again: $(seReinicia "$estado" && echo yes || echo no)"
 fi
 
 preparar '' "sim_input = $estacion/no_existe.wav\n"
