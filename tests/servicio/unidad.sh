@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The service unit and the program together, as systemd would run them on a
-# station laid out in a scratch directory that stands for /var/lib/brisalto:
+# station laid out in a scratch directory whose bin/, etc/ and var/ stand for
+# /usr/bin, /etc/brisalto and /var/lib/brisalto:
 # - systemd's own check finds nothing to say about the unit, and its offline
 #   security analysis finds it running as a user of its own that cannot gain
-#   privileges;
+#   privileges, with an overall exposure of 3.0 or less;
+# - its LimitRTPRIO lets the threads have the real-time priority they ask
+#   for (platform/hilo.cpp);
 # - the program started as ExecStart starts it, from WorkingDirectory, ends
+#   with the unit's Environment (allegro.cfg found through ALLEGRO), ends
 #   on the unit's KillSignal in order within TimeoutStopSec with status 0
 #   (a stop, not a failure), its last status line naming the signal;
 # - a station file that does not read ends with a status that the unit does
@@ -25,10 +29,12 @@ if ! command -v systemd-analyze >/dev/null; then
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-estacion=$tmp/estacion
-mkdir -p "$estacion"
-cp "$programa" "$estacion/brisalto"
-sed "s|/var/lib/brisalto|$estacion|g" "$unidad" >"$tmp/brisalto.service"
+estacion=$tmp/var
+etc=$tmp/etc
+mkdir -p "$estacion" "$etc" "$tmp/bin"
+cp "$programa" "$tmp/bin/brisalto"
+sed -e "s|/var/lib/brisalto|$estacion|g" -e "s|/etc/brisalto|$etc|g" -e "s|/usr/bin/brisalto|$tmp/bin/brisalto|g" \
+  "$unidad" >"$tmp/brisalto.service"
 fallos=0
 falla() {
   echo "$*"
@@ -53,7 +59,19 @@ for campo in UserOrDynamicUser NoNewPrivileges; do
   fi
 done
 
+exposicion=$(systemd-analyze security --offline=true "$tmp/brisalto.service" 2>&1 |
+  sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+if [ -z "$exposicion" ] || ! awk -v e="$exposicion" 'BEGIN { exit !(e <= 3.0) }'; then
+  falla "systemd-analyze security: overall exposure '$exposicion', above 3.0"
+fi
+
+prioridad=$(sed -n 's/^constexpr int PRIORIDAD_TIEMPO_REAL = \([0-9]*\);/\1/p' "$(dirname "$unidad")/../platform/hilo.cpp")
+if [ -z "$prioridad" ] || [ "$(valor LimitRTPRIO)" -lt "$prioridad" ]; then
+  falla "LimitRTPRIO=$(valor LimitRTPRIO) is below the threads' real-time priority '$prioridad'"
+fi
+
 directorio=$(valor WorkingDirectory)
+read -r -a entorno <<<"$(sed -n 's/^Environment=//p' "$tmp/brisalto.service" | tr '\n' ' ')"
 read -r -a orden <<<"$(valor ExecStart)"
 restart=$(valor Restart)
 read -r -a sinReinicio <<<"$(sed -n 's/^RestartPreventExitStatus=//p' "$tmp/brisalto.service" | tr '\n' ' ')"
@@ -86,15 +104,15 @@ done
 # file), a station file of the dialogs' initial choices.
 preparar() {
   rm -f "$estacion"/*.txt "$estacion"/*.raw "$estacion"/*.wav
-  printf '[sound]\ndigi_card = SIMU\nsim_output = %s/salida.wav\n%b' "$estacion" "${2:-}" >"$estacion/allegro.cfg"
-  printf '[estacion]\n%b' "$1" >"$estacion/estacion.ini"
+  printf '[sound]\ndigi_card = SIMU\nsim_output = %s/salida.wav\n%b' "$estacion" "${2:-}" >"$etc/allegro.cfg"
+  printf '[estacion]\n%b' "$1" >"$etc/estacion.ini"
 }
 
 # The program as the unit starts it; its exit status. `fin` set: sent that
 # signal once its first status line is out, then given TimeoutStopSec.
 correr() {
   local fin=${1:-} pid limite
-  (cd "$directorio" && exec "${orden[@]}" </dev/null >"$tmp/stdout" 2>"$tmp/stderr") &
+  (cd "$directorio" && exec env "${entorno[@]}" "${orden[@]}" </dev/null >"$tmp/stdout" 2>"$tmp/stderr") &
   pid=$!
   if [ -n "$fin" ]; then
     limite=$((SECONDS + 30))
