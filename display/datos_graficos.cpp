@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include "comun/datos_instalados.h"
 #include "display/datafile_entero.h"
 
 DATAFILE *datos_graficos = NULL;
@@ -34,10 +35,11 @@ static int DisposicionCorrecta(DATAFILE *datos)
 DATAFILE *CargarDatosGraficos(const char *nombre)
 {
    DATAFILE *datos;
+   std::string ruta = RutaDatafile(nombre);
 
-   if (!DatafileEntero(nombre))
+   if (!DatafileEntero(ruta.c_str()))
       return NULL;
-   datos = load_datafile(nombre);
+   datos = load_datafile(ruta.c_str());
    if (datos != NULL && !DisposicionCorrecta(datos)) {
       unload_datafile(datos);
       datos = NULL;

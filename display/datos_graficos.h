@@ -23,5 +23,6 @@ constexpr int NUMERO_OBJETOS = 14;
 
 extern DATAFILE *datos_graficos;
 
-// Loads datos.dat and checks its layout; NULL when missing or malformed.
+// Loads datos.dat (the working directory's, else the installed one:
+// RutaDatafile) and checks its layout; NULL when missing or malformed.
 DATAFILE *CargarDatosGraficos(const char *nombre);

@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "comun/datos_instalados.h"
 #include "display/datafile_entero.h"
 
 constexpr int OBJETOS_VOZ = 40;
@@ -19,9 +20,10 @@ static int SonTodoVoces(DATAFILE *datos)
 
 DATAFILE *CargarDatosVoz(const char *nombre)
 {
-   if (!DatafileEntero(nombre))
+   std::string ruta = RutaDatafile(nombre);
+   if (!DatafileEntero(ruta.c_str()))
       return NULL;
-   DATAFILE *datos = load_datafile(nombre);
+   DATAFILE *datos = load_datafile(ruta.c_str());
    if (datos != NULL && !SonTodoVoces(datos)) {
       unload_datafile(datos);
       datos = NULL;

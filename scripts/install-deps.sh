@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev libpng-dev
   espeak-ng sox
   systemd # systemd-analyze, for the service unit's test
+  debhelper dpkg-dev lintian adduser # the Debian package (scripts/paquete.sh)
   clang-format
   xvfb xdotool x11-apps x11-utils imagemagick libxtst-dev
 )

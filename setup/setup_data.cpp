@@ -35,7 +35,7 @@ DATAFILE *load_setup_data()
       return data;
    char path[512];
    if (find_allegro_resource(path, "setup.dat", nullptr, nullptr, nullptr, nullptr, nullptr, sizeof path) != 0)
-      return nullptr;
+      return load_setup_file(BRISALTO_DIR_DATOS "/setup.dat");
    return load_setup_file(path);
 }
 

@@ -15,7 +15,8 @@ extern DATAFILE *setup_data;
 extern BITMAP *setup_buffer;
 
 // The setup data appended to the executable ("#"), else setup.dat found as
-// one of the library's resources; NULL when neither is usable.
+// one of the library's resources, else the installed one (in
+// BRISALTO_DIR_DATOS, set by the build); NULL when none is usable.
 DATAFILE *load_setup_data();
 
 // A datafile usable as setup data: a regular file (a FIFO or a device of
