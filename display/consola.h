@@ -20,6 +20,10 @@ constexpr int ESTADO_CONSOLA_BALIZA = 5;
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void EscribirEstadoConsola(int n);
 
+// The name of status picture n (0..4) or of the beacon's transmission
+// (ESTADO_CONSOLA_BALIZA), as its line reads: "recepcion", ..., "baliza".
+const char *NombreEstadoConsola(int n);
+
 // The run's last line in console mode, "H:MM:SS terminado: motivo" (the
 // motive up to its first newline); nothing outside console mode.
 void EscribirFinConsola(const char *motivo);
