@@ -4,6 +4,9 @@
 # - systemd's own check finds nothing to say about the unit, and its offline
 #   security analysis finds it running as a user of its own that cannot gain
 #   privileges;
+# - systemd waits for the program's READY=1 and hears only its main process
+#   (Type=notify, NotifyAccess=main), and its watchdog waits longer than the
+#   transmitter's watchdog (5 s) takes to release the carrier;
 # - the program started as ExecStart starts it, from WorkingDirectory, ends
 #   on the unit's KillSignal in order within TimeoutStopSec with status 0
 #   (a stop, not a failure), its last status line naming the signal;
@@ -48,6 +51,14 @@ for campo in UserOrDynamicUser NoNewPrivileges; do
     falla "systemd-analyze security: $campo not set: $seguridad"
   fi
 done
+
+if [ "$(valor Type)" != notify ] || [ "$(valor NotifyAccess)" != main ]; then
+  falla "Type=$(valor Type), NotifyAccess=$(valor NotifyAccess): not notify and main"
+fi
+vigilancia=$(valor WatchdogSec)
+if ! [[ "$vigilancia" =~ ^[0-9]+$ ]] || [ "$vigilancia" -le 5 ]; then
+  falla "WatchdogSec=$vigilancia: not a number of seconds above the transmitter watchdog's 5"
+fi
 
 directorio=$(valor WorkingDirectory)
 read -r -a orden <<<"$(valor ExecStart)"
