@@ -4,8 +4,9 @@
 #pragma once
 
 extern int modoConsola;
-// TRUE in a station run: each line begins with "AAAA-MM-DD hh:mm:ss " of the
-// local wall clock.
+// TRUE in a station run whose stdout is not the journal (which dates every
+// line itself): each line begins with "AAAA-MM-DD hh:mm:ss " of the local
+// wall clock.
 extern int consolaConFecha;
 
 // The line of the beacon's transmission, after those of status pictures 0..4.
