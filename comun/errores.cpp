@@ -10,19 +10,26 @@
 #include <unistd.h>
 
 #include "comun/senales.h"
+#include "platform/diario.h"
 
 int avisosSinVentana = FALSE;
 void (*alTerminarPorError)(const char *mensaje, const char *motivo) = NULL;
 
-// The message, ending in a newline, then the reason when there is one.
+// The message line by line, the last ending in a newline too, then the
+// reason when there is one; each line an error's for the journal.
 static void EscribirAviso(const char *mensaje, const char *motivo)
 {
-   fputs(mensaje, stderr);
-   size_t largo = strlen(mensaje);
-   if (largo == 0 || mensaje[largo - 1] != '\n')
-      fputc('\n', stderr);
+   const char *prefijo = PrefijoDiario(PRIORIDAD_ERROR);
+   const char *linea = mensaje;
+   do {
+      int largo = (int)strcspn(linea, "\n");
+      fprintf(stderr, "%s%.*s\n", prefijo, largo, linea);
+      linea += largo;
+      if (*linea == '\n')
+         linea++;
+   } while (*linea != '\0');
    if (motivo[0] != '\0')
-      fprintf(stderr, "Motivo: %s\n", motivo);
+      fprintf(stderr, "%sMotivo: %s\n", prefijo, motivo);
    fflush(stderr);
 }
 

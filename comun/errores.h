@@ -32,7 +32,7 @@ extern "C" [[noreturn]] void RutinaError(const char *mensaje);
 [[noreturn]] void RutinaErrorControlador(const char *mensaje);
 
 // Shows a message to the operator: always on stderr, so it reaches a
-// terminal or a log, and in the system's message box where it has one
+// terminal or a log (in the journal each line at error priority), and in the system's message box where it has one
 // (under X a window the operator closes). SIGINT, SIGTERM or SIGHUP while
 // the box waits close it and return; no box is shown once an end has been
 // requested. Call it in text mode.

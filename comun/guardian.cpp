@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "comun/parada.h"
+#include "comun/supervision.h"
 #include "platform/despertador.h"
+#include "platform/diario.h"
 #include "platform/hilo.h"
 #include "platform/reloj.h"
 
@@ -51,11 +53,12 @@ static void HoraLocal(char *hora, size_t largo)
    strftime(hora, largo, "%H:%M:%S", &partes);
 }
 
-static void Avisar(const char *texto)
+// `prioridad`: the journal's prefix of a failure (PrefijoDiario), or "".
+static void Avisar(const char *prioridad, const char *texto)
 {
    char hora[16];
    HoraLocal(hora, sizeof hora);
-   fprintf(stderr, "%s%s %s\n", PREFIJO_AVISO, hora, texto);
+   fprintf(stderr, "%s%s%s %s\n", prioridad, PREFIJO_AVISO, hora, texto);
    fflush(stderr);
 }
 
@@ -65,7 +68,7 @@ static void AvisarVuelta(long long parado, int liberado)
    char texto[160];
    snprintf(texto, sizeof texto, "el programa responde de nuevo tras %lld s%s", parado / 1000,
             liberado ? "; el transmisor sigue liberado" : "");
-   Avisar(texto);
+   Avisar("", texto);
 }
 
 void Latido(const char *paso)
@@ -79,6 +82,7 @@ void Latido(const char *paso)
    pasoActual = paso;
    avisado = FALSE;
    pthread_mutex_unlock(&cerrojoGuardian);
+   LatidoServicio(ahora);
    if (volvio)
       AvisarVuelta(parado, liberado);
 }
@@ -125,14 +129,14 @@ static void AvisarDisparo(int resultado, int primero, long long parado, const ch
    snprintf(resumen, sizeof resumen, "%s%s", hecho,
             (resultado == GUARDIAN_SOLTADO) ? "" : ", se reintenta cada segundo");
    if (!primero) {
-      Avisar(resumen);
+      Avisar(PrefijoDiario(PRIORIDAD_AVISO), resumen);
       return;
    }
    char texto[LARGO_HECHO + 192];
    snprintf(texto, sizeof texto,
             "el programa no responde desde hace %lld s con el transmisor en el aire (ultimo paso: %s): %s",
             parado / 1000, paso, resumen);
-   Avisar(texto);
+   Avisar(PrefijoDiario(PRIORIDAD_AVISO), texto);
 }
 
 // Under cerrojoGuardian, after `soltar` ran at `ahora`: a refused release
@@ -183,7 +187,7 @@ void AtenderParada(int senal, SoltarLlave soltar, ReanudarLlave reanudar)
    char texto[LARGO_HECHO + 96];
    snprintf(texto, sizeof texto, "parada pedida (%s): %s%s", NombreParada(senal), hecho,
             soltado ? "" : "; se detiene igualmente");
-   Avisar(texto);
+   Avisar("", texto);
    long long antes = MilisegundosMonotonos();
    DetenerProceso(senal);
    long long parado = MilisegundosMonotonos() - antes;
@@ -193,7 +197,7 @@ void AtenderParada(int senal, SoltarLlave soltar, ReanudarLlave reanudar)
    reanudar();
    snprintf(texto, sizeof texto, "el programa sigue tras una parada de %lld s%s", parado / 1000,
             soltado ? "; el transmisor sigue liberado" : "");
-   Avisar(texto);
+   Avisar("", texto);
 }
 
 static int HiloTermina()
@@ -223,7 +227,8 @@ int IniciarGuardian(SoltarLlave soltar, SoltarLlave soltarParada, ReanudarLlave 
 {
    despertadorGuardian = CrearDespertador();
    if (despertadorGuardian == -1) {
-      fprintf(stderr, "%sno se puede poner en marcha: %s\n", PREFIJO_AVISO, strerror(errno));
+      fprintf(stderr, "%s%sno se puede poner en marcha: %s\n", PrefijoDiario(PRIORIDAD_AVISO), PREFIJO_AVISO,
+              strerror(errno));
       return FALSE;
    }
    soltarGuardian = soltar;
@@ -232,7 +237,8 @@ int IniciarGuardian(SoltarLlave soltar, SoltarLlave soltarParada, ReanudarLlave 
    terminarHilo = FALSE;
    int error = CrearHilo(&hiloGuardian, BucleGuardian, "vigilante");
    if (error != 0) {
-      fprintf(stderr, "%sno se puede poner en marcha: %s\n", PREFIJO_AVISO, strerror(error));
+      fprintf(stderr, "%s%sno se puede poner en marcha: %s\n", PrefijoDiario(PRIORIDAD_AVISO), PREFIJO_AVISO,
+              strerror(error));
       close(despertadorGuardian);
       despertadorGuardian = -1;
       return FALSE;

@@ -27,7 +27,8 @@ constexpr int MS_REINTENTO_GUARDIAN = 1000;
 // The main thread is alive and about to do `paso` (a text that lives as long
 // as the program: what the operator is told when this heartbeat turns out to
 // be the last before a stall). The first heartbeat after a stall the
-// watchdog reported tells the operator that the program is back.
+// watchdog reported tells the operator that the program is back. Also
+// paces systemd's watchdog (comun/supervision, LatidoServicio).
 void Latido(const char *paso);
 
 // For the keying's owner, under its lock: the transmitter has just been

@@ -10,6 +10,7 @@
 #include "comun/guardian.h"
 #include "comun/llave.h"
 #include "comun/parametros.h"
+#include "platform/diario.h"
 
 int ficheroSerie = -1;
 
@@ -90,8 +91,8 @@ static void FalloApertura(int error, Aviso *aviso)
 {
    if (aperturaFallando || llaveFallando)
       return;
-   Anotar(aviso, "No se puede abrir %s: %s; se transmite sin PTT y se reintenta cada %d s\n", dispositivoLlave,
-          MotivoApertura(error), SEGUNDOS_REINTENTO_PTT);
+   Anotar(aviso, "%sNo se puede abrir %s: %s; se transmite sin PTT y se reintenta cada %d s\n",
+          PrefijoDiario(PRIORIDAD_AVISO), dispositivoLlave, MotivoApertura(error), SEGUNDOS_REINTENTO_PTT);
    aperturaFallando = TRUE;
 }
 
@@ -161,7 +162,8 @@ static void CerrarDispositivo()
 static void FalloLlave(int llave, int error, Aviso *aviso)
 {
    if (!llaveFallando)
-      Anotar(aviso, "Fallo al %s %s en %s: %s\n", Verbo(llave), tipoLlave.linea, dispositivoLlave, strerror(error));
+      Anotar(aviso, "%sFallo al %s %s en %s: %s\n", PrefijoDiario(PRIORIDAD_AVISO), Verbo(llave), tipoLlave.linea,
+             dispositivoLlave, strerror(error));
    llaveFallando = TRUE;
    if (DispositivoDesaparecido(error)) {
       CerrarDispositivo();

@@ -45,6 +45,11 @@ static void EscribirLinea(const char *texto, int largo)
       salidaCerrada = TRUE;
 }
 
+const char *NombreEstadoConsola(int n)
+{
+   return nombresEstado[n];
+}
+
 void EscribirEstadoConsola(int n)
 {
    if (n < 0 || n > ESTADO_CONSOLA_BALIZA || n == ultimoEstado || salidaCerrada)

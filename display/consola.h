@@ -4,8 +4,9 @@
 #pragma once
 
 extern int modoConsola;
-// TRUE in a station run: each line begins with "AAAA-MM-DD hh:mm:ss " of the
-// local wall clock.
+// TRUE in a station run whose stdout is not the journal (which dates every
+// line itself): each line begins with "AAAA-MM-DD hh:mm:ss " of the local
+// wall clock.
 extern int consolaConFecha;
 
 // The line of the beacon's transmission, after those of status pictures 0..4.
@@ -19,6 +20,10 @@ constexpr int ESTADO_CONSOLA_BALIZA = 5;
 // reads "transmision sin PTT" / "baliza sin PTT".
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void EscribirEstadoConsola(int n);
+
+// The name of status picture n (0..4) or of the beacon's transmission
+// (ESTADO_CONSOLA_BALIZA), as its line reads: "recepcion", ..., "baliza".
+const char *NombreEstadoConsola(int n);
 
 // The run's last line in console mode, "H:MM:SS terminado: motivo" (the
 // motive up to its first newline); nothing outside console mode.

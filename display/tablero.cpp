@@ -8,6 +8,7 @@
 #include "display/consola.h"
 #include "comun/guardian.h"
 #include "comun/parametros.h"
+#include "comun/supervision.h"
 
 BITMAP *videoTemporal = NULL;
 BITMAP *capturaPantalla = NULL;
@@ -121,7 +122,10 @@ void MostrarVideo(int n)
    BITMAP *imagen;
 
    Latido("imagen de estado");
-   if (n < 0 || n > 4 || n == imagenEnPantalla)
+   if (n < 0 || n > 4)
+      return;
+   EstadoServicio(NombreEstadoConsola(n));
+   if (n == imagenEnPantalla)
       return;
    if (modoConsola) {
       EscribirEstadoConsola(n);
@@ -142,5 +146,6 @@ void MostrarVideoBaliza()
       return;
    }
    Latido("imagen de estado");
+   EstadoServicio(NombreEstadoConsola(ESTADO_CONSOLA_BALIZA));
    EscribirEstadoConsola(ESTADO_CONSOLA_BALIZA);
 }

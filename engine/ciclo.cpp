@@ -17,6 +17,7 @@
 #include "comun/parametros.h"
 #include "comun/segundos.h"
 #include "comun/senales.h"
+#include "comun/supervision.h"
 
 int segTX;
 int segAntes;
@@ -81,11 +82,12 @@ static void EmpezarRecepcion(int ahora)
 {
    segDespues = segAntes = segTX = ahora;
    estado = RECIBIENDO;
+   numeroIncidencias += 1;
+   RecepcionesServicio(numeroIncidencias);
    MostrarVideo(0);
    grabarFicheroSonido = TRUE;
    if (parametroLogTX)
       EntradaInicio();
-   numeroIncidencias += 1;
    if (parametroRepe)
       estadoRepe = REPE_PEDIDA;
    else
@@ -232,6 +234,7 @@ static void ComprobarPtt()
    if (segundos - segPtt >= SEGUNDOS_REINTENTO_PTT) {
       segPtt = segundos;
       ReabrirPuertoSerie(puerto_com);
+      RevisarServicio();
    }
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/registro.h"
 #include "platform/fichero_normal.h"
+#include "platform/diario.h"
 
 // The files of a run, the names they are kept under (prefix, time, suffix,
 // extension), and what such a file holds when its run recorded nothing.
@@ -252,7 +253,8 @@ void RecortarHistorial(int limiteMb, const std::vector<std::string> &guardadosAh
       if (std::find(guardadosAhora.begin(), guardadosAhora.end(), g.nombre) != guardadosAhora.end())
          continue;
       if (unlink(g.nombre.c_str()) != 0) {
-         fprintf(stderr, "Historial: no se puede borrar %s: %s\n", g.nombre.c_str(), strerror(errno));
+         fprintf(stderr, "%sHistorial: no se puede borrar %s: %s\n", PrefijoDiario(PRIORIDAD_AVISO), g.nombre.c_str(),
+                 strerror(errno));
          continue;
       }
       fprintf(stderr, "Historial: borrado %s (historial_max_mb = %d)\n", g.nombre.c_str(), limiteMb);

@@ -11,6 +11,7 @@
 #include "comun/guardian.h"
 #include "comun/parametros.h"
 #include "comun/segundos.h"
+#include "platform/diario.h"
 
 const char *const CABECERA_LOG = "Inicio de grabacion\n";
 
@@ -31,7 +32,7 @@ static AvisosEscritura avisosLog = {"log.txt", FALSE};
 static void AnotarFallo(AvisosEscritura *avisos, const char *causa)
 {
    if (!avisos->fallando)
-      fprintf(stderr, "Error al escribir %s: %s\n", avisos->nombre, causa);
+      fprintf(stderr, "%sError al escribir %s: %s\n", PrefijoDiario(PRIORIDAD_AVISO), avisos->nombre, causa);
    avisos->fallando = TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/despertador.h"
 #include "platform/formato_captura.h"
+#include "platform/diario.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -26,8 +27,8 @@ static void AvisarPerdidas()
 {
    if (perdidosSinAvisar == 0)
       return;
-   fprintf(stderr, "Captura: se han perdido %lld bloques de sonido (%.1f s): el programa no los leyo a tiempo\n",
-           perdidosSinAvisar, (double)perdidosSinAvisar / BLOQUES_POR_SEGUNDO);
+   fprintf(stderr, "%sCaptura: se han perdido %lld bloques de sonido (%.1f s): el programa no los leyo a tiempo\n",
+           PrefijoDiario(PRIORIDAD_AVISO), perdidosSinAvisar, (double)perdidosSinAvisar / BLOQUES_POR_SEGUNDO);
    perdidosSinAvisar = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/hilo.h"
 #include "platform/mezcla.h"
 #include "platform/reloj.h"
+#include "platform/diario.h"
 
 // A device that never makes us wait (a sink with no clock) would be fed as
 // fast as the CPU allows; past these margins ahead of the wall clock since
@@ -48,7 +49,8 @@ static std::atomic<bool> pararEntrada(false);
 
 static void AvisarPerdida(const char *nombre, const char *lado)
 {
-   fprintf(stderr, "%s: %s de sonido perdida; se reintenta cada %d s\n", nombre, lado, SEGUNDOS_REINTENTO);
+   fprintf(stderr, "%s%s: %s de sonido perdida; se reintenta cada %d s\n", PrefijoDiario(PRIORIDAD_AVISO), nombre, lado,
+           SEGUNDOS_REINTENTO);
 }
 
 static void AvisarRecuperacion(const char *nombre, const char *lado)

@@ -7,6 +7,7 @@ set -eu
 packages=(
   build-essential cmake pkg-config
   liballegro4-dev allegro4-doc libasound2-dev alsa-oss
+  libsystemd-dev # sd_notify: the service tells systemd its state
   libgtest-dev libbenchmark-dev libpng-dev
   espeak-ng sox
   systemd # systemd-analyze, for the service unit's test

@@ -9,6 +9,7 @@
 #include "platform/temporizador.h"
 #include "comun/errores.h"
 #include "comun/senales.h"
+#include "platform/diario.h"
 
 constexpr const char *TITULO_VENTANA = "Brisalto v1.2.1B";
 
@@ -17,9 +18,10 @@ const char *consejoSinPantalla = "sin pantalla, arranque con un argumento";
 [[noreturn]] static void FalloBiblioteca()
 {
    if (allegro_error[0] != '\0')
-      fprintf(stderr, "No se puede iniciar Allegro: %s\n", allegro_error);
+      fprintf(stderr, "%sNo se puede iniciar Allegro: %s\n", PrefijoDiario(PRIORIDAD_ERROR), allegro_error);
    else
-      fprintf(stderr, "No se puede iniciar Allegro: no hay pantalla grafica (DISPLAY); %s\n", consejoSinPantalla);
+      fprintf(stderr, "%sNo se puede iniciar Allegro: no hay pantalla grafica (DISPLAY); %s\n",
+              PrefijoDiario(PRIORIDAD_ERROR), consejoSinPantalla);
    exit(255);
 }
 
@@ -70,6 +72,7 @@ int IniciarBibliotecaEstacion(int conPantalla)
       if (IniciarConPantalla() == 0)
          return TRUE;
       const char *display = getenv("DISPLAY");
+      fputs(PrefijoDiario(PRIORIDAD_AVISO), stderr);
       if (allegro_error[0] != '\0')
          fprintf(stderr, "pantalla = si, pero no hay pantalla grafica (%s)", allegro_error);
       else if (display == NULL || display[0] == '\0')

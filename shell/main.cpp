@@ -28,9 +28,11 @@
 #include "comun/segundos.h"
 #include "comun/senales.h"
 #include "comun/suelta_final.h"
+#include "comun/supervision.h"
 #include "shell/capacidad_sonido.h"
 #include "engine/historial.h"
 #include "platform/cerrojo.h"
+#include "platform/diario.h"
 #include "platform/temporizador.h"
 #include "shell/claves_estacion.h"
 #include "shell/guardar_estacion.h"
@@ -225,7 +227,7 @@ static int ArrancarEstacion(const char *fichero)
    EstacionInicial(&estacion);
    if (!LeerEstacion(fichero, &estacion, error, sizeof(error)) ||
        !CargarVozEstacion(fichero, &estacion, error, sizeof(error))) {
-      fprintf(stderr, "%s\n", error);
+      fprintf(stderr, "%s%s\n", PrefijoDiario(PRIORIDAD_ERROR), error);
       return FALSE;
    }
    enEstacion = TRUE;
@@ -238,7 +240,8 @@ static int ArrancarEstacion(const char *fichero)
    if (conPantalla) {
       PantallaEstacion();
    } else {
-      consolaConFecha = TRUE;
+      // The journal dates every line itself.
+      consolaConFecha = !EnDiario(STDOUT_FILENO);
       PrepararModoConsola(fichero);
    }
    AbrirPtt();
@@ -376,6 +379,7 @@ int main(int argc, char **argv)
    int modo = ModoArranque(argc, argv, &fichero);
 
    RestablecerParametros();
+   IniciarSupervision();
    if (modo == ARRANQUE_AYUDA)
       return 0;
    if (modo == ARRANQUE_ERRONEO)
@@ -413,6 +417,7 @@ int main(int argc, char **argv)
    if (finPedido) {
       // Ended before the cycle: log.txt and grabar.raw of the previous run
       // are left as they are.
+      ServicioParando();
       ApagarMotor();
       FinPedidoConsola();
       allegro_exit();
@@ -425,8 +430,10 @@ int main(int argc, char **argv)
       allegro_exit();
       return ESTADO_FALLO_PERMANENTE;
    }
+   ServicioListo();
    PrepararCiclo();
    CicloRepetidor();
+   ServicioParando();
    CerrarFicheros();
    ApagarMotor();
    FinPedidoConsola();

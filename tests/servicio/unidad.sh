@@ -7,6 +7,9 @@
 #   privileges, with an overall exposure of 3.0 or less;
 # - its LimitRTPRIO lets the threads have the real-time priority they ask
 #   for (platform/hilo.cpp);
+# - systemd waits for the program's READY=1 and hears only its main process
+#   (Type=notify, NotifyAccess=main), and its watchdog waits longer than the
+#   transmitter's watchdog (5 s) takes to release the carrier;
 # - the program started as ExecStart starts it, from WorkingDirectory, ends
 #   with the unit's Environment (allegro.cfg found through ALLEGRO), ends
 #   on the unit's KillSignal in order within TimeoutStopSec with status 0
@@ -68,6 +71,14 @@ fi
 prioridad=$(sed -n 's/^constexpr int PRIORIDAD_TIEMPO_REAL = \([0-9]*\);/\1/p' "$(dirname "$unidad")/../platform/hilo.cpp")
 if [ -z "$prioridad" ] || [ "$(valor LimitRTPRIO)" -lt "$prioridad" ]; then
   falla "LimitRTPRIO=$(valor LimitRTPRIO) is below the threads' real-time priority '$prioridad'"
+fi
+
+if [ "$(valor Type)" != notify ] || [ "$(valor NotifyAccess)" != main ]; then
+  falla "Type=$(valor Type), NotifyAccess=$(valor NotifyAccess): not notify and main"
+fi
+vigilancia=$(valor WatchdogSec)
+if ! [[ "$vigilancia" =~ ^[0-9]+$ ]] || [ "$vigilancia" -le 5 ]; then
+  falla "WatchdogSec=$vigilancia: not a number of seconds above the transmitter watchdog's 5"
 fi
 
 directorio=$(valor WorkingDirectory)
