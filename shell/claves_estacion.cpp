@@ -51,6 +51,7 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "cw_ppm",
    "cw_tono_hz",
    "tono_cortesia",
+   "ctcss_hz",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -123,6 +124,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->cwPpm = cwPpm;
    estacion->cwTonoHz = cwTonoHz;
    estacion->tonoCortesia = tonoCortesia;
+   estacion->ctcssDecimas = ctcssDecimas;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -164,4 +166,5 @@ void AplicarEstacion(const Estacion *estacion)
    cwPpm = estacion->cwPpm;
    cwTonoHz = estacion->cwTonoHz;
    tonoCortesia = estacion->tonoCortesia;
+   ctcssDecimas = estacion->ctcssDecimas;
 }
