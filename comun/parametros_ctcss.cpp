@@ -9,6 +9,8 @@ const int tonosCtcss[TONOS_CTCSS] = {
 };
 
 int ctcssDecimas;
+int ctcssTxDecimas;
+int ctcssTxNivel;
 
 void TextoTonoCtcss(int decimas, char *texto, int largo)
 {
@@ -26,4 +28,6 @@ int IndiceTonoCtcss(int decimas)
 void RestablecerParametrosCtcss()
 {
    ctcssDecimas = 0;
+   ctcssTxDecimas = 0;
+   ctcssTxNivel = 10;
 }

@@ -12,6 +12,7 @@
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "engine/subtono.h"
+#include "engine/tono_ctcss_tx.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
 #include "comun/guardian.h"
@@ -90,8 +91,10 @@ static void EmpezarRecepcion(int ahora)
    numeroIncidencias += 1;
    if (parametroRepe)
       estadoRepe = REPE_PEDIDA;
-   else
+   else {
       PuertoSerie(puerto_com, TRUE);
+      EmpezarTonoCtcssTx();
+   }
 }
 
 // Talk time exceeded: the reception is cut and new signal is ignored for

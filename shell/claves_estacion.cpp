@@ -52,6 +52,8 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "cw_tono_hz",
    "tono_cortesia",
    "ctcss_hz",
+   "ctcss_tx_hz",
+   "ctcss_tx_nivel",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -125,6 +127,8 @@ void EstacionInicial(Estacion *estacion)
    estacion->cwTonoHz = cwTonoHz;
    estacion->tonoCortesia = tonoCortesia;
    estacion->ctcssDecimas = ctcssDecimas;
+   estacion->ctcssTxDecimas = ctcssTxDecimas;
+   estacion->ctcssTxNivel = ctcssTxNivel;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -167,4 +171,6 @@ void AplicarEstacion(const Estacion *estacion)
    cwTonoHz = estacion->cwTonoHz;
    tonoCortesia = estacion->tonoCortesia;
    ctcssDecimas = estacion->ctcssDecimas;
+   ctcssTxDecimas = estacion->ctcssTxDecimas;
+   ctcssTxNivel = estacion->ctcssTxNivel;
 }

@@ -54,6 +54,8 @@ enum {
    PROPIA_CW_TONO_HZ,
    PROPIA_TONO_CORTESIA,
    PROPIA_CTCSS_HZ,
+   PROPIA_CTCSS_TX_HZ,
+   PROPIA_CTCSS_TX_NIVEL,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -99,7 +101,9 @@ struct Estacion {
    int cwPpm;
    int cwTonoHz;
    int tonoCortesia;
-   int ctcssDecimas;  // the tone squelch's tone, 0 for none
+   int ctcssDecimas;    // the tone squelch's tone, 0 for none
+   int ctcssTxDecimas;  // the tone sent under the transmissions, 0 for none
+   int ctcssTxNivel;
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

@@ -410,6 +410,10 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerSiNo(l, clave, valor, &e->tonoCortesia);
    case PROPIA_CTCSS_HZ:
       return LeerTonoCtcss(l, clave, valor, &e->ctcssDecimas);
+   case PROPIA_CTCSS_TX_HZ:
+      return LeerTonoCtcss(l, clave, valor, &e->ctcssTxDecimas);
+   case PROPIA_CTCSS_TX_NIVEL:
+      return LeerNumero(l, clave, valor, CTCSS_TX_NIVEL_MIN, CTCSS_TX_NIVEL_MAX, " de por ciento", &e->ctcssTxNivel);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }
