@@ -6,15 +6,16 @@
 // tones: 67.0 / 69.3 Hz, 165.5 / 167.9 Hz).
 //
 // The tone is present when, over the window, its bin holds at least twice
-// the power of either neighbour's, its amplitude is at least a quarter of
-// the band's RMS (the band's energy at most 8 times the tone's) and at least
-// AMPLITUD_MINIMA_CTCSS, and over the last 100 ms it holds at least half
-// the window's amplitude (a tone that has just gone does not open). Two decisions in a row open the squelch: a tone
-// alone opens in 140-250 ms; a tone 0.5 % off towards its closest standard
-// neighbour in up to 400 ms. It closes after two decisions in a row in which
-// the tone no longer holds as much as its neighbours over the window or its
-// amplitude over the last 100 ms has fallen under a quarter of the window's
-// (12 dB): 60-100 ms after the tone stops.
+// the power of either neighbour's, its power is at least a sixteenth of the
+// band's (the low-passed audio's), its amplitude at least
+// AMPLITUD_MINIMA_CTCSS, and over the last 100 ms it holds at least half the
+// window's amplitude (a tone that has just gone does not open). Two such
+// decisions in a row open the squelch: a tone alone in 140-250 ms, a tone
+// 0.5 % off towards its closest standard neighbour in up to 400 ms. It
+// closes after two decisions in a row in which the tone no longer holds as
+// much as its neighbours over the window, or its amplitude over the last
+// 100 ms has fallen under a quarter of the window's (12 dB): about 100 ms
+// after the tone stops.
 #pragma once
 
 #include "engine/biquad.h"
