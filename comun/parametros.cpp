@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <cstring>
 
+#include "comun/parametros_ctcss.h"
 #include "comun/parametros_identificacion.h"
 
 int tipoPantalla;
@@ -70,4 +71,5 @@ void RestablecerParametros()
    strcpy(dispositivoCm108, "/dev/hidraw0");
    gpioCm108 = 3;
    RestablecerParametrosIdentificacion();
+   RestablecerParametrosCtcss();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/captura.h"
 #include "engine/ciclo.h"
+#include "engine/filtro_subtono.h"
 #include "comun/parametros.h"
 
 SAMPLE *sonidoRepe = NULL;
@@ -42,6 +43,8 @@ void EmpezarGrabacionRepe()
 
    contBufferRepe = 0;
    memcpy(sonidoRepe->data, bufferSonido, copiar);
+   EmpezarFiltroSubtono();
+   FiltrarSubtono((unsigned char *)sonidoRepe->data, copiar);
    contBufferRepe = copiar;
    mulBitsSample = (bitsSample == 8) ? 1 : 2;
 }
@@ -57,6 +60,7 @@ void AnadirBloqueRepe()
    if (contBufferRepe >= LimiteGrabacionRepe())
       return;
    memcpy((unsigned char *)sonidoRepe->data + contBufferRepe, bufferSonido, tamBuffer);
+   FiltrarSubtono((unsigned char *)sonidoRepe->data + contBufferRepe, tamBuffer);
    contBufferRepe += tamBuffer;
 }
 

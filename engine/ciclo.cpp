@@ -11,6 +11,8 @@
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
+#include "engine/subtono.h"
+#include "engine/tono_ctcss_tx.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
 #include "comun/guardian.h"
@@ -76,6 +78,7 @@ void PrepararCiclo()
    finTX = FALSE;
    estadoRepe = REPE_INACTIVO;
    PrepararIdentificacion(segundos);
+   PrepararSubtono();
 }
 
 static void EmpezarRecepcion(int ahora)
@@ -90,8 +93,10 @@ static void EmpezarRecepcion(int ahora)
       EntradaInicio();
    if (parametroRepe)
       estadoRepe = REPE_PEDIDA;
-   else
+   else {
       PuertoSerie(puerto_com, TRUE);
+      EmpezarTonoCtcssTx();
+   }
 }
 
 // Talk time exceeded: the reception is cut and new signal is ignored for
@@ -176,7 +181,7 @@ static void RecibirSinSenal(int ahora)
 static void PasoRecepcion()
 {
    int ahora = segundos;
-   int encima = (media > umbral);
+   int encima = SenalConSubtono(media > umbral);
    if (encima)
       SenalRecibida(ahora);
    if (estado == ESCUCHANDO) {
@@ -246,6 +251,21 @@ static void ComprobarIdentificacion()
       EnviarIdentificacion();
 }
 
+// A reception the tone squelch opened: the blocks heard while the tone was
+// being confirmed go first into the recording and grabar.raw.
+static void PasoBloquesPrevios()
+{
+   unsigned char *actual = bufferSonido;
+   for (int k = 0; k < BloquesPrevios(); k++) {
+      bufferSonido = BloquePrevio(k);
+      if (parametroRepe)
+         PasoRepetidor();
+      if (parametroLogRAW)
+         PasoGrabacionRaw();
+   }
+   bufferSonido = actual;
+}
+
 int PasoCiclo()
 {
    Latido("ciclo del repetidor");
@@ -254,7 +274,10 @@ int PasoCiclo()
 
    if (LeerBloque()) {
       CalcularMedia();
+      int escuchando = (estado == ESCUCHANDO);
       PasoRecepcion();
+      if (escuchando && estado == RECIBIENDO)
+         PasoBloquesPrevios();
       if (parametroEfecto != 0)
          MostrarPlugin(parametroEfecto, bufferSonido, tamBuffer, videoTemporal);
       if (parametroRepe)

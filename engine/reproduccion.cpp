@@ -11,6 +11,7 @@
 #include "engine/espera_teclado.h"
 #include "engine/identificacion.h"
 #include "engine/sonidos_identificacion.h"
+#include "engine/tono_ctcss_tx.h"
 #include "comun/puerto_serie.h"
 #include "comun/guardian.h"
 #include "comun/parametros.h"
@@ -156,6 +157,7 @@ static void TerminarEmision()
 {
    MostrarVideo(3);
    PuertoSerie(puerto_com, FALSE);
+   PararTonoCtcssTx();
    TransmisionTerminada(segundos);
    EsperaActivaTeclado(parametroTXRX);
    MostrarVideo(1);
@@ -187,6 +189,7 @@ void ReproducirGrabacion()
    vozRepe = allocate_voice(sonidoRepe);
    if (vozRepe != -1) {
       PuertoSerie(puerto_com, TRUE);
+      EmpezarTonoCtcssTx();
       MostrarVideo(4);
       EsperarRetardoPtt();
       Latido("reproduccion de la grabacion");
@@ -208,6 +211,7 @@ void EnviarBaliza()
       stop_sound_input();
 
    PuertoSerie(puerto_com, TRUE);
+   EmpezarTonoCtcssTx();
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
    MostrarVideoBaliza();
    EsperarRetardoPtt();
@@ -228,6 +232,7 @@ void EnviarIdentificacion()
       stop_sound_input();
 
    PuertoSerie(puerto_com, TRUE);
+   EmpezarTonoCtcssTx();
    MostrarVideo(4);
    EsperarRetardoPtt();
    Identificar();
@@ -247,6 +252,7 @@ void TerminarLlaveDirecta(int imagen)
       TransmisionSinIdentificacion();
    }
    PuertoSerie(puerto_com, FALSE);
+   PararTonoCtcssTx();
    TransmisionTerminada(segundos);
    if (conIdentificacion && !modoFullDuplex)
       ReiniciarCaptura();

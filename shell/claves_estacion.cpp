@@ -51,6 +51,9 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "cw_ppm",
    "cw_tono_hz",
    "tono_cortesia",
+   "ctcss_hz",
+   "ctcss_tx_hz",
+   "ctcss_tx_nivel",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -123,6 +126,9 @@ void EstacionInicial(Estacion *estacion)
    estacion->cwPpm = cwPpm;
    estacion->cwTonoHz = cwTonoHz;
    estacion->tonoCortesia = tonoCortesia;
+   estacion->ctcssDecimas = ctcssDecimas;
+   estacion->ctcssTxDecimas = ctcssTxDecimas;
+   estacion->ctcssTxNivel = ctcssTxNivel;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -164,4 +170,7 @@ void AplicarEstacion(const Estacion *estacion)
    cwPpm = estacion->cwPpm;
    cwTonoHz = estacion->cwTonoHz;
    tonoCortesia = estacion->tonoCortesia;
+   ctcssDecimas = estacion->ctcssDecimas;
+   ctcssTxDecimas = estacion->ctcssTxDecimas;
+   ctcssTxNivel = estacion->ctcssTxNivel;
 }

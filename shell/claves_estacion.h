@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include "comun/parametros.h"
+#include "comun/parametros_ctcss.h"
 #include "comun/parametros_identificacion.h"
 #include "engine/historial.h"
 
@@ -52,6 +53,9 @@ enum {
    PROPIA_CW_PPM,
    PROPIA_CW_TONO_HZ,
    PROPIA_TONO_CORTESIA,
+   PROPIA_CTCSS_HZ,
+   PROPIA_CTCSS_TX_HZ,
+   PROPIA_CTCSS_TX_NIVEL,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -97,6 +101,9 @@ struct Estacion {
    int cwPpm;
    int cwTonoHz;
    int tonoCortesia;
+   int ctcssDecimas;    // the tone squelch's tone, 0 for none
+   int ctcssTxDecimas;  // the tone sent under the transmissions, 0 for none
+   int ctcssTxNivel;
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

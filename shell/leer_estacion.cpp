@@ -343,6 +343,22 @@ static int LeerModoIdentificacion(const Lectura *l, const char *clave, const std
                               valoresIdentificacion[2]);
 }
 
+// One of the standard CTCSS tones, written as their list writes it ("88.5").
+static int LeerTonoCtcss(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   std::string permitido = "un tono CTCSS de la lista:";
+   char texto[16];
+   for (int k = 0; k < TONOS_CTCSS; k++) {
+      TextoTonoCtcss(tonosCtcss[k], texto, sizeof(texto));
+      if (valor == texto) {
+         *destino = tonosCtcss[k];
+         return TRUE;
+      }
+      permitido += std::string(k == 0 ? " " : ", ") + texto;
+   }
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 // The recorded message's file: a path, read when the station starts.
 static int LeerFicheroVoz(const Lectura *l, const char *clave, const std::string &valor, char *destino)
 {
@@ -392,6 +408,12 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerNumero(l, clave, valor, CW_TONO_HZ_MIN, CW_TONO_HZ_MAX, " de Hz", &e->cwTonoHz);
    case PROPIA_TONO_CORTESIA:
       return LeerSiNo(l, clave, valor, &e->tonoCortesia);
+   case PROPIA_CTCSS_HZ:
+      return LeerTonoCtcss(l, clave, valor, &e->ctcssDecimas);
+   case PROPIA_CTCSS_TX_HZ:
+      return LeerTonoCtcss(l, clave, valor, &e->ctcssTxDecimas);
+   case PROPIA_CTCSS_TX_NIVEL:
+      return LeerNumero(l, clave, valor, CTCSS_TX_NIVEL_MIN, CTCSS_TX_NIVEL_MAX, " de por ciento", &e->ctcssTxNivel);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }

@@ -13,6 +13,7 @@
 #include "engine/cortesia.h"
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
+#include "engine/tono_ctcss_tx.h"
 #include "comun/guardian.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
@@ -264,6 +265,8 @@ static void ArrancarMotor()
       RutinaErrorControlador("No se puede instalar el controlador de sonido\n");
    if (!CrearSonidosIdentificacion(get_mixer_frequency()) || !CrearTonosCortesia(get_mixer_frequency()))
       RutinaError("No hay memoria para crear la identificacion y el tono de cortesia\n");
+   if (!CrearTonoCtcssTx(get_mixer_frequency()))
+      RutinaError("No hay memoria para crear el subtono de transmision\n");
    if (!modoConsola && parametroPortada)
       MostrarPortada();
    if (finPedido)
@@ -344,6 +347,7 @@ static void ApagarMotor()
    bufferSonido = NULL;
    TemporizadorEnReposo(FALSE);
    remove_timer();
+   DestruirTonoCtcssTx();
    remove_sound_input();
    remove_sound();
    DestruirBitmapsTrabajo();

@@ -374,7 +374,8 @@ TEST_F(FicheroEstacion, FallosDelFichero)
                               "dispositivo_com1, dispositivo_com2, dispositivo_com3, dispositivo_com4, linea_ptt, "
                               "ptt_invertido, dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, "
                               "identificacion, voz_identificacion, intervalo_identificacion, "
-                              "silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia";
+                              "silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia, "
+                              "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel";
    const std::string puertos = "valores permitidos: VOX, COM1, COM2, COM3, COM4, CM108";
    const std::string siNo = "valores permitidos: si, no";
    const Caso casos[] = {
