@@ -7,6 +7,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/espera.h"
+#include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
@@ -75,6 +76,7 @@ void PrepararCiclo()
    finTX = FALSE;
    estadoRepe = REPE_INACTIVO;
    PrepararIdentificacion(segundos);
+   PrepararEstadoEstacion();
 }
 
 static void EmpezarRecepcion(int ahora)
@@ -82,6 +84,7 @@ static void EmpezarRecepcion(int ahora)
    segDespues = segAntes = segTX = ahora;
    estado = RECIBIENDO;
    MostrarVideo(0);
+   PonerEstado(ESTADO_RECEPCION);
    grabarFicheroSonido = TRUE;
    if (parametroLogTX)
       EntradaInicio();
@@ -102,10 +105,12 @@ static void EmpezarSancion(int ahora)
    grabarFicheroSonido = FALSE;
    if (parametroLogTX)
       EntradaSancion();
+   RecepcionTerminada();
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
    else
       TerminarLlaveDirecta(2);
+   PonerEstado(ESTADO_SANCION);
    estado = ESCUCHANDO;
 }
 
@@ -116,10 +121,13 @@ static void TerminarRecepcion(int ahora)
    grabarFicheroSonido = FALSE;
    if (parametroLogTX)
       EntradaFin();
-   if (parametroRepe)
+   RecepcionTerminada();
+   if (parametroRepe) {
       estadoRepe = REPE_TERMINADA;
-   else
+   } else {
       TerminarLlaveDirecta(3);
+      PonerEstado(ESTADO_ESPERA);
+   }
    estado = ESCUCHANDO;
    segTX = segDespues;
    finTX = TRUE;
@@ -133,6 +141,7 @@ static void EscucharConSenal(int ahora)
       if (ahora - segTX >= segSancion) {
          sancionTope = FALSE;
          MostrarVideo(1);
+         PonerEstado(ESTADO_ESPERA);
       }
    } else if (finTX) {
       if (ahora - segTX >= segFinTX) {
@@ -149,8 +158,10 @@ static void EscucharConSenal(int ahora)
 static void EscucharSinSenal(int ahora)
 {
    if (sancionTope) {
-      if (ahora - segTX >= segSancion)
+      if (ahora - segTX >= segSancion) {
          MostrarVideo(1);
+         PonerEstado(ESTADO_ESPERA);
+      }
    } else if (finTX) {
       if (ahora - segTX >= segFinTX)
          MostrarVideo(1);

@@ -9,6 +9,7 @@
 #include "engine/ciclo.h"
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
+#include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
 #include "engine/sonidos_identificacion.h"
 #include "comun/puerto_serie.h"
@@ -156,6 +157,7 @@ static void TerminarEmision()
 {
    MostrarVideo(3);
    PuertoSerie(puerto_com, FALSE);
+   VolverAReposo();
    TransmisionTerminada(segundos);
    EsperaActivaTeclado(parametroTXRX);
    MostrarVideo(1);
@@ -166,6 +168,7 @@ static void TerminarEmision()
 static void Identificar()
 {
    IdentificacionEmpezada(segundos);
+   PonerEstado(ESTADO_IDENTIFICACION);
    SonarIdentificacion();
 }
 
@@ -188,6 +191,7 @@ void ReproducirGrabacion()
    if (vozRepe != -1) {
       PuertoSerie(puerto_com, TRUE);
       MostrarVideo(4);
+      PonerEstado(ESTADO_TRANSMISION);
       EsperarRetardoPtt();
       Latido("reproduccion de la grabacion");
       voice_set_volume(vozRepe, volumenMaestro);
@@ -210,6 +214,7 @@ void EnviarBaliza()
    PuertoSerie(puerto_com, TRUE);
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
    MostrarVideoBaliza();
+   PonerEstado(ESTADO_BALIZA);
    EsperarRetardoPtt();
    ReproducirSonidoVoz(MuestraVoz(VOZ_PRIMER_AVISO), volumenMaestro);
    ReproducirSonidoVoz(MuestraVoz(VOZ_SEGUNDO_AVISO), volumenMaestro);

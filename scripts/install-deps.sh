@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   liballegro4-dev allegro4-doc libasound2-dev alsa-oss
   libgtest-dev libbenchmark-dev libpng-dev
+  nlohmann-json3-dev # the status file's JSON
   espeak-ng sox
   systemd # systemd-analyze, for the service unit's test
   clang-format

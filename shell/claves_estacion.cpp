@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comun/puerto_serie.h"
+#include "engine/fichero_estado.h"
 #include "shell/dialogos.h"
 
 const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
@@ -51,6 +52,7 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "cw_ppm",
    "cw_tono_hz",
    "tono_cortesia",
+   "fichero_estado",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -123,6 +125,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->cwPpm = cwPpm;
    estacion->cwTonoHz = cwTonoHz;
    estacion->tonoCortesia = tonoCortesia;
+   memcpy(estacion->ficheroEstado, rutaFicheroEstado, sizeof(rutaFicheroEstado));
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -164,4 +167,5 @@ void AplicarEstacion(const Estacion *estacion)
    cwPpm = estacion->cwPpm;
    cwTonoHz = estacion->cwTonoHz;
    tonoCortesia = estacion->tonoCortesia;
+   memcpy(rutaFicheroEstado, estacion->ficheroEstado, sizeof(rutaFicheroEstado));
 }

@@ -52,6 +52,7 @@ enum {
    PROPIA_CW_PPM,
    PROPIA_CW_TONO_HZ,
    PROPIA_TONO_CORTESIA,
+   PROPIA_FICHERO_ESTADO,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -97,6 +98,7 @@ struct Estacion {
    int cwPpm;
    int cwTonoHz;
    int tonoCortesia;
+   char ficheroEstado[LARGO_DISPOSITIVO];  // the status file, "" for none
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

@@ -355,6 +355,18 @@ static int LeerFicheroVoz(const Lectura *l, const char *clave, const std::string
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+// The status file's path.
+static int LeerFicheroEstado(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   if (!valor.empty() && valor.size() < (size_t)LARGO_DISPOSITIVO) {
+      strcpy(destino, valor.c_str());
+      return TRUE;
+   }
+   char permitido[96];
+   snprintf(permitido, sizeof(permitido), "la ruta de un fichero, de 1 a %d caracteres", LARGO_DISPOSITIVO - 1);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -392,6 +404,8 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerNumero(l, clave, valor, CW_TONO_HZ_MIN, CW_TONO_HZ_MAX, " de Hz", &e->cwTonoHz);
    case PROPIA_TONO_CORTESIA:
       return LeerSiNo(l, clave, valor, &e->tonoCortesia);
+   case PROPIA_FICHERO_ESTADO:
+      return LeerFicheroEstado(l, clave, valor, e->ficheroEstado);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }

@@ -13,6 +13,7 @@
 #include "engine/cortesia.h"
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
+#include "engine/fichero_estado.h"
 #include "comun/guardian.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
@@ -426,7 +427,9 @@ int main(int argc, char **argv)
       return 255;
    }
    PrepararCiclo();
+   IniciarFicheroEstado();
    CicloRepetidor();
+   TerminarFicheroEstado();
    CerrarFicheros();
    ApagarMotor();
    FinPedidoConsola();
