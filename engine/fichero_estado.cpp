@@ -66,9 +66,10 @@ static nlohmann::ordered_json Ptt()
       ptt["dispositivo"] = nullptr;
       ptt["linea"] = nullptr;
    }
-   int ausente = PttAusente();
-   ptt["abierto"] = (puerto_com != PUERTO_VOX && !ausente);
-   ptt["error"] = Texto(ausente ? "no se puede abrir: se transmite sin PTT" : NULL);
+   char motivo[128];
+   MotivoPttAusente(motivo, sizeof(motivo));
+   ptt["abierto"] = (puerto_com != PUERTO_VOX && !PttAusente());
+   ptt["error"] = Texto(motivo);
    return ptt;
 }
 
