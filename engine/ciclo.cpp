@@ -12,6 +12,7 @@
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
+#include "engine/rotacion.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
 #include "comun/guardian.h"
@@ -77,6 +78,7 @@ void PrepararCiclo()
    estadoRepe = REPE_INACTIVO;
    PrepararIdentificacion(segundos);
    PrepararEstadoEstacion();
+   PrepararRotacion();
 }
 
 static void EmpezarRecepcion(int ahora)
@@ -275,6 +277,7 @@ int PasoCiclo()
    ComprobarBaliza();
    ComprobarPtt();
    ComprobarIdentificacion();
+   ComprobarRotacion(estado == ESCUCHANDO && estadoRepe == REPE_INACTIVO && !grabarFicheroSonido);
    return TRUE;
 }
 

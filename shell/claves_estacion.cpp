@@ -4,6 +4,7 @@
 
 #include "comun/puerto_serie.h"
 #include "engine/fichero_estado.h"
+#include "engine/rotacion.h"
 #include "shell/dialogos.h"
 
 const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
@@ -53,9 +54,12 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "cw_tono_hz",
    "tono_cortesia",
    "fichero_estado",
+   "rotacion",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
+
+const char *const valoresRotacion[2] = {"no", "diaria"};
 
 const char *const valoresIdentificacion[3] = {"CW", "VOZ", "CW+VOZ"};
 
@@ -126,6 +130,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->cwTonoHz = cwTonoHz;
    estacion->tonoCortesia = tonoCortesia;
    memcpy(estacion->ficheroEstado, rutaFicheroEstado, sizeof(rutaFicheroEstado));
+   estacion->rotacionDiaria = FALSE;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -168,4 +173,6 @@ void AplicarEstacion(const Estacion *estacion)
    cwTonoHz = estacion->cwTonoHz;
    tonoCortesia = estacion->tonoCortesia;
    memcpy(rutaFicheroEstado, estacion->ficheroEstado, sizeof(rutaFicheroEstado));
+   rotacionDiaria = estacion->rotacionDiaria;
+   limiteHistorialMb = estacion->historialMaxMb;
 }

@@ -53,6 +53,7 @@ enum {
    PROPIA_CW_TONO_HZ,
    PROPIA_TONO_CORTESIA,
    PROPIA_FICHERO_ESTADO,
+   PROPIA_ROTACION,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -61,6 +62,8 @@ extern const char *const clavesPropias[CLAVES_PROPIAS];
 constexpr const char *VALOR_CM108 = "CM108";
 // linea_ptt's values, in the order of LINEA_PTT_RTS and LINEA_PTT_DTR.
 extern const char *const valoresLineaPtt[2];
+// rotacion's values, in the order of FALSE and TRUE.
+extern const char *const valoresRotacion[2];
 constexpr int GPIO_CM108_MIN = 1;
 constexpr int GPIO_CM108_MAX = 8;
 constexpr int HISTORIAL_MAX_MB_TOPE = 1000000;
@@ -99,6 +102,7 @@ struct Estacion {
    int cwTonoHz;
    int tonoCortesia;
    char ficheroEstado[LARGO_DISPOSITIVO];  // the status file, "" for none
+   int rotacionDiaria;                     // rotacion = diaria
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

@@ -367,6 +367,16 @@ static int LeerFicheroEstado(const Lectura *l, const char *clave, const std::str
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+static int LeerRotacion(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   for (int k = 0; k < 2; k++)
+      if (valor == valoresRotacion[k]) {
+         *destino = (k == 1) ? TRUE : FALSE;
+         return TRUE;
+      }
+   return ValorNoPermitido(l, clave, valor, std::string(valoresRotacion[0]) + ", " + valoresRotacion[1]);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -406,6 +416,8 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerSiNo(l, clave, valor, &e->tonoCortesia);
    case PROPIA_FICHERO_ESTADO:
       return LeerFicheroEstado(l, clave, valor, e->ficheroEstado);
+   case PROPIA_ROTACION:
+      return LeerRotacion(l, clave, valor, &e->rotacionDiaria);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }
