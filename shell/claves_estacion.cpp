@@ -129,7 +129,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->cwPpm = cwPpm;
    estacion->cwTonoHz = cwTonoHz;
    estacion->tonoCortesia = tonoCortesia;
-   memcpy(estacion->ficheroEstado, rutaFicheroEstado, sizeof(rutaFicheroEstado));
+   memset(estacion->ficheroEstado, 0, sizeof(estacion->ficheroEstado));
    estacion->rotacionDiaria = FALSE;
 }
 
