@@ -32,6 +32,9 @@ static int llaveFallando = FALSE;
 // The device did not open and the operator has been told; it has not
 // opened since.
 static int aperturaFallando = FALSE;
+// Why the device is not open: the reason of its last failed open, or of the
+// request that found it gone.
+static const char *motivoAusencia = "";
 // Released for a stop of the process, not continued yet: keying requests
 // wait on finParada.
 static int parando = FALSE;
@@ -89,6 +92,7 @@ static const char *MotivoApertura(int error)
 // request, which told it already (a device that went away).
 static void FalloApertura(int error, Aviso *aviso)
 {
+   motivoAusencia = MotivoApertura(error);
    if (aperturaFallando || llaveFallando)
       return;
    Anotar(aviso, "%sNo se puede abrir %s: %s; se transmite sin PTT y se reintenta cada %d s\n",
@@ -122,6 +126,14 @@ int PttAusente()
    int ausente = dispositivoLlave[0] != '\0' && ficheroSerie == -1;
    pthread_mutex_unlock(&cerrojoPuerto);
    return ausente;
+}
+
+void MotivoPttAusente(char *texto, size_t largo)
+{
+   pthread_mutex_lock(&cerrojoPuerto);
+   int ausente = dispositivoLlave[0] != '\0' && ficheroSerie == -1;
+   snprintf(texto, largo, "%s", ausente ? motivoAusencia : "");
+   pthread_mutex_unlock(&cerrojoPuerto);
 }
 
 static int CambiarLlave(int llave)
@@ -168,6 +180,7 @@ static void FalloLlave(int llave, int error, Aviso *aviso)
    if (DispositivoDesaparecido(error)) {
       CerrarDispositivo();
       puertoPerdido = TRUE;
+      motivoAusencia = strerror(error);
    }
 }
 

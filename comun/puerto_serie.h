@@ -26,6 +26,12 @@ extern int ficheroSerie;
 // after EliminarPuertoSerie.
 int PttAusente();
 
+// Why the PTT device is not open, as the operator reads it ("en uso por
+// otro programa", "No such file or directory"): the reason of its last
+// failed open, or of the request that found it gone. "" while PttAusente is
+// FALSE.
+void MotivoPttAusente(char *texto, size_t largo);
+
 // Opens the PTT device of `puerto`: for COM1..COM4 (1..4) the serial line
 // dispositivoCom[puerto - 1], keyed on lineaPtt; for PUERTO_CM108 pin
 // gpioCm108 of the chip at dispositivoCm108; keying low when pttInvertido.

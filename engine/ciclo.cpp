@@ -7,12 +7,14 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/espera.h"
+#include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "engine/subtono.h"
 #include "engine/tono_ctcss_tx.h"
+#include "engine/rotacion.h"
 #include "platform/cola_captura.h"
 #include "platform/despertador.h"
 #include "comun/guardian.h"
@@ -79,6 +81,8 @@ void PrepararCiclo()
    estadoRepe = REPE_INACTIVO;
    PrepararIdentificacion(segundos);
    PrepararSubtono();
+   PrepararEstadoEstacion();
+   PrepararRotacion();
 }
 
 static void EmpezarRecepcion(int ahora)
@@ -88,6 +92,7 @@ static void EmpezarRecepcion(int ahora)
    numeroIncidencias += 1;
    RecepcionesServicio(numeroIncidencias);
    MostrarVideo(0);
+   PonerEstado(ESTADO_RECEPCION);
    grabarFicheroSonido = TRUE;
    if (parametroLogTX)
       EntradaInicio();
@@ -109,10 +114,12 @@ static void EmpezarSancion(int ahora)
    grabarFicheroSonido = FALSE;
    if (parametroLogTX)
       EntradaSancion();
+   RecepcionTerminada();
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
    else
       TerminarLlaveDirecta(2);
+   PonerEstado(ESTADO_SANCION);
    estado = ESCUCHANDO;
 }
 
@@ -123,10 +130,13 @@ static void TerminarRecepcion(int ahora)
    grabarFicheroSonido = FALSE;
    if (parametroLogTX)
       EntradaFin();
-   if (parametroRepe)
+   RecepcionTerminada();
+   if (parametroRepe) {
       estadoRepe = REPE_TERMINADA;
-   else
+   } else {
       TerminarLlaveDirecta(3);
+      PonerEstado(ESTADO_ESPERA);
+   }
    estado = ESCUCHANDO;
    segTX = segDespues;
    finTX = TRUE;
@@ -140,6 +150,7 @@ static void EscucharConSenal(int ahora)
       if (ahora - segTX >= segSancion) {
          sancionTope = FALSE;
          MostrarVideo(1);
+         PonerEstado(ESTADO_ESPERA);
       }
    } else if (finTX) {
       if (ahora - segTX >= segFinTX) {
@@ -156,8 +167,10 @@ static void EscucharConSenal(int ahora)
 static void EscucharSinSenal(int ahora)
 {
    if (sancionTope) {
-      if (ahora - segTX >= segSancion)
+      if (ahora - segTX >= segSancion) {
          MostrarVideo(1);
+         PonerEstado(ESTADO_ESPERA);
+      }
    } else if (finTX) {
       if (ahora - segTX >= segFinTX)
          MostrarVideo(1);
@@ -290,6 +303,7 @@ int PasoCiclo()
    ComprobarBaliza();
    ComprobarPtt();
    ComprobarIdentificacion();
+   ComprobarRotacion(estado == ESCUCHANDO && estadoRepe == REPE_INACTIVO && !grabarFicheroSonido);
    return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ciclo.h"
 #include "engine/espera.h"
 #include "engine/espera_teclado.h"
+#include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
 #include "engine/sonidos_identificacion.h"
 #include "engine/tono_ctcss_tx.h"
@@ -158,6 +159,7 @@ static void TerminarEmision()
    MostrarVideo(3);
    PuertoSerie(puerto_com, FALSE);
    PararTonoCtcssTx();
+   VolverAReposo();
    TransmisionTerminada(segundos);
    EsperaActivaTeclado(parametroTXRX);
    MostrarVideo(1);
@@ -168,6 +170,7 @@ static void TerminarEmision()
 static void Identificar()
 {
    IdentificacionEmpezada(segundos);
+   PonerEstado(ESTADO_IDENTIFICACION);
    SonarIdentificacion();
 }
 
@@ -191,6 +194,7 @@ void ReproducirGrabacion()
       PuertoSerie(puerto_com, TRUE);
       EmpezarTonoCtcssTx();
       MostrarVideo(4);
+      PonerEstado(ESTADO_TRANSMISION);
       EsperarRetardoPtt();
       Latido("reproduccion de la grabacion");
       voice_set_volume(vozRepe, volumenMaestro);
@@ -214,6 +218,7 @@ void EnviarBaliza()
    EmpezarTonoCtcssTx();
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
    MostrarVideoBaliza();
+   PonerEstado(ESTADO_BALIZA);
    EsperarRetardoPtt();
    ReproducirSonidoVoz(MuestraVoz(VOZ_PRIMER_AVISO), volumenMaestro);
    ReproducirSonidoVoz(MuestraVoz(VOZ_SEGUNDO_AVISO), volumenMaestro);

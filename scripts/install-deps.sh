@@ -9,6 +9,7 @@ packages=(
   liballegro4-dev allegro4-doc libasound2-dev alsa-oss
   libsystemd-dev # sd_notify: the service tells systemd its state
   libgtest-dev libbenchmark-dev libpng-dev
+  nlohmann-json3-dev # the status file's JSON
   espeak-ng sox
   systemd # systemd-analyze, for the service unit's test
   debhelper dpkg-dev lintian adduser # the Debian package (scripts/paquete.sh)

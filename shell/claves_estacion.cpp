@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "comun/puerto_serie.h"
+#include "engine/fichero_estado.h"
+#include "engine/rotacion.h"
 #include "shell/dialogos.h"
 
 const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
@@ -54,9 +56,13 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "ctcss_hz",
    "ctcss_tx_hz",
    "ctcss_tx_nivel",
+   "fichero_estado",
+   "rotacion",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
+
+const char *const valoresRotacion[2] = {"no", "diaria"};
 
 const char *const valoresIdentificacion[3] = {"CW", "VOZ", "CW+VOZ"};
 
@@ -129,6 +135,8 @@ void EstacionInicial(Estacion *estacion)
    estacion->ctcssDecimas = ctcssDecimas;
    estacion->ctcssTxDecimas = ctcssTxDecimas;
    estacion->ctcssTxNivel = ctcssTxNivel;
+   memset(estacion->ficheroEstado, 0, sizeof(estacion->ficheroEstado));
+   estacion->rotacionDiaria = FALSE;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -173,4 +181,7 @@ void AplicarEstacion(const Estacion *estacion)
    ctcssDecimas = estacion->ctcssDecimas;
    ctcssTxDecimas = estacion->ctcssTxDecimas;
    ctcssTxNivel = estacion->ctcssTxNivel;
+   memcpy(rutaFicheroEstado, estacion->ficheroEstado, sizeof(rutaFicheroEstado));
+   rotacionDiaria = estacion->rotacionDiaria;
+   limiteHistorialMb = estacion->historialMaxMb;
 }

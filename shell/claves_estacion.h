@@ -56,6 +56,8 @@ enum {
    PROPIA_CTCSS_HZ,
    PROPIA_CTCSS_TX_HZ,
    PROPIA_CTCSS_TX_NIVEL,
+   PROPIA_FICHERO_ESTADO,
+   PROPIA_ROTACION,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -64,6 +66,8 @@ extern const char *const clavesPropias[CLAVES_PROPIAS];
 constexpr const char *VALOR_CM108 = "CM108";
 // linea_ptt's values, in the order of LINEA_PTT_RTS and LINEA_PTT_DTR.
 extern const char *const valoresLineaPtt[2];
+// rotacion's values, in the order of FALSE and TRUE.
+extern const char *const valoresRotacion[2];
 constexpr int GPIO_CM108_MIN = 1;
 constexpr int GPIO_CM108_MAX = 8;
 constexpr int HISTORIAL_MAX_MB_TOPE = 1000000;
@@ -104,6 +108,8 @@ struct Estacion {
    int ctcssDecimas;    // the tone squelch's tone, 0 for none
    int ctcssTxDecimas;  // the tone sent under the transmissions, 0 for none
    int ctcssTxNivel;
+   char ficheroEstado[LARGO_DISPOSITIVO];  // the status file, "" for none
+   int rotacionDiaria;                     // rotacion = diaria
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

@@ -371,6 +371,28 @@ static int LeerFicheroVoz(const Lectura *l, const char *clave, const std::string
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+// The status file's path.
+static int LeerFicheroEstado(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   if (!valor.empty() && valor.size() < (size_t)LARGO_DISPOSITIVO) {
+      strcpy(destino, valor.c_str());
+      return TRUE;
+   }
+   char permitido[96];
+   snprintf(permitido, sizeof(permitido), "la ruta de un fichero, de 1 a %d caracteres", LARGO_DISPOSITIVO - 1);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
+static int LeerRotacion(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   for (int k = 0; k < 2; k++)
+      if (valor == valoresRotacion[k]) {
+         *destino = (k == 1) ? TRUE : FALSE;
+         return TRUE;
+      }
+   return ValorNoPermitido(l, clave, valor, std::string(valoresRotacion[0]) + ", " + valoresRotacion[1]);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -414,6 +436,10 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerTonoCtcss(l, clave, valor, &e->ctcssTxDecimas);
    case PROPIA_CTCSS_TX_NIVEL:
       return LeerNumero(l, clave, valor, CTCSS_TX_NIVEL_MIN, CTCSS_TX_NIVEL_MAX, " de por ciento", &e->ctcssTxNivel);
+   case PROPIA_FICHERO_ESTADO:
+      return LeerFicheroEstado(l, clave, valor, e->ficheroEstado);
+   case PROPIA_ROTACION:
+      return LeerRotacion(l, clave, valor, &e->rotacionDiaria);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }

@@ -14,6 +14,7 @@
 #include "engine/ciclo.h"
 #include "engine/datos_voz.h"
 #include "engine/tono_ctcss_tx.h"
+#include "engine/fichero_estado.h"
 #include "comun/guardian.h"
 #include "comun/puerto_serie.h"
 #include "engine/registro.h"
@@ -436,8 +437,10 @@ int main(int argc, char **argv)
    }
    ServicioListo();
    PrepararCiclo();
+   IniciarFicheroEstado();
    CicloRepetidor();
    ServicioParando();
+   TerminarFicheroEstado();
    CerrarFicheros();
    ApagarMotor();
    FinPedidoConsola();

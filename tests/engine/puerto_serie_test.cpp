@@ -118,6 +118,14 @@ TEST_F(PuertoSerieTest, CerrarSoloSiHayPuerto)
 // once, released at once and keyed as any other: the watchdog watches it
 // and a signal's end releases it. After the shutdown's close nothing is
 // opened again.
+// Why the device is not open, as the status file tells it.
+std::string Motivo()
+{
+   char motivo[128];
+   MotivoPttAusente(motivo, sizeof(motivo));
+   return motivo;
+}
+
 TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
 {
    struct {
@@ -135,6 +143,7 @@ TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
                           "; se transmite sin PTT y se reintenta cada 3 s\n");
       EXPECT_EQ(ficheroSerie, -1);
       EXPECT_TRUE(PttAusente());
+      EXPECT_EQ(Motivo(), caso.motivo);
 
       testing::internal::CaptureStderr();
       PuertoSerie(1, FALSE);
@@ -157,6 +166,7 @@ TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
       EXPECT_EQ(Llamadas(), "open GET EXCL BIC BIS BIC BIS");
       EXPECT_EQ(TomarEventos(), "RTS- RTS+ RTS- RTS+");
       EXPECT_FALSE(PttAusente());
+      EXPECT_EQ(Motivo(), "");
 
       char hecho[320] = "";
       msPrueba = MS_LIMITE_GUARDIAN;
@@ -233,6 +243,7 @@ TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
       guionIoctl = {error};
       testing::internal::CaptureStderr();
       PuertoSerie(2, TRUE);
+      std::string motivoPerdido = Motivo();
       errorAbrirSerie = ENOENT;
       PuertoSerie(2, FALSE);
       PuertoSerie(2, TRUE);
@@ -243,6 +254,8 @@ TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
       testing::internal::CaptureStderr();
       PuertoSerie(2, TRUE);
       std::string recuperado = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(motivoPerdido, strerror(error));
+      EXPECT_EQ(Motivo(), "");
 
       EXPECT_EQ(fallo, std::string("Fallo al subir RTS en /dev/ttyS1: ") + strerror(error) + "\n");
       EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS1\n");

@@ -20,6 +20,8 @@
 #include "shell/claves_estacion.h"
 #include "shell/dialogos.h"
 #include "shell/leer_estacion.h"
+#include "engine/fichero_estado.h"
+#include "engine/rotacion.h"
 
 namespace {
 
@@ -278,11 +280,16 @@ TEST_F(FicheroEstacion, ClavesPropias)
                     "ptt_invertido = si\n"
                     "dispositivo_cm108 = /dev/hidraw3\n"
                     "gpio_cm108 = 1\n"
-                    "historial_max_mb = 0\n"))
+                    "historial_max_mb = 0\n"
+                    "fichero_estado = /run/brisalto/estado.json\n"
+                    "rotacion = diaria\n"))
       << error;
    EXPECT_EQ(estacion.pantalla, TRUE);
    EXPECT_EQ(estacion.historialMaxMb, 0);
    PorFichero();
+   EXPECT_STREQ(rutaFicheroEstado, "/run/brisalto/estado.json");
+   EXPECT_EQ(rotacionDiaria, TRUE);
+   EXPECT_EQ(limiteHistorialMb, 0);
    EXPECT_STREQ(dispositivoCom[0], "/dev/ttyUSB0");
    EXPECT_STREQ(dispositivoCom[1], "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
    EXPECT_STREQ(dispositivoCom[2], "/dev/ttyS2");
@@ -311,6 +318,8 @@ TEST_F(FicheroEstacion, ClavesQueFaltanTomanLaSeleccionInicial)
       EXPECT_EQ(estacion.puertoCm108, FALSE);
       EXPECT_EQ(estacion.historialMaxMb, HISTORIAL_SIN_LIMITE);
       PorFichero();
+      EXPECT_STREQ(rutaFicheroEstado, "");
+      EXPECT_EQ(rotacionDiaria, FALSE);
       EXPECT_EQ(tipoPantalla, GFX_AUTODETECT_WINDOWED);
       EXPECT_EQ(anchoX, 640);
       EXPECT_EQ(altoY, 480);
@@ -375,7 +384,7 @@ TEST_F(FicheroEstacion, FallosDelFichero)
                               "ptt_invertido, dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, "
                               "identificacion, voz_identificacion, intervalo_identificacion, "
                               "silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia, "
-                              "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel";
+                              "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel, fichero_estado, rotacion";
    const std::string puertos = "valores permitidos: VOX, COM1, COM2, COM3, COM4, CM108";
    const std::string siNo = "valores permitidos: si, no";
    const Caso casos[] = {
@@ -413,6 +422,8 @@ TEST_F(FicheroEstacion, FallosDelFichero)
       {"[estacion]\nptt_invertido = yes\n", {"ptt_invertido = \"yes\"", siNo}},
       {"[estacion]\ngpio_cm108 = 0\n", {"gpio_cm108 = \"0\"", "un numero entero de 1 a 8"}},
       {"[estacion]\ngpio_cm108 = 3a\n", {"gpio_cm108 = \"3a\"", "un numero entero de 1 a 8"}},
+      {"[estacion]\nrotacion = semanal\n", {"rotacion = \"semanal\"", "valores permitidos: no, diaria"}},
+      {"[estacion]\nfichero_estado = \n", {"la clave fichero_estado no tiene valor", "la ruta de un fichero"}},
       {"[estacion]\nhistorial_max_mb = -1\n", {"historial_max_mb = \"-1\"", "de megabytes de 0 a 1000000"}},
       {"[estacion]\nhistorial_max_mb = 1000001\n", {"historial_max_mb = \"1000001\""}},
       {"[estacion]\nhistorial_max_mb = 99999999999\n", {"historial_max_mb = \"99999999999\""}},
