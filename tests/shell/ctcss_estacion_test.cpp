@@ -15,44 +15,11 @@
 #include "shell/claves_estacion.h"
 #include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
+#include "tests/shell/fichero_estacion_prueba.h"
 
 namespace {
 
-class CtcssEstacion : public ::testing::Test {
-protected:
-   void SetUp() override
-   {
-      RestablecerParametros();
-      char plantilla[] = "/tmp/brisalto_ctcss_XXXXXX";
-      ASSERT_NE(mkdtemp(plantilla), nullptr);
-      dir = plantilla;
-      ruta = dir + "/estacion.ini";
-      EstacionInicial(&estacion);
-   }
-   void TearDown() override
-   {
-      std::string orden = "rm -rf '" + dir + "'";
-      ASSERT_EQ(system(orden.c_str()), 0);
-      RestablecerParametros();
-   }
-   bool Leer(const std::string &texto)
-   {
-      std::ofstream(ruta, std::ios::binary) << texto;
-      error[0] = '\0';
-      return LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error)) == TRUE;
-   }
-   std::string Texto()
-   {
-      std::ifstream f(ruta, std::ios::binary);
-      std::stringstream s;
-      s << f.rdbuf();
-      return s.str();
-   }
-
-   std::string dir, ruta;
-   Estacion estacion;
-   char error[LARGO_ERROR_ESTACION];
-};
+class CtcssEstacion : public FicheroEstacionPrueba {};
 
 // No key: no tone heard or sent; the level at 10 %.
 TEST_F(CtcssEstacion, SinClaveNoHaySubtono)
