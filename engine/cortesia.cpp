@@ -38,17 +38,10 @@ int CrearTonosCortesia(int frecuencia)
    return (sonidoCortesia != NULL && sonidoCortesiaTope != NULL) ? TRUE : FALSE;
 }
 
-static void Destruir(SAMPLE **muestra)
-{
-   if (*muestra != NULL)
-      destroy_sample(*muestra);
-   *muestra = NULL;
-}
-
 void DestruirTonosCortesia()
 {
-   Destruir(&sonidoCortesia);
-   Destruir(&sonidoCortesiaTope);
+   DestruirMuestra(&sonidoCortesia);
+   DestruirMuestra(&sonidoCortesiaTope);
 }
 
 void SonarCortesia(int tope)

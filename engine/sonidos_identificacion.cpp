@@ -46,8 +46,7 @@ int CargarVozIdentificacion(const char *ruta, std::string *causa)
       *causa = "no hay memoria para el sonido";
       return FALSE;
    }
-   if (sonidoVozIdentificacion != NULL)
-      destroy_sample(sonidoVozIdentificacion);
+   DestruirMuestra(&sonidoVozIdentificacion);
    sonidoVozIdentificacion = muestra;
    return TRUE;
 }
@@ -66,17 +65,10 @@ int CrearSonidosIdentificacion(int frecuencia)
    return TRUE;
 }
 
-static void Destruir(SAMPLE **muestra)
-{
-   if (*muestra != NULL)
-      destroy_sample(*muestra);
-   *muestra = NULL;
-}
-
 void DestruirSonidosIdentificacion()
 {
-   Destruir(&sonidoMorse);
-   Destruir(&sonidoVozIdentificacion);
+   DestruirMuestra(&sonidoMorse);
+   DestruirMuestra(&sonidoVozIdentificacion);
 }
 
 constexpr const char *nombresModo[] = {"", "CW", "VOZ", "CW+VOZ"};

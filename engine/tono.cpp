@@ -39,3 +39,10 @@ SAMPLE *CrearTonoManipulado(const std::vector<Tramo> &tramos, long largo, int hz
    }
    return muestra;
 }
+
+void DestruirMuestra(SAMPLE **muestra)
+{
+   if (*muestra != NULL)
+      destroy_sample(*muestra);
+   *muestra = NULL;
+}

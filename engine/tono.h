@@ -29,3 +29,6 @@ SAMPLE *CrearTonoManipulado(const std::vector<Tramo> &tramos, long largo, int hz
 
 // Samples at `frecuencia` Hz in `ms` milliseconds, rounded.
 long MuestrasEnMs(double ms, int frecuencia);
+
+// Destroys `*muestra`, if any, and leaves NULL in its place.
+void DestruirMuestra(SAMPLE **muestra);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "comun/parametros_ctcss.h"
+#include "engine/tono.h"
 
 SAMPLE *muestraTonoCtcssTx = NULL;
 static int vozTonoCtcssTx = -1;
@@ -36,9 +37,7 @@ int CrearTonoCtcssTx(int frecuencia)
 void DestruirTonoCtcssTx()
 {
    PararTonoCtcssTx();
-   if (muestraTonoCtcssTx != NULL)
-      destroy_sample(muestraTonoCtcssTx);
-   muestraTonoCtcssTx = NULL;
+   DestruirMuestra(&muestraTonoCtcssTx);
 }
 
 void EmpezarTonoCtcssTx()
