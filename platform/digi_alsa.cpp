@@ -226,6 +226,7 @@ constexpr OperacionesSalida salidaAlsa = {"ALSA", AbrirSalidaAlsa, EscribirAlsa,
 // The capture refused: the device and why, into `motivo` when given.
 static int RechazarEntradaAlsa(int error, int frecuencia, std::string *motivo)
 {
+   errorAperturaSonido = error == FORMATO_RECHAZADO ? 0 : -error;
    if (motivo != NULL) {
       std::string causa = error == FORMATO_RECHAZADO ? "no admite " + std::to_string(frecuencia) + " Hz en " +
                                                           (canalesEntradaAlsa == 2 ? "estereo" : "mono")
@@ -291,7 +292,7 @@ static int DetectarAlsa(int entrada)
    snd_pcm_t *pcm;
    int error = snd_pcm_open(&pcm, nombre.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
    if (error < 0) {
-      RechazarInstalacion("ALSA: no se puede abrir " + nombre + " para reproducir: " + snd_strerror(error));
+      RechazarApertura("ALSA: no se puede abrir " + nombre + " para reproducir: " + snd_strerror(error), -error);
       return FALSE;
    }
    snd_pcm_close(pcm);
@@ -366,7 +367,7 @@ static int IniciarEntradaAlsa()
 {
    int error = InstalarCapturaDispositivo(&digiAlsa, &entradaAlsa, MedirCaptura);
    if (error != 0)
-      return RechazarInstalacion("ALSA: no se puede abrir " + nombreAlsa + " para grabar: " + snd_strerror(error));
+      return RechazarApertura("ALSA: no se puede abrir " + nombreAlsa + " para grabar: " + snd_strerror(error), -error);
    return 0;
 }
 

@@ -14,3 +14,13 @@ int EntradaSigueSalida(DIGI_DRIVER *controlador);
 
 // An install refused: `motivo` into allegro_error; returns -1.
 int RechazarInstalacion(const std::string &motivo);
+
+// The system's error (errno) of the last sound device of ours that did not
+// open, for playback or for capture; 0 until one fails, and when a device
+// opened but refused the format. Tells a device that is not there (ENOENT,
+// ENODEV) from one that refuses; whoever asks sets it to 0 first.
+extern int errorAperturaSonido;
+
+// An install refused because the device did not open with the system's
+// `error`: RechazarInstalacion, with errorAperturaSonido set.
+int RechazarApertura(const std::string &motivo, int error);

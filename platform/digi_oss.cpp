@@ -167,9 +167,11 @@ static void CerrarSalidaOss()
 
 constexpr OperacionesSalida salidaOss = {"OSS", AbrirSalidaOss, EscribirOss, CerrarSalidaOss, NULL};
 
-// The capture refused: the device and why, into `motivo` when given.
-static int RechazarEntradaOss(const std::string &causa, std::string *motivo)
+// The capture refused: the device and why, into `motivo` when given;
+// `error` the system's, 0 for a format refused.
+static int RechazarEntradaOss(const std::string &causa, int error, std::string *motivo)
 {
+   errorAperturaSonido = error;
    if (motivo != NULL)
       *motivo = "OSS: no se puede abrir " + rutaOss + " para grabar: " + causa;
    return -1;
@@ -180,8 +182,10 @@ static int RechazarEntradaOss(const std::string &causa, std::string *motivo)
 static int AbrirEntradaOss(int frecuencia, int bits, int estereo, std::string *motivo)
 {
    fdEntrada = AbrirFd(O_RDONLY);
-   if (fdEntrada < 0)
-      return RechazarEntradaOss(strerror(errno), motivo);
+   if (fdEntrada < 0) {
+      int error = errno;
+      return RechazarEntradaOss(strerror(error), error, motivo);
+   }
    bitsPedidosOss = bits;
    canalesEntradaOss = estereo ? 2 : 1;
    int formatos = 0;
@@ -191,7 +195,7 @@ static int AbrirEntradaOss(int frecuencia, int bits, int estereo, std::string *m
    if (FijarFormatoExacto(fdEntrada, formato, canalesEntradaOss, frecuencia) != 0) {
       CerrarFd(&fdEntrada);
       return RechazarEntradaOss("no admite " + std::to_string(frecuencia) + " Hz en " + (estereo ? "estereo" : "mono"),
-                                motivo);
+                                0, motivo);
    }
    crudoEntradaOss.assign((size_t)FramesBloqueCaptura(frecuencia) * canalesEntradaOss * (entradaFirmadaOss ? 2 : 1), 0);
    return 0;
@@ -223,7 +227,8 @@ static int DetectarOss(int entrada)
    rutaOss = RutaDispositivoOss();
    int fd = AbrirFd(O_WRONLY);
    if (fd < 0) {
-      RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para reproducir: " + strerror(errno));
+      int error = errno;
+      RechazarApertura("OSS: no se puede abrir " + rutaOss + " para reproducir: " + strerror(error), error);
       return FALSE;
    }
    close(fd);
@@ -289,7 +294,7 @@ static int IniciarEntradaOss()
 {
    int error = InstalarCapturaDispositivo(&digiOss, &entradaOss, MedirCapturaOss);
    if (error != 0)
-      return RechazarInstalacion("OSS: no se puede abrir " + rutaOss + " para grabar: " + strerror(-error));
+      return RechazarApertura("OSS: no se puede abrir " + rutaOss + " para grabar: " + strerror(-error), -error);
    return 0;
 }
 

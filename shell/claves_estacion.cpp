@@ -137,6 +137,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->ctcssTxNivel = ctcssTxNivel;
    memset(estacion->ficheroEstado, 0, sizeof(estacion->ficheroEstado));
    estacion->rotacionDiaria = FALSE;
+   memset(estacion->enFichero, 0, sizeof(estacion->enFichero));
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)

@@ -110,6 +110,8 @@ struct Estacion {
    int ctcssTxNivel;
    char ficheroEstado[LARGO_DISPOSITIVO];  // the status file, "" for none
    int rotacionDiaria;                     // rotacion = diaria
+   // Per key, the options' then the own keys': TRUE when the file gave it.
+   int enFichero[OPCIONES_DIALOGOS + CLAVES_PROPIAS];
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

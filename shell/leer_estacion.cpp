@@ -447,6 +447,8 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
 
 static int LeerValores(const Lectura *l, const Valores &v, Estacion *e)
 {
+   for (int i = 0; i < OPCIONES_DIALOGOS + CLAVES_PROPIAS; i++)
+      e->enFichero[i] = v.hay[i];
    for (int i = 0; i < OPCIONES_DIALOGOS; i++)
       if (v.hay[i] && !LeerOpcion(l, i, v.dialogos[i], e))
          return FALSE;

@@ -2,12 +2,13 @@
 #pragma once
 
 enum {
-   ARRANQUE_INTERACTIVO,       // no argument: the two dialogs
-   ARRANQUE_ARGUMENTOS,        // other arguments, none beginning with --: no screen, the built-in defaults
-   ARRANQUE_ESTACION,          // --estacion FICHERO: the station file, no dialogs
-   ARRANQUE_GUARDAR_ESTACION,  // --guardar-estacion FICHERO: the dialogs, their choices saved
-   ARRANQUE_AYUDA,             // --help: the usage, on stdout; nothing started
-   ARRANQUE_ERRONEO            // an option without exactly one FICHERO, out of place or unknown
+   ARRANQUE_INTERACTIVO,         // no argument: the two dialogs
+   ARRANQUE_ARGUMENTOS,          // other arguments, none beginning with --: no screen, the built-in defaults
+   ARRANQUE_ESTACION,            // --estacion FICHERO: the station file, no dialogs
+   ARRANQUE_GUARDAR_ESTACION,    // --guardar-estacion FICHERO: the dialogs, their choices saved
+   ARRANQUE_COMPROBAR_ESTACION,  // --comprobar-estacion FICHERO: the file and its devices checked, nothing keyed
+   ARRANQUE_AYUDA,               // --help: the usage, on stdout; nothing started
+   ARRANQUE_ERRONEO              // an option without exactly one FICHERO, out of place or unknown
 };
 
 // The exit status of a start refused for its station file or its command

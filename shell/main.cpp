@@ -37,6 +37,7 @@
 #include "platform/diario.h"
 #include "platform/temporizador.h"
 #include "shell/claves_estacion.h"
+#include "shell/comprobar_estacion.h"
 #include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "shell/linea_ordenes.h"
@@ -389,6 +390,8 @@ int main(int argc, char **argv)
       return 0;
    if (modo == ARRANQUE_ERRONEO)
       return ESTADO_ESTACION_ERRONEA;
+   if (modo == ARRANQUE_COMPROBAR_ESTACION)
+      return ComprobarEstacion(fichero);
    if (modo == ARRANQUE_ESTACION) {
       if (!ArrancarEstacion(fichero))
          return ESTADO_ESTACION_ERRONEA;

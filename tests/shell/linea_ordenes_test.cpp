@@ -42,6 +42,13 @@ TEST(LineaOrdenes, CadaArranqueYLoQueDice)
       {{"x", "--help"}, ARRANQUE_AYUDA, nullptr, kUso, ""},
       {{"--estacoin", "--help"}, ARRANQUE_AYUDA, nullptr, kUso, ""},
       {{"x", "--estacion", "e.ini"}, ARRANQUE_ERRONEO, nullptr, "", "brisalto: la opcion \"--estacion\" va en primer"},
+      {{"--comprobar-estacion", "e.ini"}, ARRANQUE_COMPROBAR_ESTACION, "e.ini", "", ""},
+      {{"--comprobar-estacion"}, ARRANQUE_ERRONEO, nullptr, "", "Uso: brisalto --comprobar-estacion FICHERO"},
+      {{"x", "--comprobar-estacion", "e.ini"},
+       ARRANQUE_ERRONEO,
+       nullptr,
+       "",
+       "brisalto: la opcion \"--comprobar-estacion\" va en primer"},
    };
    for (const Caso &c : casos) {
       std::vector<std::string> textos = {"brisalto"};
@@ -80,7 +87,7 @@ TEST(LineaOrdenes, ElUsoNombraCadaArranque)
    ModoArranque(2, argv, &fichero);
    std::string uso = testing::internal::GetCapturedStdout();
    for (const char *forma : {"brisalto --estacion FICHERO", "brisalto --guardar-estacion FICHERO",
-                             "brisalto ARGUMENTO...", "brisalto --help"})
+                             "brisalto --comprobar-estacion FICHERO", "brisalto ARGUMENTO...", "brisalto --help"})
       EXPECT_NE(uso.find(forma), std::string::npos) << forma << " en:\n" << uso;
 }
 
