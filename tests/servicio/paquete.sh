@@ -3,7 +3,8 @@
 # (scripts/paquete.sh: dpkg-buildpackage, lintian without errors), holds
 # what it should, installs with its user, groups and working directory,
 # runs (--help; a station run in a directory without datafiles of its own
-# finds the installed voz.dat), and on removal keeps the history, which a
+# finds the installed voz.dat; --comprobar-estacion passes on the installed
+# station file), and on removal keeps the history, which a
 # purge removes with the configuration. Only as root (as CI runs), and only
 # on a machine where no brisalto package is installed; otherwise skipped.
 # Usage: paquete.sh SOURCE_DIR
@@ -90,6 +91,21 @@ estado=$?
 if [ "$estado" -ne 0 ]; then
   falla "a station run on the installed voz.dat: status $estado: $(cat "$tmp/errores")"
 fi
+
+# The installed station checked by hand, as after editing it: without
+# ALLEGRO the installed program reads the service's allegro.cfg. On a
+# machine with no sound card (the package's ALSA default is missing) and
+# the package's PTT by VOX it passes; nothing of a station run is touched.
+mkdir "$tmp/comprobar"
+(cd "$tmp/comprobar" && exec env -u ALLEGRO /usr/bin/brisalto --comprobar-estacion /etc/brisalto/estacion.ini \
+  </dev/null >"$tmp/comprobada" 2>&1)
+estado=$?
+if [ "$estado" -ne 0 ]; then
+  falla "brisalto --comprobar-estacion /etc/brisalto/estacion.ini: status $estado: $(cat "$tmp/comprobada")"
+fi
+grep -q '^Sonido (allegro.cfg /etc/brisalto/allegro.cfg): ' "$tmp/comprobada" ||
+  falla "brisalto --comprobar-estacion did not read /etc/brisalto/allegro.cfg: $(cat "$tmp/comprobada")"
+[ -z "$(ls -A "$tmp/comprobar")" ] || falla "brisalto --comprobar-estacion left files: $(ls -A "$tmp/comprobar")"
 
 echo historia >/var/lib/brisalto/log-20260101-000000.txt
 dpkg -r brisalto >/dev/null 2>&1 || falla "dpkg -r failed"
