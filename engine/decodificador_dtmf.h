@@ -24,9 +24,12 @@
 // The window cannot tell 1.5 % from 3.5 % off (10 and 24 Hz at 697 Hz) by
 // power alone: the frequency is measured from the phase. From one window
 // to the next, a step later, a tone `d` Hz off its bin turns by 2 pi d times
-// the step. Both tones must turn by at most TOLERANCIA_DTMF (2.5 %, halfway
-// between 1.5 and 3.5 %) of their frequency from each window to the next,
-// for the windows to count as one key. The phase tells frequencies apart
+// the step. Both tones must turn by at most TOLERANCIA_DTMF (2 %) of their
+// frequency from each window to the next, for the windows to count as one
+// key: between the 1.5 % taken and the 3.5 % refused, nearer the first. A
+// partial and its octave or its fifth, as in a voice, lie 4.3 % or more off
+// any key's pair (the tones were chosen so): 2.5 % either way would take
+// them, 2 % does not. The phase tells frequencies apart
 // only within 62.5 Hz of the bin; a tone farther off (up to 187.5 Hz, where
 // it would seem within tolerance again) is at least 6 dB down in the bin,
 // and 12 dB where it would seem within tolerance: its pair then holds too
@@ -47,7 +50,7 @@ constexpr int MS_PASO_DTMF = 8;
 constexpr int VENTANAS_TONO_DTMF = 4;
 constexpr int VENTANAS_PAUSA_DTMF = 4;
 constexpr double DOMINIO_DTMF = 2.0;
-constexpr double TOLERANCIA_DTMF = 0.025;
+constexpr double TOLERANCIA_DTMF = 0.02;
 constexpr double GIRO_DIRECTO_DTMF_DB = 10.0;
 constexpr double GIRO_INVERSO_DTMF_DB = 6.0;
 constexpr double PARTE_MINIMA_DTMF = 0.70;

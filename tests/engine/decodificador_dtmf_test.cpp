@@ -243,18 +243,22 @@ TEST(DecodificadorDtmf, Ruido)
       }
 }
 
-// Minutes of speech-like and music-like audio, at every rate, loud and
-// quiet: never a key.
+// Minutes of speech-like and music-like audio at every rate: never a key.
 TEST(DecodificadorDtmf, NiVozNiMusicaSonTeclas)
 {
+   const int SEGUNDOS = 120;
    for (int frecuencia : RATES) {
-      std::vector<double> voz((size_t)(180 * frecuencia), 0.0);
+      std::vector<double> voz((size_t)(SEGUNDOS * frecuencia), 0.0);
       SumarVoz(&voz, 0.7, frecuencia, (uint32_t)frecuencia);
-      std::vector<double> musica((size_t)(180 * frecuencia), 0.0);
+      std::vector<double> armonicos((size_t)(SEGUNDOS * frecuencia), 0.0);
+      SumarArmonicos(&armonicos, 0.7, frecuencia, (uint32_t)frecuencia);
+      std::vector<double> musica((size_t)(SEGUNDOS * frecuencia), 0.0);
       SumarMusica(&musica, 0.7, frecuencia, (uint32_t)frecuencia);
       for (int bits : {8, 16}) {
-         EXPECT_EQ(Decodificar(voz, frecuencia, bits), "") << "voice " << frecuencia << " Hz " << bits << " bits";
-         EXPECT_EQ(Decodificar(musica, frecuencia, bits), "") << "music " << frecuencia << " Hz " << bits << " bits";
+         SCOPED_TRACE(std::to_string(frecuencia) + " Hz " + std::to_string(bits) + " bits");
+         EXPECT_EQ(Decodificar(voz, frecuencia, bits), "") << "formant speech";
+         EXPECT_EQ(Decodificar(armonicos, frecuencia, bits), "") << "harmonic sums";
+         EXPECT_EQ(Decodificar(musica, frecuencia, bits), "") << "music";
       }
    }
 }

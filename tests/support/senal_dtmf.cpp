@@ -186,6 +186,33 @@ void SumarVoz(std::vector<double> *senal, double pico, int frecuencia, uint32_t 
    Escalar(senal, x, pico);
 }
 
+void SumarArmonicos(std::vector<double> *senal, double pico, int frecuencia, uint32_t semilla)
+{
+   const int ARMONICOS = 40;
+   Azar azar(semilla);
+   std::vector<double> x(senal->size(), 0.0);
+   size_t n = 0;
+   double fase = 0.0;
+   while (n < x.size()) {
+      size_t largo = Muestras(azar.Entre(0.15, 0.4), frecuencia);
+      double de = azar.Entre(100.0, 400.0);
+      double a = de * (1.0 + azar.Entre(-0.1, 0.1));
+      double pesos[ARMONICOS + 1] = {0};
+      for (int h = 1; h <= ARMONICOS; h++)
+         pesos[h] = azar.Uniforme() / h;
+      size_t subida = Muestras(0.02, frecuencia), bajada = Muestras(0.04, frecuencia);
+      for (size_t k = 0; k < largo && n < x.size(); k++, n++) {
+         double hz = de + (a - de) * k / largo;
+         fase += 2.0 * M_PI * hz / frecuencia;
+         double envolvente = std::min(1.0, std::min((double)k / subida, (double)(largo - k) / bajada));
+         for (int h = 1; h <= ARMONICOS && h * hz < std::min(4000.0, 0.45 * frecuencia); h++)
+            x[n] += envolvente * pesos[h] * std::sin(h * fase);
+      }
+      n += Muestras(azar.Entre(0.03, 0.2), frecuencia);
+   }
+   Escalar(senal, x, pico);
+}
+
 namespace {
 
 // A note of `hz` from `desde` to `hasta`: struck, decaying with `caida`

@@ -32,6 +32,12 @@ void SumarRuidoBlanco(std::vector<double> *senal, double rms, uint32_t semilla);
 // and pauses between words; scaled to peak at `pico`.
 void SumarVoz(std::vector<double> *senal, double pico, int frecuencia, uint32_t semilla);
 
+// Random harmonic sums: syllables of a pitch from 100 to 400 Hz gliding by
+// up to 10 %, its harmonics under 4 kHz (and 0.45 of the rate) each at a
+// random fraction of 1/h, a syllabic envelope, pauses between them; scaled
+// to peak at `pico`.
+void SumarArmonicos(std::vector<double> *senal, double pico, int frecuencia, uint32_t semilla);
+
 // Music: chords of one to four notes from C3 to C6 and a melody over them,
 // each note with its harmonics (bright, hollow or soft timbres, some with
 // vibrato) under 0.45 of the rate, struck and decaying; scaled to peak at
