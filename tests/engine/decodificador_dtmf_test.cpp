@@ -137,6 +137,34 @@ TEST(DecodificadorDtmf, ElGiroGeneradoEsElDeLaTabla)
       }
 }
 
+// A third tone, another row or column of the keypad: at the key's level two
+// tones of a group sound at once and no key is heard; 10 dB down, the key's
+// own tones still dominate and it is heard.
+TEST(DecodificadorDtmf, UnTercerTono)
+{
+   const double AMPLITUD = 0.2;
+   const double filas[] = {697.0, 770.0, 852.0, 941.0};
+   const double columnas[] = {1209.0, 1336.0, 1477.0, 1633.0};
+   for (int frecuencia : {4000, 8000, 11025, 44100})
+      for (char tecla : std::string(TECLAS))
+         for (double tercero : {filas[0], filas[3], columnas[0], columnas[3], filas[1], columnas[2]})
+            for (double db : {0.0, -10.0}) {
+               double fila = 0.0, columna = 0.0;
+               FrecuenciasDtmf(tecla, &fila, &columna);
+               if (tercero == fila || tercero == columna)
+                  continue;
+               SCOPED_TRACE(Nombre("tercero", tecla, frecuencia, 8) + " " + std::to_string(tercero) + " Hz " +
+                            std::to_string(db) + " dB");
+               Pulsacion p;
+               p.tecla = tecla;
+               p.amplitud = AMPLITUD;
+               std::vector<double> senal = UnaPulsacion(p, 500.0, 100.0, frecuencia);
+               SumarTono(&senal, tercero, AMPLITUD * std::pow(10.0, db / 20.0), frecuencia, Muestra(100.0, frecuencia),
+                         Muestra(600.0, frecuencia));
+               EXPECT_EQ(Decodificar(senal, frecuencia, 8), db < 0.0 ? std::string(1, tecla) : std::string());
+            }
+}
+
 // Keys and gaps of given lengths (ms): the first key, a gap, the second.
 struct Serie {
    const char *nombre;
