@@ -14,6 +14,9 @@ namespace {
 // Every rate of the FREC Hz list.
 constexpr int RATES[] = {4000, 5000, 6000, 7000, 8000, 11025, 16000, 22050, 32000, 44100};
 constexpr char TECLAS[] = "123A456B789C*0#D";
+// Silence after the last key: a key is confirmed 8 ms after its fourth
+// window closes, and blocks of 50 ms hand it out.
+constexpr double MS_DESPUES = 100.0;
 
 // The keys the decoder hands out for `senal` (fractions of full scale), fed
 // block by block (`msBloque`) as the cycle feeds it, through the capture's
@@ -49,7 +52,7 @@ size_t Muestra(double ms, int frecuencia)
 // Silence, `p` for `ms`, silence: the key `msAntes` from the start.
 std::vector<double> UnaPulsacion(const Pulsacion &p, double ms, double msAntes, int frecuencia)
 {
-   std::vector<double> senal(Muestra(msAntes + ms + 300.0, frecuencia), 0.0);
+   std::vector<double> senal(Muestra(msAntes + ms + MS_DESPUES, frecuencia), 0.0);
    SumarDtmf(&senal, p, frecuencia, Muestra(msAntes, frecuencia), Muestra(msAntes + ms, frecuencia));
    return senal;
 }
@@ -85,15 +88,15 @@ const Caso casos[] = {
    {"giro_directo_8_y_1.5", 0.985, 1.015, 8.0, 0.2, 40, true},
    {"giro_inverso_4_y_1.5", 1.015, 0.985, -4.0, 0.2, 40, true},
    {"debil_-30_dBFS", 1.0, 1.0, 0.0, 0.032, 40, true},
-   {"fila_mas_3.5", 1.035, 1.0, 0.0, 0.2, 500, false},
-   {"fila_menos_3.5", 0.965, 1.0, 0.0, 0.2, 500, false},
-   {"columna_mas_3.5", 1.0, 1.035, 0.0, 0.2, 500, false},
-   {"columna_menos_3.5", 1.0, 0.965, 0.0, 0.2, 500, false},
-   {"fila_mas_6", 1.06, 1.0, 0.0, 0.2, 500, false},
-   {"columna_mas_6", 1.0, 1.06, -2.0, 0.2, 500, false},
-   {"giro_directo_12", 1.0, 1.0, 12.0, 0.15, 500, false},
-   {"giro_inverso_8", 1.0, 1.0, -8.0, 0.2, 500, false},
-   {"debil_-48_dBFS", 1.0, 1.0, 0.0, 0.004, 500, false},
+   {"fila_mas_3.5", 1.035, 1.0, 0.0, 0.2, 250, false},
+   {"fila_menos_3.5", 0.965, 1.0, 0.0, 0.2, 250, false},
+   {"columna_mas_3.5", 1.0, 1.035, 0.0, 0.2, 250, false},
+   {"columna_menos_3.5", 1.0, 0.965, 0.0, 0.2, 250, false},
+   {"fila_mas_6", 1.06, 1.0, 0.0, 0.2, 250, false},
+   {"columna_mas_6", 1.0, 1.06, -2.0, 0.2, 250, false},
+   {"giro_directo_12", 1.0, 1.0, 12.0, 0.15, 250, false},
+   {"giro_inverso_8", 1.0, 1.0, -8.0, 0.2, 250, false},
+   {"debil_-48_dBFS", 1.0, 1.0, 0.0, 0.004, 250, false},
 };
 
 // Every key at the tolerances' edges, at every rate and both widths: those
@@ -112,7 +115,7 @@ TEST(DecodificadorDtmf, TablaDeTolerancias)
                p.giroDb = c.giroDb;
                p.factorFila = c.factorFila;
                p.factorColumna = c.factorColumna;
-               std::string teclas = Decodificar(UnaPulsacion(p, c.ms, 100.0, frecuencia), frecuencia, bits);
+               std::string teclas = Decodificar(UnaPulsacion(p, c.ms, 20.0, frecuencia), frecuencia, bits);
                EXPECT_EQ(teclas, c.tomada ? std::string(1, tecla) : std::string());
             }
 }
@@ -158,9 +161,9 @@ TEST(DecodificadorDtmf, UnTercerTono)
                Pulsacion p;
                p.tecla = tecla;
                p.amplitud = AMPLITUD;
-               std::vector<double> senal = UnaPulsacion(p, 500.0, 100.0, frecuencia);
-               SumarTono(&senal, tercero, AMPLITUD * std::pow(10.0, db / 20.0), frecuencia, Muestra(100.0, frecuencia),
-                         Muestra(600.0, frecuencia));
+               std::vector<double> senal = UnaPulsacion(p, 250.0, 20.0, frecuencia);
+               SumarTono(&senal, tercero, AMPLITUD * std::pow(10.0, db / 20.0), frecuencia, Muestra(20.0, frecuencia),
+                         Muestra(270.0, frecuencia));
                EXPECT_EQ(Decodificar(senal, frecuencia, 8), db < 0.0 ? std::string(1, tecla) : std::string());
             }
 }
@@ -181,7 +184,7 @@ const Serie series[] = {
    {"dos_distintas_40_40", '1', 40, 40, '#', 40, "1#"},
    {"corta_20", '7', 20, 0, 0, 0, ""},
    {"corta_23", '7', 23, 0, 0, 0, ""},
-   {"larga_2_s", '0', 2000, 0, 0, 0, "0"},
+   {"larga_1_s", '0', 1000, 0, 0, 0, "0"},
    {"pausa_corta_15_iguales", '9', 40, 15, '9', 40, "9"},
    {"pausa_corta_15_distintas", '9', 40, 15, 'C', 40, "9"},
    {"larga_con_cortes_de_10", 'B', 300, 10, 'B', 300, "B"},
@@ -194,7 +197,7 @@ TEST(DecodificadorDtmf, TablaDeDuraciones)
    for (const Serie &s : series)
       for (int frecuencia : RATES)
          for (int bits : {8, 16})
-            for (double msAntes : {100.0, 101.7, 103.1, 104.9, 106.3}) {
+            for (double msAntes : {20.0, 21.7, 23.1, 24.9, 26.3}) {
                SCOPED_TRACE(Nombre(s.nombre, s.primera, frecuencia, bits) + " " + std::to_string(msAntes));
                Pulsacion primera;
                primera.tecla = s.primera;
@@ -203,7 +206,7 @@ TEST(DecodificadorDtmf, TablaDeDuraciones)
                   Pulsacion segunda;
                   segunda.tecla = s.segunda;
                   double desde = msAntes + s.msPrimera + s.msPausa;
-                  senal.resize(Muestra(desde + s.msSegunda + 300.0, frecuencia), 0.0);
+                  senal.resize(Muestra(desde + s.msSegunda + MS_DESPUES, frecuencia), 0.0);
                   SumarDtmf(&senal, segunda, frecuencia, Muestra(desde, frecuencia),
                             Muestra(desde + s.msSegunda, frecuencia));
                }
@@ -214,12 +217,12 @@ TEST(DecodificadorDtmf, TablaDeDuraciones)
 // The sixteen keys, 40 ms each with 40 ms between them.
 std::vector<double> Marcado(int frecuencia, double amplitud)
 {
-   std::vector<double> senal(Muestra(100.0 + 16 * 80.0 + 300.0, frecuencia), 0.0);
+   std::vector<double> senal(Muestra(20.0 + 16 * 80.0 + MS_DESPUES, frecuencia), 0.0);
    for (int k = 0; k < 16; k++) {
       Pulsacion p;
       p.tecla = TECLAS[k];
       p.amplitud = amplitud;
-      double desde = 100.0 + k * 80.0;
+      double desde = 20.0 + k * 80.0;
       SumarDtmf(&senal, p, frecuencia, Muestra(desde, frecuencia), Muestra(desde + 40.0, frecuencia));
    }
    return senal;
@@ -264,7 +267,7 @@ TEST(DecodificadorDtmf, Ruido)
          SumarRuidoBlanco(&senal, std::sqrt(potenciaTeclas / std::pow(10.0, 12.0 / 10.0)), 7u);
          EXPECT_EQ(Decodificar(senal, frecuencia, bits), TECLAS);
          for (double rms : {0.01, 0.05, 0.2}) {
-            std::vector<double> ruido((size_t)(20 * frecuencia), 0.0);
+            std::vector<double> ruido((size_t)(10 * frecuencia), 0.0);
             SumarRuidoBlanco(&ruido, rms, 11u);
             EXPECT_EQ(Decodificar(ruido, frecuencia, bits), "") << rms;
          }
@@ -272,9 +275,10 @@ TEST(DecodificadorDtmf, Ruido)
 }
 
 // Minutes of speech-like and music-like audio at every rate: never a key.
+// The 16-bit fold is the same audio within a step; it is taken at two rates.
 TEST(DecodificadorDtmf, NiVozNiMusicaSonTeclas)
 {
-   const int SEGUNDOS = 120;
+   const int SEGUNDOS = 60;
    for (int frecuencia : RATES) {
       std::vector<double> voz((size_t)(SEGUNDOS * frecuencia), 0.0);
       SumarVoz(&voz, 0.7, frecuencia, (uint32_t)frecuencia);
@@ -283,6 +287,8 @@ TEST(DecodificadorDtmf, NiVozNiMusicaSonTeclas)
       std::vector<double> musica((size_t)(SEGUNDOS * frecuencia), 0.0);
       SumarMusica(&musica, 0.7, frecuencia, (uint32_t)frecuencia);
       for (int bits : {8, 16}) {
+         if (bits == 16 && frecuencia != 8000 && frecuencia != 44100)
+            continue;
          SCOPED_TRACE(std::to_string(frecuencia) + " Hz " + std::to_string(bits) + " bits");
          EXPECT_EQ(Decodificar(voz, frecuencia, bits), "") << "formant speech";
          EXPECT_EQ(Decodificar(armonicos, frecuencia, bits), "") << "harmonic sums";

@@ -41,6 +41,20 @@ size_t Muestras(double segundos, int frecuencia)
    return (size_t)std::lround(segundos * frecuencia);
 }
 
+// The sum of pesos[h] sin(h fase) for h from 1 to `hasta` (and `cuantos`),
+// given the cosine and sine of `fase`; the sines by their recurrence over h.
+double SumaDeArmonicos(const double *pesos, int cuantos, int hasta, double c, double s)
+{
+   double antes = 0.0, ahora = s, y = 0.0;
+   for (int h = 1; h <= cuantos && h <= hasta; h++) {
+      y += pesos[h] * ahora;
+      double siguiente = 2.0 * c * ahora - antes;
+      antes = ahora;
+      ahora = siguiente;
+   }
+   return y;
+}
+
 }  // namespace
 
 bool FrecuenciasDtmf(char tecla, double *filaHz, double *columnaHz)
@@ -205,8 +219,8 @@ void SumarArmonicos(std::vector<double> *senal, double pico, int frecuencia, uin
          double hz = de + (a - de) * k / largo;
          fase += 2.0 * M_PI * hz / frecuencia;
          double envolvente = std::min(1.0, std::min((double)k / subida, (double)(largo - k) / bajada));
-         for (int h = 1; h <= ARMONICOS && h * hz < std::min(4000.0, 0.45 * frecuencia); h++)
-            x[n] += envolvente * pesos[h] * std::sin(h * fase);
+         int hasta = (int)(std::min(4000.0, 0.45 * frecuencia) / hz);
+         x[n] += envolvente * SumaDeArmonicos(pesos, ARMONICOS, hasta, std::cos(fase), std::sin(fase));
       }
       n += Muestras(azar.Entre(0.03, 0.2), frecuencia);
    }
@@ -237,23 +251,24 @@ void SumarNota(std::vector<double> *x, const Nota &nota, size_t desde, size_t ha
       else if (nota.timbre == 2)
          pesos[h] = 1.0 / (h * h);
    }
-   double fase = 0.0;
+   // The fundamental as a turning phasor; without vibrato its turn is fixed.
+   double c = 1.0, s = 0.0, caida = 1.0;
+   double w = 2.0 * M_PI * nota.hz / frecuencia;
+   double giroC = std::cos(w), giroS = std::sin(w);
+   double porMuestra = std::exp(-1.0 / (nota.caida * frecuencia));
    size_t subida = Muestras(0.01, frecuencia), bajada = Muestras(0.02, frecuencia);
    for (size_t n = desde; n < hasta && n < x->size(); n++) {
-      double t = (double)(n - desde) / frecuencia;
-      double hz = nota.hz * (1.0 + nota.vibrato * std::sin(2.0 * M_PI * 5.5 * t));
-      fase += 2.0 * M_PI * hz / frecuencia;
-      double envolvente = std::exp(-t / nota.caida) *
-                          std::min(1.0, std::min((double)(n - desde) / subida, (double)(hasta - n) / bajada));
-      // sin(h fase) by the recurrence over h.
-      double c = std::cos(fase), antes = 0.0, ahora = std::sin(fase), y = 0.0;
-      for (int h = 1; h <= 12; h++) {
-         y += pesos[h] * ahora;
-         double siguiente = 2.0 * c * ahora - antes;
-         antes = ahora;
-         ahora = siguiente;
+      if (nota.vibrato > 0.0) {
+         double v = w * (1.0 + nota.vibrato * std::sin(2.0 * M_PI * 5.5 * (double)(n - desde) / frecuencia));
+         giroC = std::cos(v);
+         giroS = std::sin(v);
       }
-      (*x)[n] += nota.amplitud * envolvente * y;
+      double siguiente = c * giroC - s * giroS;
+      s = s * giroC + c * giroS;
+      c = siguiente;
+      caida *= porMuestra;
+      double envolvente = caida * std::min(1.0, std::min((double)(n - desde) / subida, (double)(hasta - n) / bajada));
+      (*x)[n] += nota.amplitud * envolvente * SumaDeArmonicos(pesos, 12, 12, c, s);
    }
 }
 
