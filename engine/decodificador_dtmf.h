@@ -6,9 +6,9 @@
 //
 // Every MS_PASO_DTMF (8 ms, whatever the rate) a window closes: the last
 // 16 ms under a Hann window (two steps, overlapping by one), with a DFT bin
-// at each of the eight tones. Its main lobe is 125 Hz either side; two rows
-// 73 Hz apart are 8 dB apart in each other's bin, the rows and the columns
-// (268 Hz or more apart) over 40 dB. A window shows a key when:
+// at each of the eight tones. Its main lobe is 125 Hz either side: a row
+// 73 Hz from another is 8.5 dB down in its bin, a column (268 Hz or more
+// from any row) over 40 dB. A window shows a key when:
 // - in each group the strongest bin holds more than DOMINIO_DTMF (twice,
 //   3 dB) the power of any other: a tone 1.5 % off towards its neighbour is
 //   still 5.8 dB over it there, two tones of a group at once are not;
@@ -29,11 +29,11 @@
 // key: between the 1.5 % taken and the 3.5 % refused, nearer the first. A
 // partial and its octave or its fifth, as in a voice, lie 4.3 % or more off
 // any key's pair (the tones were chosen so): 2.5 % either way would take
-// them, 2 % does not. The phase tells frequencies apart
-// only within 62.5 Hz of the bin; a tone farther off (up to 187.5 Hz, where
-// it would seem within tolerance again) is at least 6 dB down in the bin,
-// and 12 dB where it would seem within tolerance: its pair then holds too
-// little of the power for the twist to be taken.
+// them, 2 % does not. The phase tells frequencies apart only within 62.5 Hz
+// of the bin; a tone farther off is at least 6 dB down in the bin, and over
+// 12 dB where its turn would seem within tolerance again (from 92 Hz off):
+// then either the pair holds too little of the power or the twist is beyond
+// its limits.
 //
 // A key is confirmed after VENTANAS_TONO_DTMF (4) windows in a row showing
 // it and turning within tolerance. They span 40 ms: a key of 40 ms fills the
