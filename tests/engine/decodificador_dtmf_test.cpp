@@ -214,6 +214,28 @@ TEST(DecodificadorDtmf, TablaDeDuraciones)
             }
 }
 
+// A key is confirmed within 48 ms of its start (its fourth window closes by
+// then), wherever it falls among the windows: fed a sample at a time, the
+// decoder hands it out by then, and not before 28 ms.
+TEST(DecodificadorDtmf, SeConfirmaAntesDe48Ms)
+{
+   for (int frecuencia : RATES)
+      for (double msAntes : {20.0, 21.3, 22.9, 24.1, 25.7, 27.2}) {
+         SCOPED_TRACE(std::to_string(frecuencia) + " Hz, from " + std::to_string(msAntes) + " ms");
+         Pulsacion p;
+         p.tecla = '8';
+         std::vector<unsigned char> datos = Muestras(UnaPulsacion(p, 200.0, msAntes, frecuencia), 8);
+         DecodificadorDtmf d;
+         PrepararDecodificadorDtmf(&d, frecuencia);
+         size_t n = 0;
+         while (n < datos.size() && AlimentarDecodificadorDtmf(&d, datos.data() + n, 1, 1) == 0)
+            n++;
+         double ms = (double)(n + 1) * 1000.0 / frecuencia - msAntes;
+         EXPECT_LE(ms, 48.0);
+         EXPECT_GE(ms, 28.0);
+      }
+}
+
 // The sixteen keys, 40 ms each with 40 ms between them.
 std::vector<double> Marcado(int frecuencia, double amplitud)
 {
