@@ -173,11 +173,10 @@ static void LineaLlave(const LlaveElegida &llave)
    EscribirLineaConsola(linea);
 }
 
-static void LineaRecarga(const char *formato, const char *texto)
+// `antes`, the station file's path and `despues`, whatever their length.
+static void LineaRecarga(const char *antes, const char *despues)
 {
-   char linea[LARGO_DISPOSITIVO + 128];
-   snprintf(linea, sizeof linea, formato, texto);
-   EscribirLineaConsola(linea);
+   EscribirLineaConsola((std::string(antes) + ficheroRecarga + despues).c_str());
 }
 
 static void AplicarPendiente()
@@ -195,11 +194,11 @@ static void AplicarPendiente()
    if (llaveCambiada)
       CambiarLlave(antes.puerto);
    estacionEnMarcha = nueva;
-   LineaRecarga("recargado %s", ficheroRecarga);
+   LineaRecarga("recargado ", "");
    if (llaveCambiada)
       LineaLlave(despues);
    if (!fijas.empty())
-      LineaRecarga("se aplica al reiniciar: %s", fijas.c_str());
+      EscribirLineaConsola(("se aplica al reiniciar: " + fijas).c_str());
 }
 
 // The file read again from what a key left out takes; FALSE, with the
@@ -224,9 +223,9 @@ void AtenderRecarga(int quieto)
       ServicioRecargando();
       hayPendiente = LeerDeNuevo();
       if (!hayPendiente)
-         LineaRecarga("recarga de %s rechazada: sigue la configuracion de antes", ficheroRecarga);
+         LineaRecarga("recarga de ", " rechazada: sigue la configuracion de antes");
       else if (!quieto)
-         LineaRecarga("recarga de %s en espera: se aplica al acabar la llamada", ficheroRecarga);
+         LineaRecarga("recarga de ", " en espera: se aplica al acabar la llamada");
    }
    if (hayPendiente && quieto) {
       AplicarPendiente();

@@ -13,8 +13,11 @@
 // - "recarga_en_llamada_*": SIGHUP during a call (4 s from 2 s on) or during
 //   its playback, moving the PTT line to DTR: the playback goes out whole on
 //   RTS, the device is opened again after it.
-// - "recarga_consola": the start with arguments still ends on SIGHUP.
+// - "recarga_interactivo", "recarga_consola": the interactive start (after
+//   its dialogs, once the capture runs) and the start with arguments still
+//   end on SIGHUP.
 #include "tests/support/corrida.h"
+#include "tests/support/dialogos.h"
 #include "tests/support/senal.h"
 
 #include <gtest/gtest.h>
@@ -278,8 +281,24 @@ INSTANTIATE_TEST_SUITE_P(Momentos, RecargaEnLlamada, ::testing::ValuesIn(kCasosL
                             return std::string(info.param.nombre);
                          });
 
-// Only a station run reloads: the start with arguments ends on SIGHUP, in
-// order, and says so.
+// Only a station run reloads: the interactive start, in its cycle, ends on
+// SIGHUP in order.
+TEST(Recarga, ElArranqueInteractivoTerminaConSighup)
+{
+   Brisalto b("recarga_interactivo");
+   b.Copiar("datos.dat");
+   b.Arrancar();
+   ASSERT_TRUE(PasarDialogos(b, Eleccion())) << b.Stderr();
+   double limite = Ahora() + 60, salidaT0 = 0, entradaT0 = 0;
+   while (Ahora() < limite && b.Vivo() && !(b.Tiempos(&salidaT0, &entradaT0) && entradaT0 > 0))
+      Dormir(0.02);
+   ASSERT_GT(entradaT0, 0) << "the capture did not start\n" << b.Stderr();
+   b.Senal(SIGHUP);
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
+   EXPECT_EQ(b.Texto("log.txt"), "Inicio de grabacion\n");
+}
+
+// The start with arguments ends on SIGHUP, in order, and says so.
 TEST(Recarga, ElArranqueConArgumentosTerminaConSighup)
 {
    Brisalto b("recarga_consola");
