@@ -259,8 +259,9 @@ TEST_P(RecargaEnLlamada, EsperaAlFinDeLaLlamada)
 
    std::vector<EventoSerie> serie = b.Serie();
    double llave = Primero(serie, "rts", 1);
-   // The call was not cut: a playback as long as the 4 s heard, sent whole.
-   EXPECT_LT(llave, enviada + (caso.enReproduccion ? 0 : 3));
+   // SIGHUP came in the moment the case names, and the call was not cut: a
+   // playback as long as the 4 s heard, sent whole.
+   EXPECT_EQ(enviada > llave, caso.enReproduccion);
    EXPECT_GT(suelta - llave, 3.5);
    EXPECT_EQ(Eventos(serie, "rts", 1), 1);
    EXPECT_EQ(Eventos(serie, "dtr", 1), 0);

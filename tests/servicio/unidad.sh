@@ -138,6 +138,8 @@ recargar() {
 # `conRecarga` set), then given TimeoutStopSec.
 correr() {
   local fin=${1:-} conRecarga=${2:-} pid limite
+  # The run before's lines would be taken for this one's.
+  rm -f "$tmp/stdout" "$tmp/stderr"
   (cd "$directorio" && exec env "${entorno[@]}" "${orden[@]}" </dev/null >"$tmp/stdout" 2>"$tmp/stderr") &
   pid=$!
   if [ -n "$fin" ]; then
