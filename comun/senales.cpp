@@ -12,6 +12,10 @@
 
 volatile sig_atomic_t finPedido = 0;
 volatile sig_atomic_t senalFin = 0;
+volatile sig_atomic_t recargaPedida = 0;
+
+// SIGHUP asks for a reload (a station run) instead of the end.
+static int hupRecarga = FALSE;
 
 constexpr int senalesDeFin[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -27,6 +31,12 @@ static void ManejadorFin(int senal)
    if (senalFin == 0)
       senalFin = senal;
    PedirFin();
+}
+
+static void ManejadorRecarga(int)
+{
+   recargaPedida = 1;
+   Despertar(despertadorCiclo);
 }
 
 static void CierreVentana()
@@ -50,6 +60,10 @@ static void PonerManejadorFin(int flags)
    accion.sa_flags = flags;
    for (int senal : senalesDeFin)
       sigaction(senal, &accion, NULL);
+   if (hupRecarga) {
+      accion.sa_handler = ManejadorRecarga;
+      sigaction(SIGHUP, &accion, NULL);
+   }
 }
 
 static void CambiarBloqueoFin(int como)
@@ -68,6 +82,11 @@ int IniciarConSenalesDeFin(int (*iniciar)())
    PonerManejadorFin(SA_RESTART);
    CambiarBloqueoFin(SIG_UNBLOCK);
    return resultado;
+}
+
+void SighupPideRecarga()
+{
+   hupRecarga = TRUE;
 }
 
 void SenalesDeFinPorDefecto()

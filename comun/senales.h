@@ -1,10 +1,15 @@
 // End requests that act like a key press: SIGINT, SIGTERM, SIGHUP, and
-// Enter on a terminal in the start with arguments.
+// Enter on a terminal in the start with arguments. In a station run SIGHUP
+// asks instead for its station file to be read again (recargaPedida).
 #pragma once
 
 #include <csignal>
 
 extern volatile sig_atomic_t finPedido;
+
+// A station run's SIGHUP (SighupPideRecarga): set by the handler, taken back
+// by whoever carries the reload out.
+extern volatile sig_atomic_t recargaPedida;
 
 // The first of SIGINT, SIGTERM or SIGHUP that asked for the end; 0 while
 // none has (a key, the close button or Enter ask without one).
@@ -19,6 +24,12 @@ extern volatile sig_atomic_t senalFin;
 // (SIGABRT). Blocked while it starts, these signals never go to the threads
 // it starts either, only to the main thread, whose sleeps they cut short.
 int IniciarConSenalesDeFin(int (*iniciar)());
+
+// From now on SIGHUP sets recargaPedida and wakes the engine's sleep
+// between two blocks, without asking for the end; before the handlers are
+// put (IniciarConSenalesDeFin, InstalarSenales), so that every handler put
+// after it does so. For a station run alone.
+void SighupPideRecarga();
 
 // SIGINT, SIGTERM and SIGHUP back to the system's action: for a part of the
 // program that never looks at finPedido (the setup utility).

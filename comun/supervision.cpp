@@ -7,6 +7,7 @@
 #include "comun/parametros.h"
 #include "comun/puerto_serie.h"
 #include "platform/aviso_systemd.h"
+#include "platform/reloj.h"
 
 // Room for the state, the count and the device's path.
 constexpr int LARGO_ESTADO_SERVICIO = LARGO_DISPOSITIVO + 128;
@@ -76,9 +77,15 @@ void ServicioListo()
    EnviarEstado("READY=1\n");
 }
 
+// With the monotonic clock's time in microseconds, which systemd asks of a
+// reload's start.
 void ServicioRecargando()
 {
-   AvisarSystemd("RELOADING=1");
+   struct timespec ahora = AhoraMonotono();
+   char mensaje[64];
+   snprintf(mensaje, sizeof mensaje, "RELOADING=1\nMONOTONIC_USEC=%lld",
+            (long long)ahora.tv_sec * 1000000LL + ahora.tv_nsec / 1000);
+   AvisarSystemd(mensaje);
 }
 
 void ServicioParando()

@@ -19,8 +19,8 @@ void LatidoServicio(long long ahora);
 // tried): "READY=1" with its state. Also once a reload is done.
 void ServicioListo();
 
-// A reload of the station's settings has begun: "RELOADING=1"; ServicioListo
-// when it is done.
+// A reload of the station's settings has begun: "RELOADING=1" and
+// "MONOTONIC_USEC=" (CLOCK_MONOTONIC now); ServicioListo when it is done.
 void ServicioRecargando();
 
 // The run is ending: "STOPPING=1".

@@ -53,6 +53,7 @@ int finTX = FALSE;
 int grabarFicheroSonido = FALSE;
 int estadoRepe = REPE_INACTIVO;
 int numeroIncidencias = 0;
+void (*trasPaso)(int quieto) = NULL;
 
 // From the library's timer thread. The wake-up lets a pass that sleeps for
 // want of a block check the beacon's time as soon as the counter moves.
@@ -279,6 +280,11 @@ static void PasoBloquesPrevios()
    bufferSonido = actual;
 }
 
+int MomentoQuieto()
+{
+   return (estado == ESCUCHANDO && estadoRepe == REPE_INACTIVO && !grabarFicheroSonido) ? TRUE : FALSE;
+}
+
 int PasoCiclo()
 {
    Latido("ciclo del repetidor");
@@ -303,7 +309,10 @@ int PasoCiclo()
    ComprobarBaliza();
    ComprobarPtt();
    ComprobarIdentificacion();
-   ComprobarRotacion(estado == ESCUCHANDO && estadoRepe == REPE_INACTIVO && !grabarFicheroSonido);
+   int quieto = MomentoQuieto();
+   ComprobarRotacion(quieto);
+   if (trasPaso != NULL)
+      trasPaso(quieto);
    return TRUE;
 }
 

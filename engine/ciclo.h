@@ -30,6 +30,16 @@ void CopiarParametrosMotor();
 // Loop-entry values of the cycle.
 void PrepararCiclo();
 
+// No reception, recording or playback under way (Listening, the repeater
+// step idle, nothing going into grabar.raw): a moment when the station's
+// settings or its files may change without splitting a call.
+int MomentoQuieto();
+
+// Called at the end of every pass of the cycle with MomentoQuieto(); NULL
+// (the default) for nothing. The shell's reload of a station file
+// (shell/recarga_estacion) hangs here.
+extern void (*trasPaso)(int quieto);
+
 // One pass of the cycle. Returns FALSE when a key (or an end request) was
 // waiting at its head, TRUE otherwise.
 int PasoCiclo();

@@ -41,6 +41,7 @@
 #include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "shell/linea_ordenes.h"
+#include "shell/recarga_estacion.h"
 #include "shell/voz_estacion.h"
 
 // A station run (--estacion): what its file set beyond the parameters. With
@@ -191,7 +192,8 @@ static void FinPedidoConsola()
 
 // The start with arguments and a station run without a screen: status lines
 // on stdout, ended by a signal or, on a terminal, by Enter; the banner names
-// every way to end it, the last line tells which one did.
+// every way to end it (and a station run's reload), the last line tells
+// which one did.
 static void PrepararModoConsola(const char *ficheroEstacion)
 {
    char quien[320] = "Brisalto v1.2.1B";
@@ -200,7 +202,11 @@ static void PrepararModoConsola(const char *ficheroEstacion)
    modoConsola = TRUE;
    alTerminarPorError = FinPorErrorConsola;
    VigilarEntradaConsola();
-   if (isatty(STDIN_FILENO))
+   if (ficheroEstacion != NULL && isatty(STDIN_FILENO))
+      fprintf(stderr, "%s en modo consola: Enter, Ctrl+C o SIGTERM para terminar, SIGHUP para recargar\n", quien);
+   else if (ficheroEstacion != NULL)
+      fprintf(stderr, "%s en modo consola: SIGINT o SIGTERM para terminar, SIGHUP para recargar\n", quien);
+   else if (isatty(STDIN_FILENO))
       fprintf(stderr, "%s en modo consola: Enter, Ctrl+C, SIGTERM o SIGHUP para terminar\n", quien);
    else
       fprintf(stderr, "%s en modo consola: SIGINT, SIGTERM o SIGHUP para terminar\n", quien);
@@ -221,13 +227,15 @@ static void PantallaEstacion()
 
 // --estacion: the station file instead of the dialogs, then what the
 // interactive start does after them: the port opened, released and
-// watched, the working bitmaps (with a screen), voz.dat. FALSE, with the
-// file's fault on stderr and nothing opened, when the file does not read
-// (nor the recorded identification it names).
+// watched, the working bitmaps (with a screen), voz.dat. From the library's
+// start on, SIGHUP asks for the file to be read again, carried out by the
+// cycle's passes. FALSE, with the file's fault on stderr and nothing opened,
+// when the file does not read (nor the recorded identification it names).
 static int ArrancarEstacion(const char *fichero)
 {
    char error[LARGO_ERROR_ESTACION];
    EstacionInicial(&estacion);
+   Estacion base = estacion;
    if (!LeerEstacion(fichero, &estacion, error, sizeof(error)) ||
        !CargarVozEstacion(fichero, &estacion, error, sizeof(error))) {
       fprintf(stderr, "%s%s\n", PrefijoDiario(PRIORIDAD_ERROR), error);
@@ -236,6 +244,8 @@ static int ArrancarEstacion(const char *fichero)
    enEstacion = TRUE;
    avisosSinVentana = TRUE;
    ReservarDirectorio();
+   SighupPideRecarga();
+   PrepararRecarga(fichero, &base, &estacion);
    int conPantalla = IniciarBibliotecaEstacion(estacion.pantalla);
    AplicarEstacion(&estacion);
    // Never the title screen: it would key the transmitter at every restart.
@@ -365,12 +375,12 @@ static void ApagarMotor()
       DestruirSonidoRepe();
    DestruirSonidosIdentificacion();
    DestruirTonosCortesia();
-   if (puerto_com != PUERTO_VOX) {
-      PuertoSerie(puerto_com, FALSE);
-      TerminarGuardian();
-      QuitarSueltaFinal();
-      EliminarPuertoSerie();
-   }
+   // A reload may have moved the PTT device to or from VOX: each of these
+   // does nothing where there is nothing to do.
+   PuertoSerie(puerto_com, FALSE);
+   TerminarGuardian();
+   QuitarSueltaFinal();
+   EliminarPuertoSerie();
    remove_mouse();
    remove_keyboard();
    if (!modoConsola)

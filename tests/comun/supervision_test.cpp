@@ -14,6 +14,7 @@
 #include "comun/parametros.h"
 #include "comun/puerto_serie.h"
 #include "comun/supervision.h"
+#include "platform/reloj.h"
 
 namespace {
 
@@ -138,9 +139,24 @@ TEST_F(Supervision, ElEstadoSeDiceAlCambiar)
    EstadoServicio("fin");
    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STATUS=recepcion, recepciones: 1, PTT VOX",
                                                    "STATUS=fin, recepciones: 1, PTT VOX"}));
-   ServicioRecargando();
    ServicioParando();
-   EXPECT_EQ(Mensajes(), (std::vector<std::string>{"RELOADING=1", "STOPPING=1"}));
+   EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STOPPING=1"}));
+}
+
+// A reload's start carries the monotonic clock's time in microseconds, as
+// systemd asks: between the clock read before and after.
+TEST_F(Supervision, LaRecargaLlevaElRelojMonotono)
+{
+   long long antes = MilisegundosMonotonos() * 1000;
+   ServicioRecargando();
+   long long despues = (MilisegundosMonotonos() + 1) * 1000;
+   std::vector<std::string> mensajes = Mensajes();
+   ASSERT_EQ(mensajes.size(), 1u);
+   const std::string prefijo = "RELOADING=1\nMONOTONIC_USEC=";
+   ASSERT_EQ(mensajes[0].rfind(prefijo, 0), 0u) << mensajes[0];
+   long long usec = std::stoll(mensajes[0].substr(prefijo.size()));
+   EXPECT_GE(usec, antes);
+   EXPECT_LE(usec, despues);
 }
 
 // A device that does not open is told as such, with its path.

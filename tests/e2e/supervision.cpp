@@ -8,6 +8,8 @@
 //   at each change of state, with the call counted; WATCHDOG=1 every 1 .. 2
 //   s throughout, the playback included, and none while the process is
 //   stopped (SIGSTOP: the main loop held); STOPPING=1 last, after SIGTERM.
+// - "supervision_recarga": the same run told by SIGHUP to read its file
+//   again, good then bad: RELOADING=1 (with MONOTONIC_USEC), then READY=1.
 // - "diario_*": JOURNAL_STREAM naming the run's stdout or stderr (their
 //   files' device:inode, as systemd names the stream it connected), or
 //   nothing: status lines without a date of their own on the journal;
@@ -176,6 +178,38 @@ TEST(Supervision, SystemdOyeElEstadoElVigilanteYElFin)
    EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
    servicio.Recibir(&mensajes, 0.2, Nunca);
    EXPECT_EQ(mensajes.back().texto, "STOPPING=1");
+}
+
+// A reload (SIGHUP) of a good file, then of one that does not read: each
+// time "RELOADING=1" with the monotonic clock's time, then "READY=1" with
+// the state once the file was taken or refused; the run goes on.
+TEST(Supervision, LaRecargaDiceRecargandoYListo)
+{
+   SocketServicio servicio;
+   ASSERT_TRUE(servicio.Ligado());
+   Brisalto b("supervision_recarga");
+   std::ofstream(b.Trabajo() + "/estacion.ini") << kEstacion;
+   b.entorno = {{"DISPLAY", ""}, {"NOTIFY_SOCKET", servicio.Ruta()}};
+   b.Arrancar({"--estacion", "estacion.ini"});
+   std::vector<Mensaje> mensajes;
+   auto listo = [](const std::string &t) { return t.rfind("READY=1", 0) == 0; };
+   ASSERT_TRUE(servicio.Recibir(&mensajes, 30, listo)) << b.Stderr();
+
+   const std::regex recargando(R"(RELOADING=1\nMONOTONIC_USEC=[1-9][0-9]*)");
+   for (const char *claves : {"log_txt = no\n", "clave_rara = 1\n"}) {
+      SCOPED_TRACE(claves);
+      std::ofstream(b.Trabajo() + "/estacion.ini") << kEstacion << claves;
+      mensajes.clear();
+      b.Senal(SIGHUP);
+      ASSERT_TRUE(servicio.Recibir(&mensajes, 10, listo)) << b.Stderr();
+      ASSERT_EQ(mensajes.size(), 2u) << mensajes[0].texto;
+      EXPECT_TRUE(std::regex_match(mensajes[0].texto, recargando)) << mensajes[0].texto;
+      EXPECT_EQ(mensajes[1].texto, "READY=1\nSTATUS=espera, recepciones: 0, PTT /dev/ttyS0 abierto");
+   }
+   EXPECT_TRUE(b.Vivo());
+   b.Senal(SIGTERM);
+   EXPECT_TRUE(servicio.Recibir(&mensajes, 20, [](const std::string &t) { return t == "STOPPING=1"; }));
+   EXPECT_EQ(b.EsperarFin(20), 0) << b.Stderr();
 }
 
 // "device:inode" of the file at `ruta`, created empty.

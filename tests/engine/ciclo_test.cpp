@@ -287,7 +287,8 @@ const Caso casos[] = {
    {"SinLogTxtSoloLaCabecera", SinLogTxt, nullptr, {{0, ALTO}, {2, BAJO}}, "V0 | V3 " + E3, 1, FALSE, TRUE, 3, 1, ""},
 };
 
-class Ciclo : public CicloPrueba, public ::testing::WithParamInterface<Caso> {
+// The settings the tables are written for, and the passes run.
+class CicloBase : public CicloPrueba {
 protected:
    void SetUp() override
    {
@@ -324,6 +325,8 @@ protected:
    }
 };
 
+class Ciclo : public CicloBase, public ::testing::WithParamInterface<Caso> {};
+
 TEST_P(Ciclo, Caso)
 {
    const Caso &caso = GetParam();
@@ -342,6 +345,68 @@ TEST_P(Ciclo, Caso)
    CerrarLog();
    EXPECT_EQ(LeerFichero("log.txt"), "Inicio de grabacion\n" + caso.log);
 }
+
+// What the hook after every pass (trasPaso) hears: a quiet moment while
+// Listening with nothing recorded or waiting to be played, none from a
+// call's first block until the pass that ends it (and plays it back).
+std::vector<int> quietos;
+
+void AnotarQuieto(int quieto)
+{
+   quietos.push_back(quieto);
+}
+
+struct CasoQuieto {
+   const char *nombre;
+   void (*ajustes)();
+   std::vector<Paso> pasos;
+   std::vector<int> quietos;
+};
+
+const CasoQuieto casosQuieto[] = {
+   {"Repetidor",
+    nullptr,
+    {{0, BAJO}, {1, ALTO}, {2, ALTO}, {3, BAJO}, {5, BAJO}, {6, BAJO}},
+    {TRUE, FALSE, FALSE, FALSE, TRUE, TRUE}},
+   {"Directo",
+    ModoDirecto,
+    {{0, BAJO}, {1, ALTO}, {2, ALTO}, {3, BAJO}, {5, BAJO}, {6, BAJO}},
+    {TRUE, FALSE, FALSE, FALSE, TRUE, TRUE}},
+   {"CorteEnTxTope", nullptr, {{0, ALTO}, {5, ALTO}, {10, ALTO}, {11, ALTO}}, {FALSE, FALSE, TRUE, TRUE}},
+   {"SinBloque", nullptr, {{0, NADA}, {1, ALTO}, {2, NADA}}, {TRUE, FALSE, FALSE}},
+};
+
+void PrintTo(const CasoQuieto &caso, std::ostream *os)
+{
+   *os << caso.nombre;
+}
+
+class CicloQuieto : public CicloBase, public ::testing::WithParamInterface<CasoQuieto> {
+protected:
+   void TearDown() override
+   {
+      trasPaso = nullptr;
+      CicloBase::TearDown();
+   }
+};
+
+TEST_P(CicloQuieto, ElGanchoTrasCadaPasoOyeElMomentoQuieto)
+{
+   const CasoQuieto &caso = GetParam();
+   if (caso.ajustes != nullptr)
+      caso.ajustes();
+   Arrancar();
+   trasPaso = AnotarQuieto;
+   quietos.clear();
+   Pasar(caso.pasos);
+   EXPECT_EQ(quietos, caso.quietos);
+   EXPECT_EQ(MomentoQuieto(), caso.quietos.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CicloQuieto, ::testing::ValuesIn(casosQuieto),
+                         [](const ::testing::TestParamInfo<CasoQuieto> &info) {
+                            return std::string(info.param.nombre);
+                         });
 
 // A PTT device that did not open at the start is looked for every
 // SEGUNDOS_REINTENTO_PTT seconds of the counter, whatever the passes bring,

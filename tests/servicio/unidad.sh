@@ -14,6 +14,8 @@
 #   with the unit's Environment (allegro.cfg found through ALLEGRO), ends
 #   on the unit's KillSignal in order within TimeoutStopSec with status 0
 #   (a stop, not a failure), its last status line naming the signal;
+# - the unit's ExecReload, given the program's pid as $MAINPID, has it read
+#   its station file again: the run goes on, its status line says so;
 # - a station file that does not read ends with a status that the unit does
 #   not start again (RestartPreventExitStatus): it will not mend by itself;
 # - the unit starts the program again on the exit statuses of README.md's
@@ -119,10 +121,25 @@ preparar() {
   printf '[estacion]\n%b' "$1" >"$etc/estacion.ini"
 }
 
+# The unit's ExecReload for the program `pid`, then a wait (up to 10 s) for
+# the status line of the reload.
+recargar() {
+  local limite
+  read -r -a recarga <<<"$(valor ExecReload | sed "s/\\\$MAINPID/$1/")"
+  "${recarga[@]}" || falla "ExecReload ${recarga[*]}: status $?"
+  limite=$((SECONDS + 10))
+  while ! grep -q ' recargado ' "$tmp/stdout" && kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $limite ]; do
+    sleep 0.1
+  done
+}
+
 # The program as the unit starts it; its exit status. `fin` set: sent that
-# signal once its first status line is out, then given TimeoutStopSec.
+# signal once its first status line is out (after the unit's reload, with
+# `conRecarga` set), then given TimeoutStopSec.
 correr() {
-  local fin=${1:-} pid limite
+  local fin=${1:-} conRecarga=${2:-} pid limite
+  # The run before's lines would be taken for this one's.
+  rm -f "$tmp/stdout" "$tmp/stderr"
   (cd "$directorio" && exec env "${entorno[@]}" "${orden[@]}" </dev/null >"$tmp/stdout" 2>"$tmp/stderr") &
   pid=$!
   if [ -n "$fin" ]; then
@@ -130,6 +147,7 @@ correr() {
     while [ ! -s "$tmp/stdout" ] && kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $limite ]; do
       sleep 0.1
     done
+    [ -n "$conRecarga" ] && recargar "$pid"
     kill -s "$fin" "$pid" 2>/dev/null
     limite=$((SECONDS + ${plazo%s}))
     while kill -0 "$pid" 2>/dev/null && [ $SECONDS -le $limite ]; do
@@ -148,6 +166,13 @@ if [ "$estado" -ne 0 ] || seReinicia "$estado"; then
 fi
 if ! tail -n 1 "$tmp/stdout" | grep -q " terminado: $senal\$"; then
   falla "stopped with $senal: the last status line does not say so: $(cat "$tmp/stdout")"
+fi
+
+preparar ''
+correr "$senal" recarga
+estado=$?
+if [ "$estado" -ne 0 ] || ! grep -q " recargado $etc/estacion.ini\$" "$tmp/stdout"; then
+  falla "ExecReload: status $estado; stdout: $(cat "$tmp/stdout"); stderr: $(cat "$tmp/stderr")"
 fi
 
 preparar 'clave_que_no_existe = si\n'
