@@ -10,10 +10,13 @@
 
 // The line said carrier at the previous block.
 static int portadoraAntes;
+// The carrier came and no block above the threshold has come with it yet.
+static int portadoraNueva;
 
 void PrepararPortadora()
 {
    portadoraAntes = FALSE;
+   portadoraNueva = FALSE;
 }
 
 // The line's verdict: high means carrier, low on an inverted line; no
@@ -39,10 +42,17 @@ int SenalConPortadora(int encima)
    if (lineaCos == COS_NO)
       return encima;
    int portadora = HayPortadora();
-   if (portadora && !portadoraAntes && encima)
-      LineaPortadora("portadora en %s: abre la recepcion");
+   if (portadora && !portadoraAntes)
+      portadoraNueva = TRUE;
    if (!portadora && portadoraAntes && estado == 0)  // receiving
       LineaPortadora("portadora en %s perdida: cierra la recepcion");
    portadoraAntes = portadora;
-   return encima && portadora;
+   int cuenta = encima && portadora;
+   if (cuenta && portadoraNueva) {
+      LineaPortadora("portadora en %s: abre la recepcion");
+      portadoraNueva = FALSE;
+   }
+   if (!portadora)
+      portadoraNueva = FALSE;
+   return cuenta;
 }

@@ -10,7 +10,7 @@
 void PrepararPortadora();
 
 // The block just captured, its level read: whether it counts as above the
-// threshold, given `encima`, its level's verdict. A status line when the
-// carrier comes with the block above the threshold, and when it goes during
-// a reception.
+// threshold, given `encima`, its level's verdict. A status line at the
+// first block above the threshold since the carrier came, and when the
+// carrier goes during a reception.
 int SenalConPortadora(int encima);

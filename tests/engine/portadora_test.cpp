@@ -24,13 +24,15 @@ constexpr int ALTO = 30;  // against UMBRAL RX 20
 constexpr int BAJO = 5;
 constexpr int TODAS = TIOCM_CTS | TIOCM_CAR | TIOCM_DSR;
 
-// A block a second: loud for seconds 0 to 4, quiet for 5 to 7; the modem-
-// status lines up at each of the loud seconds (the last kept after).
+// A block a second: loud from `primeroAlto` to second 4, quiet for the rest
+// up to 7; the modem-status lines up at each of seconds 0 to 4 (the last
+// kept after).
 struct Caso {
    const char *nombre;
    int linea;  // cos
    int invertido;
    bool sinDispositivo;
+   int primeroAlto;
    int lineas[5];
    std::string log;  // log.txt after its header
    std::vector<std::string> consola;
@@ -42,19 +44,30 @@ void PrintTo(const Caso &caso, std::ostream *os)
 }
 
 const Caso casos[] = {
-   {"SinCosSoloElNivel", COS_NO, FALSE, false, {0, 0, 0, 0, 0}, "ON 0:0:0 OFF 0:0:5 \n", {}},
+   {"SinCosSoloElNivel", COS_NO, FALSE, false, 0, {0, 0, 0, 0, 0}, "ON 0:0:0 OFF 0:0:5 \n", {}},
    {"DcdAltaAbreYSuFaltaCierra",
     COS_DCD,
     FALSE,
     false,
+    0,
     {0, TIOCM_CTS | TIOCM_DSR, TIOCM_CAR, TIOCM_CAR, 0},
     "ON 0:0:2 OFF 0:0:4 \n",
     {"portadora en DCD: abre la recepcion", "portadora en DCD perdida: cierra la recepcion"}},
-   {"DcdBajaNoAbre", COS_DCD, FALSE, false, {TIOCM_CTS | TIOCM_DSR, 0, TIOCM_CTS, TIOCM_DSR, 0}, "", {}},
+   // The carrier before the voice: the line comes with the first loud block.
+   {"DcdAntesDeLaVoz",
+    COS_DCD,
+    FALSE,
+    false,
+    2,
+    {TIOCM_CAR, TIOCM_CAR, TIOCM_CAR, TIOCM_CAR, TIOCM_CAR},
+    "ON 0:0:2 OFF 0:0:5 \n",
+    {"portadora en DCD: abre la recepcion"}},
+   {"DcdBajaNoAbre", COS_DCD, FALSE, false, 0, {TIOCM_CTS | TIOCM_DSR, 0, TIOCM_CTS, TIOCM_DSR, 0}, "", {}},
    {"CtsInvertidaAbreConLineaBaja",
     COS_CTS,
     TRUE,
     false,
+    0,
     {TODAS, TODAS, TIOCM_CAR | TIOCM_DSR, TIOCM_CAR | TIOCM_DSR, TODAS},
     "ON 0:0:2 OFF 0:0:4 \n",
     {"portadora en CTS: abre la recepcion", "portadora en CTS perdida: cierra la recepcion"}},
@@ -62,12 +75,13 @@ const Caso casos[] = {
     COS_DSR,
     FALSE,
     false,
+    0,
     {0, TIOCM_DSR, TIOCM_DSR, TIOCM_DSR, TIOCM_DSR},
     "ON 0:0:1 OFF 0:0:5 \n",
     {"portadora en DSR: abre la recepcion"}},
-   {"DsrInvertidaAltaNoAbre", COS_DSR, TRUE, false, {TODAS, TIOCM_DSR, TIOCM_DSR, TODAS, TIOCM_DSR}, "", {}},
+   {"DsrInvertidaAltaNoAbre", COS_DSR, TRUE, false, 0, {TODAS, TIOCM_DSR, TIOCM_DSR, TODAS, TIOCM_DSR}, "", {}},
    // Without the device the inverted line would read low: still no carrier.
-   {"SinDispositivoNoHayPortadora", COS_DCD, TRUE, true, {0, 0, 0, 0, 0}, "", {}},
+   {"SinDispositivoNoHayPortadora", COS_DCD, TRUE, true, 0, {0, 0, 0, 0, 0}, "", {}},
 };
 
 class Portadora : public CicloPrueba, public ::testing::WithParamInterface<Caso> {
@@ -99,7 +113,7 @@ TEST_P(Portadora, Caso)
    for (int s = 0; s < 8; s++) {
       segundos = s;
       lineasEstadoPrueba = caso.lineas[s < 5 ? s : 4];
-      bloquesPendientes.push_back(BloqueNivel(tamBuffer, s < 5 ? ALTO : BAJO, s));
+      bloquesPendientes.push_back(BloqueNivel(tamBuffer, (s >= caso.primeroAlto && s < 5) ? ALTO : BAJO, s));
       EXPECT_TRUE(PasoCiclo());
       reproducida = reproducida || TomarEventos().find("voz:grabacion") != std::string::npos;
    }
