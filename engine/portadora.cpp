@@ -52,7 +52,5 @@ int SenalConPortadora(int encima)
       LineaPortadora("portadora en %s: abre la recepcion");
       portadoraNueva = FALSE;
    }
-   if (!portadora)
-      portadoraNueva = FALSE;
    return cuenta;
 }
