@@ -23,6 +23,9 @@ struct TipoLlave {
    int (*llavear)(const TipoLlave &tipo, int fichero);
    int (*soltar)(const TipoLlave &tipo, int fichero);
    void (*cerrar)(int fichero);
+   // The modem-status lines of the open device, as TIOCM_* bits, read at
+   // once; 0, or -1. NULL for a kind that has none (CM108).
+   int (*leerLineas)(int fichero, int *lineas);
 };
 
 // A serial line keyed on `linea` (LINEA_PTT_RTS or LINEA_PTT_DTR).

@@ -93,6 +93,11 @@ static void Cerrar(int fichero)
    close(fichero);
 }
 
+static int LeerLineas(int fichero, int *lineas)
+{
+   return ioctl(fichero, TIOCMGET, lineas);
+}
+
 TipoLlave LlaveSerie(int linea, int invertida)
 {
    TipoLlave tipo = {};
@@ -104,5 +109,6 @@ TipoLlave LlaveSerie(int linea, int invertida)
    tipo.llavear = Llavear;
    tipo.soltar = Soltar;
    tipo.cerrar = Cerrar;
+   tipo.leerLineas = LeerLineas;
    return tipo;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "comun/parametros_ctcss.h"
+#include "comun/parametros_cos.h"
 #include "comun/parametros_identificacion.h"
 
 int tipoPantalla;
@@ -72,4 +73,5 @@ void RestablecerParametros()
    gpioCm108 = 3;
    RestablecerParametrosIdentificacion();
    RestablecerParametrosCtcss();
+   RestablecerParametrosCos();
 }

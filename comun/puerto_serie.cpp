@@ -32,6 +32,9 @@ static int llaveFallando = FALSE;
 // The device did not open and the operator has been told; it has not
 // opened since.
 static int aperturaFallando = FALSE;
+// Reading the device's modem-status lines failed and no read has worked
+// since: the operator has been told once.
+static int lecturaFallando = FALSE;
 // Why the device is not open: the reason of its last failed open, or of the
 // request that found it gone.
 static const char *motivoAusencia = "";
@@ -113,6 +116,7 @@ void InicializaPuertoSerie(int puerto)
    puertoPerdido = FALSE;
    llaveFallando = FALSE;
    aperturaFallando = FALSE;
+   lecturaFallando = FALSE;
    ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoLlave);
    if (ficheroSerie == -1)
       FalloApertura(errno, &aviso);
@@ -247,6 +251,38 @@ void PuertoSerie(int puerto, int llave)
    GuardianLlave(llave == TRUE && (ficheroSerie != -1 || puertoPerdido));
    pthread_mutex_unlock(&cerrojoPuerto);
    Decir(aviso);
+}
+
+static void FalloLectura(int error, Aviso *aviso)
+{
+   if (!lecturaFallando)
+      Anotar(aviso, "%sFallo al leer las lineas de estado de %s: %s; sin portadora mientras falle\n",
+             PrefijoDiario(PRIORIDAD_AVISO), dispositivoLlave, strerror(error));
+   lecturaFallando = TRUE;
+   if (DispositivoDesaparecido(error)) {
+      CerrarDispositivo();
+      puertoPerdido = TRUE;
+      motivoAusencia = strerror(error);
+   }
+}
+
+int LineasEstadoPtt()
+{
+   Aviso aviso = {};
+   int lineas = -1;
+   pthread_mutex_lock(&cerrojoPuerto);
+   if (ficheroSerie != -1 && tipoLlave.leerLineas != NULL) {
+      if (tipoLlave.leerLineas(ficheroSerie, &lineas) == -1) {
+         FalloLectura(errno, &aviso);
+         lineas = -1;
+      } else if (lecturaFallando) {
+         Anotar(&aviso, "Lineas de estado de %s de nuevo legibles\n", dispositivoLlave);
+         lecturaFallando = FALSE;
+      }
+   }
+   pthread_mutex_unlock(&cerrojoPuerto);
+   Decir(aviso);
+   return lineas;
 }
 
 void ReabrirPuertoSerie(int puerto)

@@ -52,6 +52,15 @@ void InicializaPuertoSerie(int puerto);
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void PuertoSerie(int puerto, int llave);
 
+// The modem-status lines of the PTT device (TIOCM_* bits: CTS, DCD, DSR),
+// read at once without waiting on anything but the lock; -1 while the
+// device is not open, for a kind without such lines (CM108), and when the
+// read fails. The first failure of a run is told on stderr with the device
+// and the reason, and so is the next read that works. A device that has
+// gone away (EIO, ENXIO, ENODEV) is closed and looked for again, as after
+// a keying request that found it gone.
+int LineasEstadoPtt();
+
 // Opens the PTT device of `puerto` again when it is not open, as a keying
 // request would, and releases it; nothing else. The engine calls it every
 // SEGUNDOS_REINTENTO_PTT seconds, so that a device that arrives between two

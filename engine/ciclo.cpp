@@ -13,6 +13,7 @@
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "engine/subtono.h"
+#include "engine/portadora.h"
 #include "engine/tono_ctcss_tx.h"
 #include "engine/rotacion.h"
 #include "platform/cola_captura.h"
@@ -82,6 +83,7 @@ void PrepararCiclo()
    estadoRepe = REPE_INACTIVO;
    PrepararIdentificacion(segundos);
    PrepararSubtono();
+   PrepararPortadora();
    PrepararEstadoEstacion();
    PrepararRotacion();
 }
@@ -195,7 +197,7 @@ static void RecibirSinSenal(int ahora)
 static void PasoRecepcion()
 {
    int ahora = segundos;
-   int encima = SenalConSubtono(media > umbral);
+   int encima = SenalConSubtono(SenalConPortadora(media > umbral));
    if (encima)
       SenalRecibida(ahora);
    if (estado == ESCUCHANDO) {

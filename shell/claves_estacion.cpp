@@ -58,6 +58,8 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "ctcss_tx_nivel",
    "fichero_estado",
    "rotacion",
+   "cos",
+   "cos_invertido",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -113,6 +115,16 @@ void EstacionDeDialogos(Estacion *estacion)
       estacion->seleccion[i] = SeleccionEnDialogo(&opcionesDialogos[i]);
 }
 
+int PuertoEstacion(const Estacion *estacion)
+{
+   if (estacion->puertoCm108)
+      return PUERTO_CM108;
+   for (int i = 0; i < OPCIONES_DIALOGOS; i++)
+      if (opcionesDialogos[i].dialogo == dialogoOpcionesVideo && opcionesDialogos[i].objeto == VID_PUERTO)
+         return PuertoElegido(estacion->seleccion[i]);
+   return PUERTO_VOX;
+}
+
 void EstacionInicial(Estacion *estacion)
 {
    EstacionDeDialogos(estacion);
@@ -138,6 +150,8 @@ void EstacionInicial(Estacion *estacion)
    memset(estacion->ficheroEstado, 0, sizeof(estacion->ficheroEstado));
    estacion->rotacionDiaria = FALSE;
    memset(estacion->enFichero, 0, sizeof(estacion->enFichero));
+   estacion->lineaCos = lineaCos;
+   estacion->cosInvertido = cosInvertido;
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -184,5 +198,7 @@ void AplicarEstacion(const Estacion *estacion)
    ctcssTxNivel = estacion->ctcssTxNivel;
    memcpy(rutaFicheroEstado, estacion->ficheroEstado, sizeof(rutaFicheroEstado));
    rotacionDiaria = estacion->rotacionDiaria;
+   lineaCos = estacion->lineaCos;
+   cosInvertido = estacion->cosInvertido;
    limiteHistorialMb = estacion->historialMaxMb;
 }

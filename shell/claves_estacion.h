@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include "comun/parametros.h"
+#include "comun/parametros_cos.h"
 #include "comun/parametros_ctcss.h"
 #include "comun/parametros_identificacion.h"
 #include "engine/historial.h"
@@ -58,6 +59,8 @@ enum {
    PROPIA_CTCSS_TX_NIVEL,
    PROPIA_FICHERO_ESTADO,
    PROPIA_ROTACION,
+   PROPIA_COS,
+   PROPIA_COS_INVERTIDO,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -110,6 +113,8 @@ struct Estacion {
    int ctcssTxNivel;
    char ficheroEstado[LARGO_DISPOSITIVO];  // the status file, "" for none
    int rotacionDiaria;                     // rotacion = diaria
+   int lineaCos;                           // the receiver's carrier line, COS_NO for none
+   int cosInvertido;
    // Per key, the options' then the own keys': TRUE when the file gave it.
    int enFichero[OPCIONES_DIALOGOS + CLAVES_PROPIAS];
 };
@@ -125,6 +130,10 @@ int SeleccionOpcion(const OpcionDialogo *opcion, int indice);
 // The text of a selection as the dialog shows it: the list's entry, or "si"
 // or "no".
 const char *TextoSeleccion(const OpcionDialogo *opcion, int seleccion);
+
+// The PTT's port the station keys on (puerto_com's values: 1..4, PUERTO_VOX,
+// PUERTO_CM108).
+int PuertoEstacion(const Estacion *estacion);
 
 // A key left out: the dialogs' selections as they stand (their initial ones
 // in a fresh program) and the own keys' built-in values.

@@ -112,8 +112,12 @@ static std::string ValorPropio(const Estacion *e, int i)
       return Numero(e->ctcssTxNivel);
    case PROPIA_FICHERO_ESTADO:
       return RutaONinguna(e->ficheroEstado);
-   default:
+   case PROPIA_ROTACION:
       return valoresRotacion[e->rotacionDiaria ? 1 : 0];
+   case PROPIA_COS:
+      return nombresCos[e->lineaCos];
+   default:
+      return SiNo(e->cosInvertido);
    }
 }
 

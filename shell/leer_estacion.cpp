@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "comun/puerto_serie.h"
 #include "platform/fichero_normal.h"
 #include "shell/texto_visible.h"
 
@@ -393,6 +394,19 @@ static int LeerRotacion(const Lectura *l, const char *clave, const std::string &
    return ValorNoPermitido(l, clave, valor, std::string(valoresRotacion[0]) + ", " + valoresRotacion[1]);
 }
 
+static int LeerCos(const Lectura *l, const char *clave, const std::string &valor, int *destino)
+{
+   std::string permitido;
+   for (int k = 0; k < LINEAS_COS; k++) {
+      if (valor == nombresCos[k]) {
+         *destino = k;
+         return TRUE;
+      }
+      permitido += std::string(k == 0 ? "" : ", ") + nombresCos[k];
+   }
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -440,6 +454,10 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerFicheroEstado(l, clave, valor, e->ficheroEstado);
    case PROPIA_ROTACION:
       return LeerRotacion(l, clave, valor, &e->rotacionDiaria);
+   case PROPIA_COS:
+      return LeerCos(l, clave, valor, &e->lineaCos);
+   case PROPIA_COS_INVERTIDO:
+      return LeerSiNo(l, clave, valor, &e->cosInvertido);
    default:
       return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }
@@ -467,6 +485,16 @@ static int ComprobarVozIdentificacion(const Lectura *l, const Estacion *e)
    return Falla(l, "identificacion = \"%s\" necesita voz_identificacion = FICHERO.wav (el mensaje grabado)", modo);
 }
 
+// The carrier line is read on the PTT's serial line: there must be one.
+static int ComprobarCos(const Lectura *l, const Estacion *e)
+{
+   int puerto = PuertoEstacion(e);
+   if (e->lineaCos == COS_NO || (puerto != PUERTO_VOX && puerto != PUERTO_CM108))
+      return TRUE;
+   return Falla(l, "cos = \"%s\" se lee en la linea serie del PTT: necesita puerto_tx = COM1, COM2, COM3 o COM4, no %s",
+                nombresCos[e->lineaCos], (puerto == PUERTO_VOX) ? "VOX" : VALOR_CM108);
+}
+
 // With the file as the library's current configuration.
 static int LeerConfiguracion(const Lectura *l, Estacion *e)
 {
@@ -481,7 +509,9 @@ static int LeerConfiguracion(const Lectura *l, Estacion *e)
       return FALSE;
    if (!LeerValores(l, valores, e))
       return FALSE;
-   return ComprobarVozIdentificacion(l, e);
+   if (!ComprobarVozIdentificacion(l, e))
+      return FALSE;
+   return ComprobarCos(l, e);
 }
 
 int LeerEstacion(const char *ruta, Estacion *estacion, char *error, size_t largo)

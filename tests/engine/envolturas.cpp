@@ -50,6 +50,7 @@ ENVOLTURA(EscribirLineaConsola);
 std::vector<LlamadaSerie> llamadasSerie;
 int errorAbrirSerie = 0;
 std::vector<int> guionIoctl;
+int lineasEstadoPrueba = 0;
 std::vector<int> guionEscrituraLlave;
 std::vector<int> guionEscritura;
 std::vector<size_t> escriturasRaw;
@@ -127,7 +128,8 @@ int __wrap_tcsetattr(int fd, int cuando, const struct termios *ajustes) noexcept
 }
 
 // Anything but the fake line is no terminal. On the fake line, TIOCMGET
-// finds both lines up, TIOCEXCL (no argument) is taken.
+// finds both lines up and the modem-status lines of lineasEstadoPrueba,
+// TIOCEXCL (no argument) is taken.
 int __wrap_ioctl(int fd, unsigned long peticion, ...) noexcept
 {
    va_list args;
@@ -151,7 +153,7 @@ int __wrap_ioctl(int fd, unsigned long peticion, ...) noexcept
    }
    llamadasSerie.push_back({"ioctl", 0, peticion, bits});
    if (peticion == TIOCMGET) {
-      *argumento = TIOCM_RTS | TIOCM_DTR;
+      *argumento = TIOCM_RTS | TIOCM_DTR | lineasEstadoPrueba;
    } else if (peticion == TIOCMBIS) {
       AnotarEvento("RTS+");
       msRtsArriba = msPrueba;

@@ -86,6 +86,7 @@ void ReiniciarEstacionPrueba()
    llamadasSerie.clear();
    errorAbrirSerie = 0;
    guionIoctl.clear();
+   lineasEstadoPrueba = 0;
    guionEscrituraLlave.clear();
    guionEscritura.clear();
    escriturasRaw.clear();

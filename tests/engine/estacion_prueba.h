@@ -89,6 +89,9 @@ extern int errorAbrirSerie;
 // errno each coming ioctl on the fake device fails with, in order (0: it
 // works); each call takes the first entry. Empty: every call works.
 extern std::vector<int> guionIoctl;
+// The modem-status lines (TIOCM_CTS, TIOCM_CAR, TIOCM_DSR) TIOCMGET finds
+// up on the fake device, beside RTS and DTR.
+extern int lineasEstadoPrueba;
 // The same for each coming write on the open keying device (a CM108's
 // reports, written to the file the test names as the device).
 extern std::vector<int> guionEscrituraLlave;

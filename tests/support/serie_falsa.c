@@ -26,6 +26,13 @@
  * TIOCMGET answers the line's state; TIOCEXCL (the line held against other
  * programs' opens) is taken and logged.
  *
+ * With BRISALTO_SERIE_ESTADO set to a file's path, the modem-status lines
+ * (CTS, DCD, DSR, RI) that TIOCMGET finds up are those the file names at
+ * that moment, separated by blanks ("DCD", "CTS DSR"; an empty or missing
+ * file: none), read again at every TIOCMGET: a test writes the file (a new
+ * one renamed over it, to change it at once) to script a receiver's carrier
+ * line over time. Without it they are as the line opened, DSR and CTS up.
+ *
  * With BRISALTO_SERIE_FALLA set to a device path (or "*"), opening that device
  * fails with ENOENT and is logged as "open-fail /dev/ttySn".
  *
@@ -340,6 +347,38 @@ static void RegistrarLineas(int lineas, int sube, int fd, const char *fallo, con
       Registrar("dtr%s %d fd=%d%s%s", fallo, sube, fd, error[0] ? " " : "", error);
 }
 
+static const struct {
+   const char *nombre;
+   int bit;
+} lineasEstado[] = {
+   {"CTS", TIOCM_CTS},
+   {"DCD", TIOCM_CAR},
+   {"DSR", TIOCM_DSR},
+   {"RI", TIOCM_RNG},
+};
+
+/* `modem` with its status lines as BRISALTO_SERIE_ESTADO's file names them,
+ * when it is set. */
+static int LineasEstado(int modem)
+{
+   const char *fichero = getenv("BRISALTO_SERIE_ESTADO");
+   if (fichero == NULL || fichero[0] == '\0')
+      return modem;
+   char texto[64] = "";
+   int fd = ((abrir_t)Real("open"))(fichero, O_RDONLY | O_CLOEXEC);
+   if (fd >= 0) {
+      ssize_t leido = read(fd, texto, sizeof texto - 1);
+      texto[leido > 0 ? leido : 0] = '\0';
+      ((cerrar_t)Real("close"))(fd);
+   }
+   for (size_t i = 0; i < sizeof lineasEstado / sizeof lineasEstado[0]; i++) {
+      modem &= ~lineasEstado[i].bit;
+      if (EnLista(texto, lineasEstado[i].nombre))
+         modem |= lineasEstado[i].bit;
+   }
+   return modem;
+}
+
 static int IoctlFalso(int fd, unsigned long peticion, void *arg)
 {
    /* TIOCEXCL takes no argument. */
@@ -381,7 +420,7 @@ static int IoctlFalso(int fd, unsigned long peticion, void *arg)
       modem = *bits;
       break;
    case TIOCMGET:
-      *bits = modem;
+      *bits = LineasEstado(modem);
       break;
    default:
       Registrar("ioctl fd=%d req=0x%lx", fd, peticion);

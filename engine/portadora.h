@@ -1,0 +1,16 @@
+// The receiver's carrier line in the repeater cycle (cos): a block counts as
+// above the threshold only while the line chosen says the receiver hears a
+// carrier (comun/parametros_cos.h). The line is read at every block on the
+// PTT's serial line, which answers at once; while the device is not open
+// (missing, unplugged) there is no carrier. With no line chosen nothing
+// changes.
+#pragma once
+
+// At the cycle's start: no carrier heard yet.
+void PrepararPortadora();
+
+// The block just captured, its level read: whether it counts as above the
+// threshold, given `encima`, its level's verdict. A status line at the
+// first block above the threshold since the carrier came, and when the
+// carrier goes during a reception.
+int SenalConPortadora(int encima);
