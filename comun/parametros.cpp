@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <cstring>
 
+#include "comun/parametros_control.h"
 #include "comun/parametros_ctcss.h"
 #include "comun/parametros_identificacion.h"
 
@@ -72,4 +73,5 @@ void RestablecerParametros()
    gpioCm108 = 3;
    RestablecerParametrosIdentificacion();
    RestablecerParametrosCtcss();
+   RestablecerParametrosControl();
 }

@@ -58,6 +58,7 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "ctcss_tx_nivel",
    "fichero_estado",
    "rotacion",
+   "pin_control",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -137,6 +138,7 @@ void EstacionInicial(Estacion *estacion)
    estacion->ctcssTxNivel = ctcssTxNivel;
    memset(estacion->ficheroEstado, 0, sizeof(estacion->ficheroEstado));
    estacion->rotacionDiaria = FALSE;
+   memcpy(estacion->pinControl, pinControl, sizeof(pinControl));
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -183,5 +185,6 @@ void AplicarEstacion(const Estacion *estacion)
    ctcssTxNivel = estacion->ctcssTxNivel;
    memcpy(rutaFicheroEstado, estacion->ficheroEstado, sizeof(rutaFicheroEstado));
    rotacionDiaria = estacion->rotacionDiaria;
+   memcpy(pinControl, estacion->pinControl, sizeof(pinControl));
    limiteHistorialMb = estacion->historialMaxMb;
 }

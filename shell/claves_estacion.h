@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include "comun/parametros.h"
+#include "comun/parametros_control.h"
 #include "comun/parametros_ctcss.h"
 #include "comun/parametros_identificacion.h"
 #include "engine/historial.h"
@@ -58,6 +59,7 @@ enum {
    PROPIA_CTCSS_TX_NIVEL,
    PROPIA_FICHERO_ESTADO,
    PROPIA_ROTACION,
+   PROPIA_PIN_CONTROL,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -110,6 +112,7 @@ struct Estacion {
    int ctcssTxNivel;
    char ficheroEstado[LARGO_DISPOSITIVO];  // the status file, "" for none
    int rotacionDiaria;                     // rotacion = diaria
+   char pinControl[PIN_CONTROL_MAX + 1];   // the control's PIN, "" for no control
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

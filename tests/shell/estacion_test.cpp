@@ -384,7 +384,7 @@ TEST_F(FicheroEstacion, FallosDelFichero)
                               "ptt_invertido, dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, "
                               "identificacion, voz_identificacion, intervalo_identificacion, "
                               "silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia, "
-                              "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel, fichero_estado, rotacion";
+                              "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel, fichero_estado, rotacion, pin_control";
    const std::string puertos = "valores permitidos: VOX, COM1, COM2, COM3, COM4, CM108";
    const std::string siNo = "valores permitidos: si, no";
    const Caso casos[] = {
