@@ -68,6 +68,19 @@ static void LineaControl(const std::string &texto)
    EscribirLineaConsola(("control DTMF: " + texto).c_str());
 }
 
+// "PIN incorrecto (1 de 3 en 10 minutos)", or the lock the last one set.
+static void LineaPinIncorrecto()
+{
+   std::string minutos = std::to_string(SEGUNDOS_BLOQUEO / 60) + " minutos";
+   if (ControlBloqueado(segundos)) {
+      bloqueoDicho = TRUE;
+      LineaControl("PIN incorrecto, control bloqueado " + minutos);
+      return;
+   }
+   LineaControl("PIN incorrecto (" + std::to_string(FallosPin(segundos)) + " de " + std::to_string(FALLOS_BLOQUEO) +
+                " en " + std::to_string(SEGUNDOS_VENTANA_FALLOS / 60) + " minutos)");
+}
+
 // A sequence ended: told, and an accepted command kept for when the station
 // is free.
 static void TomarOrden(int orden)
@@ -88,12 +101,7 @@ static void TomarOrden(int orden)
       LineaControl(texto + " rechazada: control bloqueado");
       break;
    default:
-      if (ControlBloqueado(segundos)) {
-         bloqueoDicho = TRUE;
-         LineaControl("PIN incorrecto, control bloqueado 10 minutos");
-      } else {
-         LineaControl("PIN incorrecto (" + std::to_string(FallosPin(segundos)) + " de 3 en 10 minutos)");
-      }
+      LineaPinIncorrecto();
    }
 }
 
