@@ -45,12 +45,14 @@ void IniciarControlRemoto()
    bloqueoDicho = FALSE;
    transmisorApagado = FALSE;
    PrepararControlDtmf();
-   if (!HayControl())
-      return;
+   // Ready even without a PIN, for one that a reload of the station file
+   // brings.
    PrepararDecodificadorDtmf(&decodificador, radioSample);
    sonidoAcuse = CrearMorse("R", cwPpm, cwTonoHz, get_mixer_frequency());
    if (sonidoAcuse == NULL)
       RutinaError("No hay memoria para crear el acuse del control remoto\n");
+   if (!HayControl())
+      return;
    std::string causa;
    if (!LeerTransmisorApagado(&causa))
       fprintf(stderr, "No se puede leer %s (%s): el transmisor queda apagado\n", FICHERO_TRANSMISOR, causa.c_str());

@@ -16,9 +16,10 @@ struct SAMPLE;
 extern SAMPLE *sonidoAcuse;
 
 // At the engine's start, once, after PrepararCiclo (a reload keeps what
-// is here): the off state from its file (a status line when off, and the
-// reason on stderr when the file could not be read), the acknowledgement's
-// sound at the mixer's rate, the decoder and the rules fresh.
+// is here): the decoder and the rules fresh, the acknowledgement's sound at
+// the mixer's rate, and with pin_control the off state from its file (a
+// status line when off, and the reason on stderr when the file could not be
+// read).
 void IniciarControlRemoto();
 // At the engine's end.
 void TerminarControlRemoto();
