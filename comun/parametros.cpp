@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <cstring>
 
+#include "comun/parametros_control.h"
 #include "comun/parametros_ctcss.h"
 #include "comun/parametros_cos.h"
 #include "comun/parametros_identificacion.h"
@@ -74,4 +75,5 @@ void RestablecerParametros()
    RestablecerParametrosIdentificacion();
    RestablecerParametrosCtcss();
    RestablecerParametrosCos();
+   RestablecerParametrosControl();
 }

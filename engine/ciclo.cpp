@@ -6,6 +6,7 @@
 #include "display/tablero.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
+#include "engine/control_remoto.h"
 #include "engine/espera.h"
 #include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
@@ -99,9 +100,9 @@ static void EmpezarRecepcion(int ahora)
    grabarFicheroSonido = TRUE;
    if (parametroLogTX)
       EntradaInicio();
-   if (parametroRepe)
+   if (parametroRepe) {
       estadoRepe = REPE_PEDIDA;
-   else {
+   } else if (TransmisorEncendido()) {
       PuertoSerie(puerto_com, TRUE);
       EmpezarTonoCtcssTx();
    }
@@ -120,7 +121,7 @@ static void EmpezarSancion(int ahora)
    RecepcionTerminada();
    if (parametroRepe)
       estadoRepe = REPE_TERMINADA;
-   else
+   else if (TransmisorEncendido())
       TerminarLlaveDirecta(2);
    PonerEstado(ESTADO_SANCION);
    estado = ESCUCHANDO;
@@ -137,7 +138,8 @@ static void TerminarRecepcion(int ahora)
    if (parametroRepe) {
       estadoRepe = REPE_TERMINADA;
    } else {
-      TerminarLlaveDirecta(3);
+      if (TransmisorEncendido())
+         TerminarLlaveDirecta(3);
       PonerEstado(ESTADO_ESPERA);
    }
    estado = ESCUCHANDO;
@@ -190,7 +192,7 @@ static void RecibirConSenal(int ahora)
 static void RecibirSinSenal(int ahora)
 {
    segDespues = ahora;
-   if (ahora - segAntes >= segSilencio)
+   if (ahora - segAntes >= segSilencio && !DtmfRetieneRecepcion())
       TerminarRecepcion(ahora);
 }
 
@@ -223,7 +225,7 @@ static void PasoRepetidor()
    } else if (estadoRepe == REPE_TERMINADA) {
       AnadirBloqueRepe();
       estadoRepe = REPE_INACTIVO;
-      ReproducirGrabacion();
+      ReproducirRecepcion();
    }
 }
 
@@ -238,12 +240,13 @@ static void EsperarSinBloque()
 }
 
 // Due segundosBaliza seconds after the previous one, and only while
-// Listening.
+// Listening; one due while the transmitter is off is skipped.
 static void ComprobarBaliza()
 {
    if (balizaActiva && estado == ESCUCHANDO && segundos - segBaliza >= segundosBaliza) {
       segBaliza = segundos;
-      EnviarBaliza();
+      if (TransmisorEncendido())
+         EnviarBaliza();
    }
 }
 
@@ -260,10 +263,10 @@ static void ComprobarPtt()
 }
 
 // An identification owed, sent as a transmission of its own, only while
-// Listening.
+// Listening with the transmitter on.
 static void ComprobarIdentificacion()
 {
-   if (estado == ESCUCHANDO && IdentificarAhora(segundos))
+   if (estado == ESCUCHANDO && TransmisorEncendido() && IdentificarAhora(segundos))
       EnviarIdentificacion();
 }
 
@@ -295,6 +298,7 @@ int PasoCiclo()
 
    if (LeerBloque()) {
       CalcularMedia();
+      AlimentarControlRemoto();
       int escuchando = (estado == ESCUCHANDO);
       PasoRecepcion();
       if (escuchando && estado == RECIBIENDO)
@@ -311,6 +315,7 @@ int PasoCiclo()
    ComprobarBaliza();
    ComprobarPtt();
    ComprobarIdentificacion();
+   ComprobarControlRemoto(estado == ESCUCHANDO && estadoRepe == REPE_INACTIVO);
    int quieto = MomentoQuieto();
    ComprobarRotacion(quieto);
    if (trasPaso != NULL)

@@ -231,7 +231,9 @@ void EnviarBaliza()
    sonidoAuxBaliza = NULL;
 }
 
-void EnviarIdentificacion()
+// A transmission of the station's own: the capture stopped with full duplex
+// off, keyed, the PTT delay.
+static void EmpezarEmisionPropia()
 {
    if (!modoFullDuplex)
       stop_sound_input();
@@ -240,7 +242,20 @@ void EnviarIdentificacion()
    EmpezarTonoCtcssTx();
    MostrarVideo(4);
    EsperarRetardoPtt();
+}
+
+void EnviarIdentificacion()
+{
+   EmpezarEmisionPropia();
    Identificar();
+   TerminarEmision();
+}
+
+void EnviarSonidoPropio(SAMPLE *sonido)
+{
+   EmpezarEmisionPropia();
+   PonerEstado(ESTADO_TRANSMISION);
+   ReproducirSonidoVoz(sonido, volumenMaestro);
    TerminarEmision();
 }
 

@@ -24,6 +24,9 @@ void EnviarBaliza();
 // released and the TX-RX pause as the beacon; the capture stopped for it
 // with full duplex off.
 void EnviarIdentificacion();
+// `sonido` (the control's acknowledgement) as a transmission of its own,
+// keyed as the identification.
+void EnviarSonidoPropio(SAMPLE *sonido);
 // Direct keying ends: the identification first when it is due (the capture
 // stopped for it with full duplex off, the transmission picture meanwhile,
 // then picture `imagen` again), then the release.

@@ -60,6 +60,7 @@ const char *const clavesPropias[CLAVES_PROPIAS] = {
    "rotacion",
    "cos",
    "cos_invertido",
+   "pin_control",
 };
 
 const char *const valoresLineaPtt[2] = {"RTS", "DTR"};
@@ -152,6 +153,7 @@ void EstacionInicial(Estacion *estacion)
    memset(estacion->enFichero, 0, sizeof(estacion->enFichero));
    estacion->lineaCos = lineaCos;
    estacion->cosInvertido = cosInvertido;
+   memcpy(estacion->pinControl, pinControl, sizeof(pinControl));
 }
 
 static void PonerEnDialogo(const OpcionDialogo *opcion, int seleccion)
@@ -200,5 +202,6 @@ void AplicarEstacion(const Estacion *estacion)
    rotacionDiaria = estacion->rotacionDiaria;
    lineaCos = estacion->lineaCos;
    cosInvertido = estacion->cosInvertido;
+   memcpy(pinControl, estacion->pinControl, sizeof(pinControl));
    limiteHistorialMb = estacion->historialMaxMb;
 }

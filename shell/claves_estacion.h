@@ -8,6 +8,7 @@
 
 #include "comun/parametros.h"
 #include "comun/parametros_cos.h"
+#include "comun/parametros_control.h"
 #include "comun/parametros_ctcss.h"
 #include "comun/parametros_identificacion.h"
 #include "engine/historial.h"
@@ -61,6 +62,7 @@ enum {
    PROPIA_ROTACION,
    PROPIA_COS,
    PROPIA_COS_INVERTIDO,
+   PROPIA_PIN_CONTROL,
    CLAVES_PROPIAS
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
@@ -117,6 +119,7 @@ struct Estacion {
    int cosInvertido;
    // Per key, the options' then the own keys': TRUE when the file gave it.
    int enFichero[OPCIONES_DIALOGOS + CLAVES_PROPIAS];
+   char pinControl[PIN_CONTROL_MAX + 1];  // the control's PIN, "" for no control
 };
 
 // TRUE for an option set by a check box, FALSE for a list box.

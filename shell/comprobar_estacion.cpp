@@ -66,6 +66,15 @@ static std::string ValorIdentificacion(int modo)
    return valoresIdentificacion[modo == IDENTIFICACION_VOZ ? 1 : 0];
 }
 
+// The control's PIN is the station's key: only whether there is one, and
+// its length, are printed.
+static std::string PinOculto(const char *pin)
+{
+   if (pin[0] == '\0')
+      return "(ninguno)";
+   return "(puesto, " + std::to_string(strlen(pin)) + " cifras)";
+}
+
 // The value of own key `i` as the file writes it; "(ninguno)" or "(sin
 // limite)" for what a key left out leaves unset.
 static std::string ValorPropio(const Estacion *e, int i)
@@ -116,8 +125,10 @@ static std::string ValorPropio(const Estacion *e, int i)
       return valoresRotacion[e->rotacionDiaria ? 1 : 0];
    case PROPIA_COS:
       return nombresCos[e->lineaCos];
-   default:
+   case PROPIA_COS_INVERTIDO:
       return SiNo(e->cosInvertido);
+   default:
+      return PinOculto(e->pinControl);
    }
 }
 

@@ -407,6 +407,19 @@ static int LeerCos(const Lectura *l, const char *clave, const std::string &valor
    return ValorNoPermitido(l, clave, valor, permitido);
 }
 
+// The control's PIN: 4 to 8 digits.
+static int LeerPinControl(const Lectura *l, const char *clave, const std::string &valor, char *destino)
+{
+   if (valor.size() >= (size_t)PIN_CONTROL_MIN && valor.size() <= (size_t)PIN_CONTROL_MAX &&
+       valor.find_first_not_of("0123456789") == std::string::npos) {
+      strcpy(destino, valor.c_str());
+      return TRUE;
+   }
+   char permitido[64];
+   snprintf(permitido, sizeof(permitido), "de %d a %d cifras", PIN_CONTROL_MIN, PIN_CONTROL_MAX);
+   return ValorNoPermitido(l, clave, valor, permitido);
+}
+
 static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacion *e)
 {
    const char *clave = clavesPropias[i];
@@ -458,9 +471,14 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerCos(l, clave, valor, &e->lineaCos);
    case PROPIA_COS_INVERTIDO:
       return LeerSiNo(l, clave, valor, &e->cosInvertido);
-   default:
-      return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
+      return ValorNoPermitido(l, clave, valor, permitido);
    }
+
+case PROPIA_PIN_CONTROL:
+   return LeerPinControl(l, clave, valor, e->pinControl);
+default:
+   return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
+}
 }
 
 static int LeerValores(const Lectura *l, const Valores &v, Estacion *e)

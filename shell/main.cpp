@@ -12,6 +12,7 @@
 #include "engine/captura.h"
 #include "engine/cortesia.h"
 #include "engine/ciclo.h"
+#include "engine/control_remoto.h"
 #include "engine/datos_voz.h"
 #include "engine/tono_ctcss_tx.h"
 #include "engine/fichero_estado.h"
@@ -450,10 +451,12 @@ int main(int argc, char **argv)
    }
    ServicioListo();
    PrepararCiclo();
+   IniciarControlRemoto();
    IniciarFicheroEstado();
    CicloRepetidor();
    ServicioParando();
    TerminarFicheroEstado();
+   TerminarControlRemoto();
    CerrarFicheros();
    ApagarMotor();
    FinPedidoConsola();

@@ -521,7 +521,7 @@ TEST(EstacionMala, MensajeEstadoDosYNadaAbierto)
        "dispositivo_com1, dispositivo_com2, dispositivo_com3, dispositivo_com4, linea_ptt, ptt_invertido, "
        "dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, identificacion, voz_identificacion, "
        "intervalo_identificacion, silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia, ctcss_hz, ctcss_tx_hz, "
-       "ctcss_tx_nivel, fichero_estado, rotacion, cos, cos_invertido\n"},
+       "ctcss_tx_nivel, fichero_estado, rotacion, cos, cos_invertido, pin_control\n"},
       {"estacion_mal_valor",
        "[estacion]\npuerto_tx = COM1\numbral_tx_off = 5''\n",
        false,

@@ -377,14 +377,15 @@ TEST_F(FicheroEstacion, FallosDelFichero)
       const char *texto;
       std::vector<std::string> dice;  // pieces of the message, in order
    };
-   const std::string claves = "las claves son: ventana, video, pixels, sonido, linea, frec_hz, puerto_tx, bit, hz, "
-                              "duplex, vol, portada, efecto, umbral_rx, tx_tope, sancion_tx, umbral_tx_off, tx_rx, "
-                              "log_txt, log_raw, repetidor, espera_ptt, baliza, tiempo_baliza, pantalla, "
-                              "dispositivo_com1, dispositivo_com2, dispositivo_com3, dispositivo_com4, linea_ptt, "
-                              "ptt_invertido, dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, "
-                              "identificacion, voz_identificacion, intervalo_identificacion, "
-                              "silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia, "
-                              "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel, fichero_estado, rotacion, cos, cos_invertido";
+   const std::string claves =
+      "las claves son: ventana, video, pixels, sonido, linea, frec_hz, puerto_tx, bit, hz, "
+      "duplex, vol, portada, efecto, umbral_rx, tx_tope, sancion_tx, umbral_tx_off, tx_rx, "
+      "log_txt, log_raw, repetidor, espera_ptt, baliza, tiempo_baliza, pantalla, "
+      "dispositivo_com1, dispositivo_com2, dispositivo_com3, dispositivo_com4, linea_ptt, "
+      "ptt_invertido, dispositivo_cm108, gpio_cm108, historial_max_mb, indicativo, "
+      "identificacion, voz_identificacion, intervalo_identificacion, "
+      "silencio_identificacion, cw_ppm, cw_tono_hz, tono_cortesia, "
+      "ctcss_hz, ctcss_tx_hz, ctcss_tx_nivel, fichero_estado, rotacion, cos, cos_invertido, pin_control";
    const std::string puertos = "valores permitidos: VOX, COM1, COM2, COM3, COM4, CM108";
    const std::string siNo = "valores permitidos: si, no";
    const Caso casos[] = {
