@@ -471,14 +471,11 @@ static int LeerPropia(const Lectura *l, int i, const std::string &valor, Estacio
       return LeerCos(l, clave, valor, &e->lineaCos);
    case PROPIA_COS_INVERTIDO:
       return LeerSiNo(l, clave, valor, &e->cosInvertido);
-      return ValorNoPermitido(l, clave, valor, permitido);
+   case PROPIA_PIN_CONTROL:
+      return LeerPinControl(l, clave, valor, e->pinControl);
+   default:
+      return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
    }
-
-case PROPIA_PIN_CONTROL:
-   return LeerPinControl(l, clave, valor, e->pinControl);
-default:
-   return LeerNumero(l, clave, valor, 0, HISTORIAL_MAX_MB_TOPE, " de megabytes", &e->historialMaxMb);
-}
 }
 
 static int LeerValores(const Lectura *l, const Valores &v, Estacion *e)
