@@ -14,6 +14,7 @@ constexpr int LARGO_ESTADO_SERVICIO = LARGO_DISPOSITIVO + 128;
 
 static const char *estadoServicio = "arranque";
 static int recepcionesServicio = 0;
+static int transmisorApagadoServicio = FALSE;
 // The status last sent, so that only a change is sent.
 static char estadoEnviado[LARGO_ESTADO_SERVICIO] = "";
 
@@ -48,14 +49,15 @@ static const char *DispositivoPtt()
 }
 
 // The status as systemd shows it: "espera, recepciones: 3, PTT /dev/ttyS0
-// abierto" ("... PTT /dev/ttyS0 sin abrir", "... PTT VOX").
+// abierto" ("... PTT /dev/ttyS0 sin abrir", "... PTT VOX"; ", transmisor
+// apagado" after it while the transmitter is turned off over the air).
 static void TextoEstadoServicio(char *texto, int largo)
 {
    const char *apertura = "";
    if (puerto_com != PUERTO_VOX)
       apertura = PttAusente() ? " sin abrir" : " abierto";
-   snprintf(texto, largo, "%s, recepciones: %d, PTT %s%s", estadoServicio, recepcionesServicio, DispositivoPtt(),
-            apertura);
+   snprintf(texto, largo, "%s, recepciones: %d, PTT %s%s%s", estadoServicio, recepcionesServicio, DispositivoPtt(),
+            apertura, transmisorApagadoServicio ? ", transmisor apagado" : "");
 }
 
 // "STATUS=" with the present state, after `antes` ("READY=1\n" or ""),
@@ -102,6 +104,12 @@ void EstadoServicio(const char *estado)
 void RecepcionesServicio(int recepciones)
 {
    recepcionesServicio = recepciones;
+}
+
+void TransmisorServicio(int apagado)
+{
+   transmisorApagadoServicio = apagado;
+   EnviarEstado("");
 }
 
 void RevisarServicio()

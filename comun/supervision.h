@@ -33,5 +33,9 @@ void EstadoServicio(const char *estado);
 // The receptions so far, told with the next state.
 void RecepcionesServicio(int recepciones);
 
+// The transmitter turned off (TRUE) or on over the air: told at once,
+// ", transmisor apagado" at the end of the status while off.
+void TransmisorServicio(int apagado);
+
 // The PTT device looked at again: "STATUS=" when it opened or went away.
 void RevisarServicio();

@@ -9,6 +9,7 @@
 #include "comun/parametros_control.h"
 #include "comun/parametros_identificacion.h"
 #include "comun/segundos.h"
+#include "comun/supervision.h"
 #include "display/consola.h"
 #include "engine/apagado_remoto.h"
 #include "engine/captura.h"
@@ -37,6 +38,13 @@ static int HayControl()
    return pinControl[0] != '\0';
 }
 
+// The off state as the status file and systemd tell it.
+static void InformarTransmisor()
+{
+   PonerTransmisorApagado(transmisorApagado);
+   TransmisorServicio(transmisorApagado);
+}
+
 void IniciarControlRemoto()
 {
    muestrasOidas = 0;
@@ -58,6 +66,7 @@ void IniciarControlRemoto()
       fprintf(stderr, "No se puede leer %s (%s): el transmisor queda apagado\n", FICHERO_TRANSMISOR, causa.c_str());
    if (transmisorApagado)
       EscribirLineaConsola("transmisor apagado por control remoto");
+   InformarTransmisor();
 }
 
 void TerminarControlRemoto()
@@ -147,6 +156,7 @@ static void Apagar(int apagado)
       fprintf(stderr, "No se puede guardar el estado del transmisor en %s (%s): vale hasta que el programa termine\n",
               FICHERO_TRANSMISOR, causa.c_str());
    EscribirLineaConsola(apagado ? "transmisor apagado por control remoto" : "transmisor encendido por control remoto");
+   InformarTransmisor();
 }
 
 static void Ejecutar(int orden)

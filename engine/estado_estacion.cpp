@@ -34,13 +34,15 @@ static int CuentaComoTransmision(int anterior, int estado)
       return TRUE;
    if (estado == ESTADO_IDENTIFICACION)
       return anterior == ESTADO_ESPERA || anterior == ESTADO_SANCION;
-   return estado == ESTADO_RECEPCION && !parametroRepe;
+   return estado == ESTADO_RECEPCION && !parametroRepe && !actual.transmisorApagado;
 }
 
 void PrepararEstadoEstacion()
 {
    pthread_mutex_lock(&cerrojoEstado);
+   int apagado = actual.transmisorApagado;
    actual = {};
+   actual.transmisorApagado = apagado;
    actual.inicio = actual.desde = relojPared();
    actual.estado = ESTADO_ESPERA;
    actual.finRecepcion = SIN_INSTANTE;
@@ -76,6 +78,14 @@ void PonerEstado(int estado)
       estadoReposo = estado;
    actual.estado = estado;
    actual.desde = ahora;
+   pthread_mutex_unlock(&cerrojoEstado);
+   AvisarFicheroEstado();
+}
+
+void PonerTransmisorApagado(int apagado)
+{
+   pthread_mutex_lock(&cerrojoEstado);
+   actual.transmisorApagado = apagado;
    pthread_mutex_unlock(&cerrojoEstado);
    AvisarFicheroEstado();
 }

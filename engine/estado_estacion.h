@@ -33,6 +33,7 @@ struct EstadoEstacion {
    time_t finRecepcion;     // SIN_INSTANTE while it goes on
    int segundosRecepcion;   // on the seconds counter, to its end or to now
    int segInicioRecepcion;  // the seconds counter at its start
+   int transmisorApagado;   // turned off over the air (engine/control_remoto.h)
 };
 
 // The wall clock the station's instants are read from: time(NULL); the
@@ -48,6 +49,12 @@ void PrepararEstadoEstacion();
 // and on entering "recepcion" with the repeater off (the reception keys
 // the transmitter itself). "recepcion" also begins a reception.
 void PonerEstado(int estado);
+
+// The transmitter turned off (TRUE) or on over the air. It outlives
+// PrepararEstadoEstacion: the control keeps it for the whole run. While off,
+// a reception with the repeater off keys nothing and counts no
+// transmission.
+void PonerTransmisorApagado(int apagado);
 
 // After a transmission: back to the state it left, "espera" or "sancion".
 void VolverAReposo();

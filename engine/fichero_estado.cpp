@@ -92,6 +92,7 @@ std::string TextoEstado(const EstadoEstacion &e, const SonidoEstado &sonido, tim
    texto["desde"] = InstanteIso(e.desde);
    texto["recepciones"] = e.recepciones;
    texto["transmisiones"] = e.transmisiones;
+   texto["transmisor"] = e.transmisorApagado ? "apagado" : "encendido";
    texto["bloques_perdidos"] = BloquesPerdidosCaptura();
    texto["ptt"] = Ptt();
    texto["sonido"] = nlohmann::ordered_json{{"controlador", Texto(sonido.controlador.c_str())},

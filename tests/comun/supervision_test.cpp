@@ -139,6 +139,11 @@ TEST_F(Supervision, ElEstadoSeDiceAlCambiar)
    EstadoServicio("fin");
    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STATUS=recepcion, recepciones: 1, PTT VOX",
                                                    "STATUS=fin, recepciones: 1, PTT VOX"}));
+   // Turned off and on over the air: told at once.
+   TransmisorServicio(TRUE);
+   TransmisorServicio(FALSE);
+   EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STATUS=fin, recepciones: 1, PTT VOX, transmisor apagado",
+                                                   "STATUS=fin, recepciones: 1, PTT VOX"}));
    ServicioParando();
    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STOPPING=1"}));
 }

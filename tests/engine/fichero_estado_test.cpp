@@ -44,6 +44,7 @@ protected:
       segundos = 0;
       parametroRepe = TRUE;
       puerto_com = PUERTO_VOX;
+      PonerTransmisorApagado(FALSE);
       PrepararEstadoEstacion();
    }
    void TearDown() override
@@ -117,24 +118,32 @@ TEST_F(EstadoConReloj, UnaRecepcionRepetidaEnOrdenConSusInstantesYSusSegundos)
 struct CasoTransmisiones {
    const char *nombre;
    int repetidor;
+   int apagado;               // the transmitter turned off over the air
    std::vector<int> estados;  // -1: VolverAReposo
    int transmisiones;
    const char *final;
 };
 
 const CasoTransmisiones kCasos[] = {
-   {"baliza con identificacion", TRUE, {ESTADO_BALIZA, ESTADO_IDENTIFICACION, -1}, 1, "espera"},
-   {"identificacion sola", TRUE, {ESTADO_IDENTIFICACION, -1}, 1, "espera"},
+   {"baliza con identificacion", TRUE, FALSE, {ESTADO_BALIZA, ESTADO_IDENTIFICACION, -1}, 1, "espera"},
+   {"identificacion sola", TRUE, FALSE, {ESTADO_IDENTIFICACION, -1}, 1, "espera"},
    {"repeticion con identificacion",
     TRUE,
+    FALSE,
     {ESTADO_RECEPCION, ESTADO_TRANSMISION, ESTADO_IDENTIFICACION, -1},
     1,
     "espera"},
-   {"sancion y repeticion", TRUE, {ESTADO_RECEPCION, ESTADO_SANCION, ESTADO_TRANSMISION, -1}, 1, "sancion"},
-   {"identificacion en sancion", TRUE, {ESTADO_SANCION, ESTADO_IDENTIFICACION, -1}, 1, "sancion"},
-   {"llave directa", FALSE, {ESTADO_RECEPCION, ESTADO_ESPERA}, 1, "espera"},
-   {"llave directa con identificacion", FALSE, {ESTADO_RECEPCION, ESTADO_IDENTIFICACION, ESTADO_ESPERA}, 1, "espera"},
-   {"el mismo estado dos veces", TRUE, {ESTADO_BALIZA, ESTADO_BALIZA, -1}, 1, "espera"},
+   {"sancion y repeticion", TRUE, FALSE, {ESTADO_RECEPCION, ESTADO_SANCION, ESTADO_TRANSMISION, -1}, 1, "sancion"},
+   {"identificacion en sancion", TRUE, FALSE, {ESTADO_SANCION, ESTADO_IDENTIFICACION, -1}, 1, "sancion"},
+   {"llave directa", FALSE, FALSE, {ESTADO_RECEPCION, ESTADO_ESPERA}, 1, "espera"},
+   {"llave directa con identificacion",
+    FALSE,
+    FALSE,
+    {ESTADO_RECEPCION, ESTADO_IDENTIFICACION, ESTADO_ESPERA},
+    1,
+    "espera"},
+   {"el mismo estado dos veces", TRUE, FALSE, {ESTADO_BALIZA, ESTADO_BALIZA, -1}, 1, "espera"},
+   {"llave directa con el transmisor apagado", FALSE, TRUE, {ESTADO_RECEPCION, ESTADO_ESPERA}, 0, "espera"},
 };
 
 TEST_F(EstadoConReloj, TransmisionesContadasYReposo)
@@ -142,6 +151,7 @@ TEST_F(EstadoConReloj, TransmisionesContadasYReposo)
    for (const CasoTransmisiones &caso : kCasos) {
       SCOPED_TRACE(caso.nombre);
       parametroRepe = caso.repetidor;
+      PonerTransmisorApagado(caso.apagado);
       PrepararEstadoEstacion();
       for (int estado : caso.estados) {
          Pasar(1);
@@ -153,6 +163,7 @@ TEST_F(EstadoConReloj, TransmisionesContadasYReposo)
       nlohmann::json j = Json();
       EXPECT_EQ(j["transmisiones"], caso.transmisiones);
       EXPECT_EQ(j["estado"], caso.final);
+      EXPECT_EQ(j["transmisor"], caso.apagado ? "apagado" : "encendido");
    }
 }
 
