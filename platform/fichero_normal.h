@@ -1,7 +1,6 @@
-// Opening the files the program reads or writes at start without ever
-// blocking on them: a FIFO (with or without the other end), a device or a
-// socket in their place is refused instead of waited on; and writing to
-// them whole and reading them whole.
+// The program's opens of the files it reads or writes at start, never
+// blocking on them (base/fichero_normal.h), and writing to them whole and
+// reading them whole, with the reasons in the program's words.
 #pragma once
 
 #include <stddef.h>
@@ -33,12 +32,10 @@ int AbrirLecturaEscrituraPropia(const char *ruta, int modo, const char **causa);
 // with the reason in `*causa`.
 int AbrirLecturaNormal(const char *ruta, const char **causa);
 
-// Writes all of `datos` to `fd`, going on after short writes and interrupted
-// calls: 1; 0, with the reason in `*causa`, when the file takes no more (a
-// full disk).
+// EscribirEntero (base/fichero_normal.h): 1; 0, with the reason in
+// `*causa`, when the file takes no more (a full disk).
 int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa);
 
-// Appends what `fd` holds from where it is to its end to `*texto`, going on
-// after interrupted calls, and stops once `*texto` is longer than `tope`: 1;
-// 0, with the reason in `*causa`, when a read fails.
+// LeerResto (base/fichero_normal.h): 1; 0, with the reason in `*causa`,
+// when a read fails.
 int LeerTodo(int fd, std::string *texto, size_t tope, const char **causa);

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "setup/regular_file.h"
+#include "base/fichero_normal.h"
 #include "setup/texts.h"
 
 void find_config_file(char *path, int size)
@@ -23,24 +23,14 @@ void find_config_file(char *path, int size)
 int read_config_file(const char *path, std::string *text)
 {
    text->clear();
-   int fd = open_regular_file(path);
-   if (fd == NOT_A_REGULAR_FILE)
-      return NOT_A_REGULAR_FILE;
+   char filename[1024];
+   int error = 0;
+   int fd = AbrirFicheroNormal(uconvert_tofilename(path, filename), O_RDONLY, 0, &error);
    if (fd < 0)
-      return errno == ENOENT ? 0 : errno;
-   char buffer[4096];
-   ssize_t count;
-   while ((count = read(fd, buffer, sizeof buffer)) != 0) {
-      if (count < 0 && errno != EINTR) {
-         int error = errno;
-         close(fd);
-         return error;
-      }
-      if (count > 0)
-         text->append(buffer, static_cast<size_t>(count));
-   }
+      return error == ENOENT ? 0 : error;
+   error = LeerResto(fd, text, text->max_size());
    close(fd);
-   return 0;
+   return error;
 }
 
 // The file a chain of symbolic links ends at, whether it exists or not.
@@ -74,7 +64,7 @@ static int check_target(const std::string &target, bool *exists, struct stat *ol
    if (S_ISDIR(old->st_mode))
       return EISDIR;
    if (!S_ISREG(old->st_mode))
-      return NOT_A_REGULAR_FILE;
+      return NO_ES_NORMAL;
    return access(target.c_str(), W_OK) == 0 ? 0 : errno;
 }
 

@@ -13,9 +13,9 @@
 void find_config_file(char *path, int size);
 
 // The whole text of the file into *text: 0, also for a file that does not
-// exist (an empty text); otherwise the system's errno, or
-// NOT_A_REGULAR_FILE (regular_file.h) for a FIFO, a device or a socket,
-// which is never waited on.
+// exist (an empty text); otherwise the system's errno (EISDIR for a
+// directory), or NO_ES_NORMAL (base/fichero_normal.h) for a FIFO, a device
+// or a socket, which is never waited on.
 int read_config_file(const char *path, std::string *text);
 
 // Replaces the file by this text, whole or not at all: the text goes into

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fichero_normal.h"
 #include "setup/alert_ok.h"
 #include "setup/config_file.h"
 #include "setup/config_text.h"
@@ -13,7 +14,6 @@
 #include "setup/locale.h"
 #include "setup/menu_layers.h"
 #include "setup/mouse.h"
-#include "setup/regular_file.h"
 #include "setup/sound_actions.h"
 #include "setup/sound_settings.h"
 #include "setup/texts.h"
@@ -78,7 +78,7 @@ static void report_save_failure(int error)
    static const char *not_regular = to_current_encoding("not a regular file");
    static const char *not_saved = to_current_encoding("The settings were not saved.");
    help_line_reset();
-   alert_ok(heading, error == NOT_A_REGULAR_FILE ? not_regular : ustrerror(error), not_saved);
+   alert_ok(heading, error == NO_ES_NORMAL ? not_regular : ustrerror(error), not_saved);
 }
 
 // What Save and Exit writes, in its order: the keys the settings give when

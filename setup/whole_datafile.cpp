@@ -1,8 +1,9 @@
 #include "setup/whole_datafile.h"
 
 #include <allegro/internal/aintern.h>
+#include <fcntl.h>
 
-#include "setup/regular_file.h"
+#include "base/fichero_normal.h"
 
 // A big-endian 32-bit field of the datafile; false at the end of the file.
 static bool read_field(PACKFILE *f, int *value)
@@ -47,7 +48,9 @@ static PACKFILE *open_datafile(const char *name)
 {
    if (ustrcmp(name, "#") == 0)
       return pack_fopen(name, F_READ_PACKED);
-   int fd = open_regular_file(name);
+   char filename[1024];
+   int error = 0;
+   int fd = AbrirFicheroNormal(uconvert_tofilename(name, filename), O_RDONLY, 0, &error);
    return fd < 0 ? nullptr : _pack_fdopen(fd, F_READ_PACKED);
 }
 
