@@ -9,10 +9,7 @@
 constexpr const char *NO_ES_FICHERO_NORMAL = "no es un fichero normal";
 constexpr const char *ES_ENLACE_SIMBOLICO = "es un enlace simbolico";
 
-// The program's words for the reason an open with `flags` failed: a
-// directory is no file to read, so it is told as not a regular file, as a
-// FIFO is; with O_NOFOLLOW a symbolic link gives ELOOP.
-static const char *Causa(int error, int flags)
+const char *CausaFichero(int error, int flags)
 {
    if (error == NO_ES_NORMAL || error == ENXIO || (error == EISDIR && (flags & O_ACCMODE) == O_RDONLY))
       return NO_ES_FICHERO_NORMAL;
@@ -26,7 +23,7 @@ static int AbrirNormal(const char *ruta, int flags, int modo, const char **causa
    int error = 0;
    int fd = AbrirFicheroNormal(ruta, flags, modo, &error);
    if (fd == -1)
-      *causa = Causa(error, flags);
+      *causa = CausaFichero(error, flags);
    return fd;
 }
 

@@ -14,6 +14,11 @@ extern const char *const NO_ES_FICHERO_NORMAL;
 // program writes only a file of its own.
 extern const char *const ES_ENLACE_SIMBOLICO;
 
+// The program's words for a reason base/fichero_normal.h gives for an open
+// with `flags`: a directory is no file to read, so it is told as not a
+// regular file, as a FIFO is; with O_NOFOLLOW a symbolic link gives ELOOP.
+const char *CausaFichero(int error, int flags);
+
 // Opens `ruta` for writing, creating it or emptying it, as O_WRONLY |
 // O_CREAT | O_TRUNC with `modo` would, but only when it is a regular file.
 // The descriptor, or -1 with the reason in `*causa`.
