@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
+#include "base/datafile_entero.h"
 #include "comun/datos_instalados.h"
-#include "display/datafile_entero.h"
 
 DATAFILE *datos_graficos = NULL;
 

@@ -2,9 +2,10 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/fichero_estado.h"
+#include "base/fichero_entero.h"
 #include "platform/fichero_normal.h"
 
 int transmisorApagado = FALSE;
@@ -37,7 +38,9 @@ int LeerTransmisorApagado(std::string *causa)
 int GuardarTransmisorApagado(int apagado, std::string *causa)
 {
    transmisorApagado = apagado;
-   if (!ReemplazarFichero(FICHERO_TRANSMISOR, apagado ? TEXTO_APAGADO : TEXTO_ENCENDIDO, causa))
-      return FALSE;
-   return TRUE;
+   int fallo = EscribirFicheroEntero(FICHERO_TRANSMISOR, apagado ? TEXTO_APAGADO : TEXTO_ENCENDIDO, 0644);
+   if (fallo == 0)
+      return TRUE;
+   *causa = CausaFichero(fallo, O_WRONLY);
+   return FALSE;
 }

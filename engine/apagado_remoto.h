@@ -1,6 +1,7 @@
 // The transmitter turned off over the air, kept across runs: the working
 // directory's FICHERO_TRANSMISOR holds one line, "apagado" or "encendido",
-// replaced whole at each change (a new file beside it, renamed over it). A
+// replaced whole at each change (a new file beside it, on the disk before it
+// is renamed over it: a power cut leaves one or the other). A
 // missing file is "encendido". Only a station with pin_control reads it:
 // without the control nothing could turn the transmitter on again.
 #pragma once

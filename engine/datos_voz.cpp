@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
+#include "base/datafile_entero.h"
 #include "comun/datos_instalados.h"
-#include "display/datafile_entero.h"
 
 constexpr int OBJETOS_VOZ = 40;
 

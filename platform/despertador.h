@@ -1,22 +1,8 @@
-// Wake-ups for the main thread's sleeps. A despertador is a counter kept by
-// the kernel (an eventfd): any thread, the library's timer and keyboard
-// handlers and a signal handler can give it a wake-up, and the main thread
-// sleeps on it until one comes or a deadline passes. A wake-up given while
-// nobody sleeps is kept for the next sleep, so none is lost between a check
-// and the sleep that follows it.
+// The main thread's despertador between two capture blocks
+// (base/despertador.h).
 #pragma once
 
-// A new despertador; -1 when the system cannot give one (sleeps on it then
-// last their whole time).
-int CrearDespertador();
-
-// Gives `despertador` a wake-up. Safe in a signal handler (errno is kept).
-void Despertar(int despertador);
-
-// Sleeps until `despertador` has a wake-up or `milisegundos` have passed
-// (0: does not sleep), and takes every wake-up given so far. TRUE when there
-// was one.
-extern "C" int DormirHastaDespertar(int despertador, int milisegundos);
+#include "base/despertador.h"
 
 // The despertador of the engine's sleep between two capture blocks: a
 // queued block, a key, an end request and the seconds counter wake it.

@@ -1,7 +1,6 @@
-// Opening the files the program reads or writes at start without ever
-// blocking on them: a FIFO (with or without the other end), a device or a
-// socket in their place is refused instead of waited on; and writing to
-// them whole and reading them whole.
+// The program's opens of the files it reads or writes at start, never
+// blocking on them (base/fichero_normal.h), and writing to them whole and
+// reading them whole, with the reasons in the program's words.
 #pragma once
 
 #include <stddef.h>
@@ -14,6 +13,11 @@ extern const char *const NO_ES_FICHERO_NORMAL;
 // The text given as the reason when the name is a symbolic link where the
 // program writes only a file of its own.
 extern const char *const ES_ENLACE_SIMBOLICO;
+
+// The program's words for a reason base/fichero_normal.h gives for an open
+// with `flags`: a directory is no file to read, so it is told as not a
+// regular file, as a FIFO is; with O_NOFOLLOW a symbolic link gives ELOOP.
+const char *CausaFichero(int error, int flags);
 
 // Opens `ruta` for writing, creating it or emptying it, as O_WRONLY |
 // O_CREAT | O_TRUNC with `modo` would, but only when it is a regular file.
@@ -33,12 +37,10 @@ int AbrirLecturaEscrituraPropia(const char *ruta, int modo, const char **causa);
 // with the reason in `*causa`.
 int AbrirLecturaNormal(const char *ruta, const char **causa);
 
-// Writes all of `datos` to `fd`, going on after short writes and interrupted
-// calls: 1; 0, with the reason in `*causa`, when the file takes no more (a
-// full disk).
+// EscribirEntero (base/fichero_normal.h): 1; 0, with the reason in
+// `*causa`, when the file takes no more (a full disk).
 int EscribirTodo(int fd, const void *datos, size_t cuantos, const char **causa);
 
-// Appends what `fd` holds from where it is to its end to `*texto`, going on
-// after interrupted calls, and stops once `*texto` is longer than `tope`: 1;
-// 0, with the reason in `*causa`, when a read fails.
+// LeerResto (base/fichero_normal.h): 1; 0, with the reason in `*causa`,
+// when a read fails.
 int LeerTodo(int fd, std::string *texto, size_t tope, const char **causa);

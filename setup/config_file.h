@@ -12,15 +12,14 @@
 // bytes.
 void find_config_file(char *path, int size);
 
-// The whole text of the file into *text: 0, also for a file that does not
-// exist (an empty text); otherwise the system's errno, or
-// NOT_A_REGULAR_FILE (regular_file.h) for a FIFO, a device or a socket,
-// which is never waited on.
+// The whole text of the file into *text (base/fichero_entero.h): 0, also
+// for a file that does not exist (an empty text); otherwise the system's
+// errno (EISDIR for a directory), or NO_ES_NORMAL (base/fichero_normal.h)
+// for a FIFO, a device or a socket, which is never waited on.
 int read_config_file(const char *path, std::string *text);
 
-// Replaces the file by this text, whole or not at all: the text goes into
-// a new file beside it (beside the file a symbolic link names, which stays
-// a link), every step checked, flushed to the disk, then renamed over it,
-// with the old file's permissions. 0, or what went wrong as
-// read_config_file says it; the old file is then as it was.
+// Replaces the file by this text, whole or not at all
+// (base/fichero_entero.h): through a symbolic link, which stays a link,
+// with the old file's permissions, 0644 for a new one. 0, or what went
+// wrong as read_config_file says it; the old file is then as it was.
 int write_config_file(const char *path, const std::string &text);

@@ -15,7 +15,7 @@ static bool timer_running = false;
 void help_line_tick()
 {
    help_line_ticks++;
-   wake_setup();
+   Despertar(setup_waker);
 }
 
 void help_line_run_timer(bool run)

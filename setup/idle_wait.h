@@ -3,14 +3,11 @@
 // while the line moves.
 #pragma once
 
-// Gives the sleep a wake-up; safe from the library's input handlers and
-// timer. One given while nobody sleeps ends the next sleep at once.
-void wake_setup();
+#include "base/despertador.h"
 
-// Sleeps until a wake-up or `ms` milliseconds (0: does not sleep); takes
-// every wake-up given so far. True when there was one.
-// C linkage: tests replace it at link time (-Wl,--wrap).
-extern "C" bool sleep_until_woken(int ms);
+// The despertador of that sleep (base/despertador.h): the help line's
+// ticks and, once wake_on_input has run, the input handlers wake it.
+extern int setup_waker;
 
 // From now on every key press or release and every mouse event wakes the
 // sleep (the library's keyboard_lowlevel_callback and mouse_callback).

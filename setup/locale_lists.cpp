@@ -1,9 +1,9 @@
 #include "setup/locale_lists.h"
 
+#include "base/datafile_entero.h"
 #include "setup/alert_ok.h"
 #include "setup/help_line.h"
 #include "setup/texts.h"
-#include "setup/whole_datafile.h"
 
 static void append_entry(const locale_list &list, char *id, char *name)
 {
@@ -66,7 +66,7 @@ static void load_list(const locale_list &list)
    char path[256];
    DATAFILE *dat = nullptr;
    if (find_allegro_resource(path, list.file, nullptr, nullptr, nullptr, nullptr, nullptr, sizeof path) == 0)
-      dat = load_whole_datafile(path);
+      dat = DatafileEntero(path) ? load_datafile(path) : nullptr;
    if (dat) {
       read_entries(list, dat, path);
       unload_datafile(dat);

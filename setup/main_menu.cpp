@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/claves_config.h"
+#include "base/fichero_normal.h"
 #include "setup/alert_ok.h"
 #include "setup/config_file.h"
-#include "setup/config_text.h"
 #include "setup/dialog_objects.h"
 #include "setup/driver_dialogs.h"
 #include "setup/help_line.h"
@@ -13,7 +14,6 @@
 #include "setup/locale.h"
 #include "setup/menu_layers.h"
 #include "setup/mouse.h"
-#include "setup/regular_file.h"
 #include "setup/sound_actions.h"
 #include "setup/sound_settings.h"
 #include "setup/texts.h"
@@ -78,19 +78,19 @@ static void report_save_failure(int error)
    static const char *not_regular = to_current_encoding("not a regular file");
    static const char *not_saved = to_current_encoding("The settings were not saved.");
    help_line_reset();
-   alert_ok(heading, error == NOT_A_REGULAR_FILE ? not_regular : ustrerror(error), not_saved);
+   alert_ok(heading, error == NO_ES_NORMAL ? not_regular : ustrerror(error), not_saved);
 }
 
 // What Save and Exit writes, in its order: the keys the settings give when
 // written into an empty configuration, section by section.
-static std::vector<config_key> keys_to_save()
+static std::vector<ClaveConfig> keys_to_save()
 {
    set_config_data("", 0);
    write_locale_settings();
    write_mouse_settings();
    save_sound_settings();
    write_joystick_settings();
-   std::vector<config_key> keys;
+   std::vector<ClaveConfig> keys;
    const char **sections = nullptr;
    int section_count = list_config_sections(&sections);
    for (int i = 0; i < section_count; i++) {
@@ -113,10 +113,10 @@ static std::vector<config_key> keys_to_save()
 // configuration holds that text afterwards.
 void save_settings()
 {
-   std::vector<config_key> keys = keys_to_save();
+   std::vector<ClaveConfig> keys = keys_to_save();
    std::string text;
    int error = read_config_file(config_path, &text);
-   text = set_config_keys(text, keys);
+   text = PonerClavesConfig(text, keys);
    if (error == 0)
       error = write_config_file(config_path, text);
    set_config_data(text.data(), static_cast<int>(text.size()));

@@ -269,5 +269,5 @@ void wait_menu_layers()
    // when a tick came.
    help_line_run_timer(moving || top.state != LAYER_ACTIVE);
    int ms = menu_wait_ms(top, keypressed(), woken_last, moving);
-   woken_last = ms > 0 && sleep_until_woken(ms);
+   woken_last = ms > 0 && DormirHastaDespertar(setup_waker, ms);
 }

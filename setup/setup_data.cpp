@@ -1,7 +1,7 @@
 #include "setup/setup_data.h"
 
+#include "base/datafile_entero.h"
 #include "setup/texts.h"
-#include "setup/whole_datafile.h"
 
 DATAFILE *setup_data = nullptr;
 BITMAP *setup_buffer = nullptr;
@@ -20,7 +20,7 @@ static bool usable_layout(const DATAFILE *data)
 
 DATAFILE *load_setup_file(const char *name)
 {
-   DATAFILE *data = load_whole_datafile(name);
+   DATAFILE *data = DatafileEntero(name) ? load_datafile(name) : nullptr;
    if (data != nullptr && !usable_layout(data)) {
       unload_datafile(data);
       data = nullptr;

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
+#include "base/fichero_entero.h"
 #include "comun/puerto_serie.h"
 #include "platform/fichero_normal.h"
 #include "shell/texto_visible.h"
@@ -41,14 +42,9 @@ static int Falla(const Lectura *l, const char *formato, ...)
 // without ever blocking on it.
 static int LeerContenido(const Lectura *l, std::string *contenido)
 {
-   const char *causa = "";
-   int fd = AbrirLecturaNormal(l->ruta, &causa);
-   if (fd == -1)
-      return Falla(l, "no se puede leer: %s", causa);
-   int leido = LeerTodo(fd, contenido, LARGO_MAX_ESTACION, &causa);
-   close(fd);
-   if (!leido)
-      return Falla(l, "no se puede leer: %s", causa);
+   int error = LeerFicheroEntero(l->ruta, contenido, LARGO_MAX_ESTACION);
+   if (error != 0)
+      return Falla(l, "no se puede leer: %s", CausaFichero(error, O_RDONLY));
    if (contenido->size() > LARGO_MAX_ESTACION)
       return Falla(l, "no se puede leer: mide mas de %zu bytes, no es un fichero de estacion", LARGO_MAX_ESTACION);
    return TRUE;

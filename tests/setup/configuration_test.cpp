@@ -339,31 +339,6 @@ TEST_F(Configuration, AFailedWriteLeavesTheFileWhole)
    EXPECT_EQ(std::vector<std::string>{"allegro.cfg"}, files);
 }
 
-// allegro.cfg a link: the file it names gets the settings with its own
-// permissions, the link stays a link, and nothing is left in either
-// directory.
-TEST_F(Configuration, ALinkKeepsPointingAtTheSavedFile)
-{
-   std::filesystem::create_directory("real");
-   write_file("real/settings.cfg", fixture);
-   chmod("real/settings.cfg", 0604);
-   std::filesystem::create_symlink("real/settings.cfg", "allegro.cfg");
-   read_settings("allegro.cfg");
-   ustrzcpy(find_sound_setting("digi_card")->value, SETTING_VALUE_SIZE, "OSSD");
-   save_settings();
-   EXPECT_EQ(0, setup_status);
-   EXPECT_TRUE(std::filesystem::is_symlink("allegro.cfg"));
-   EXPECT_EQ("OSSD", in_file("sound", "digi_card"));
-   struct stat info;
-   ASSERT_EQ(0, stat("real/settings.cfg", &info));
-   EXPECT_EQ(0604u, info.st_mode & 07777);
-   std::vector<std::string> files;
-   for (const auto &entry : std::filesystem::recursive_directory_iterator("."))
-      files.push_back(entry.path());
-   std::sort(files.begin(), files.end());
-   EXPECT_EQ((std::vector<std::string>{"./allegro.cfg", "./real", "./real/settings.cfg"}), files);
-}
-
 }  // namespace
 
 namespace {

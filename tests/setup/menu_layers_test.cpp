@@ -96,18 +96,18 @@ TEST(MenuWait, SleepsOnlyWhenTheActiveLayerHasNothingToDo)
 // line's ticks (its timer runs only while the line moves).
 TEST(MenuWait, InputAndTheHelpLinesTicksWakeIt)
 {
-   sleep_until_woken(0);
+   DormirHastaDespertar(setup_waker, 0);
    wake_on_input();
    keyboard_lowlevel_callback(KEY_TAB);
-   EXPECT_TRUE(sleep_until_woken(0)) << "a key press";
+   EXPECT_TRUE(DormirHastaDespertar(setup_waker, 0)) << "a key press";
    keyboard_lowlevel_callback(KEY_TAB | 0x80);
-   EXPECT_TRUE(sleep_until_woken(0)) << "its release";
+   EXPECT_TRUE(DormirHastaDespertar(setup_waker, 0)) << "its release";
    mouse_callback(MOUSE_FLAG_MOVE);
-   EXPECT_TRUE(sleep_until_woken(0)) << "the mouse";
-   EXPECT_FALSE(sleep_until_woken(0)) << "nothing since";
+   EXPECT_TRUE(DormirHastaDespertar(setup_waker, 0)) << "the mouse";
+   EXPECT_FALSE(DormirHastaDespertar(setup_waker, 0)) << "nothing since";
    int ticks = help_line_ticks;
    help_line_tick();
-   EXPECT_TRUE(sleep_until_woken(0)) << "a tick";
+   EXPECT_TRUE(DormirHastaDespertar(setup_waker, 0)) << "a tick";
    help_line_ticks = ticks;
    keyboard_lowlevel_callback = nullptr;
    mouse_callback = nullptr;
@@ -256,7 +256,7 @@ TEST_F(LayerStack, TheHelpLinesTimerRunsOnlyWhileTheLineMovesOrALayerAnimates)
 {
    help_line_start();
    auto timers_after_a_wait = [] {
-      wake_setup();
+      Despertar(setup_waker);
       wait_menu_layers();
       return help_line_timers;
    };

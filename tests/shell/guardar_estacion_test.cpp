@@ -275,80 +275,15 @@ TEST_F(GuardarEstacionTest, MarcaDeOrdenUtf8)
    EXPECT_EQ(texto.rfind("# cerro\n[estacion]\nvol = 5\nventana = si\n", 0), 0u) << texto;
 }
 
-// The saved file keeps the permissions of the one it replaces (a file only
-// its owner may read stays so); a new one is readable by all.
-TEST_F(GuardarEstacionTest, LosPermisosDelFicheroSeConservan)
+// Each key line keeps its own form (`clave=valor`, indents, tabs); the keys
+// the file lacked go in as "clave = valor" after its last line.
+TEST_F(GuardarEstacionTest, CadaLineaConservaSuForma)
 {
-   for (mode_t modo : {0600, 0640, 0604, 0664}) {
-      SCOPED_TRACE(modo);
-      std::ofstream(ruta) << "[estacion]\nvol = 5\n";
-      ASSERT_EQ(chmod(ruta.c_str(), modo), 0);
-      ASSERT_TRUE(Preparar()) << error;
-      ASSERT_TRUE(Guardar()) << error;
-      struct stat info;
-      ASSERT_EQ(stat(ruta.c_str(), &info), 0);
-      EXPECT_EQ(info.st_mode & 07777, modo);
-      EXPECT_EQ(info.st_uid, geteuid());
-      EXPECT_EQ(Ficheros(), std::vector<std::string>{"estacion.ini"});
-   }
-}
-
-// A symbolic link (to a file in another directory, through another link, or
-// to a file not there yet) stays the link it was: the file it ends at gets
-// the choices, and no temporary file is left on either side.
-TEST_F(GuardarEstacionTest, UnEnlaceSimbolicoSeSigue)
-{
-   struct Caso {
-      const char *nombre;
-      std::vector<std::pair<std::string, std::string>> enlaces;  // name in dir, what it points to
-      std::string destino;                                       // the file written, in dir
-      bool existe;
-   };
-   const Caso casos[] = {
-      {"relativo", {{"estacion.ini", "conf/real.ini"}}, "conf/real.ini", true},
-      {"dos enlaces", {{"estacion.ini", "otro.ini"}, {"otro.ini", "conf/real.ini"}}, "conf/real.ini", true},
-      {"absoluto", {{"estacion.ini", "@/conf/real.ini"}}, "conf/real.ini", true},
-      {"a un fichero que no esta", {{"estacion.ini", "conf/nuevo.ini"}}, "conf/nuevo.ini", false},
-   };
-   for (const Caso &c : casos) {
-      SCOPED_TRACE(c.nombre);
-      std::string orden = "rm -rf '" + dir + "'/*";
-      ASSERT_EQ(system(orden.c_str()), 0);
-      ASSERT_EQ(mkdir((dir + "/conf").c_str(), 0755), 0);
-      const std::string destino = dir + "/" + c.destino;
-      if (c.existe) {
-         std::ofstream(destino) << "# real\n[estacion]\nlog_txt = si\n";
-         ASSERT_EQ(chmod(destino.c_str(), 0600), 0);
-      }
-      for (const auto &enlace : c.enlaces) {
-         std::string a = enlace.second[0] == '@' ? dir + enlace.second.substr(1) : enlace.second;
-         ASSERT_EQ(symlink(a.c_str(), (dir + "/" + enlace.first).c_str()), 0);
-      }
-      ASSERT_TRUE(Preparar()) << error;
-      ASSERT_TRUE(Guardar()) << error;
-      for (const auto &enlace : c.enlaces) {
-         struct stat info;
-         ASSERT_EQ(lstat((dir + "/" + enlace.first).c_str(), &info), 0);
-         EXPECT_TRUE(S_ISLNK(info.st_mode)) << enlace.first;
-      }
-      std::string texto = Leer(destino);
-      EXPECT_EQ(
-         texto.rfind(c.existe ? "# real\n[estacion]\nlog_txt = si\nventana = si\n" : "# Estacion de Brisalto", 0), 0u)
-         << texto;
-      struct stat info;
-      ASSERT_EQ(stat(destino.c_str(), &info), 0);
-      EXPECT_EQ(info.st_mode & 07777, c.existe ? 0600u : 0644u);
-      std::vector<std::string> nombres;
-      for (const auto &enlace : c.enlaces)
-         nombres.push_back(enlace.first);
-      nombres.push_back("conf");
-      std::sort(nombres.begin(), nombres.end());
-      EXPECT_EQ(Ficheros(), nombres);
-      std::string otroDir = dir;
-      dir += "/conf";
-      EXPECT_EQ(Ficheros(), std::vector<std::string>{c.destino.substr(5)});
-      dir = otroDir;
-   }
+   std::ofstream(ruta) << "[estacion]\nvol=5\n  log_txt\t=\tsi\n# fin\n";
+   ASSERT_TRUE(Preparar()) << error;
+   ASSERT_TRUE(Guardar()) << error;
+   std::string texto = Leer(ruta);
+   EXPECT_EQ(texto.rfind("[estacion]\nvol=5\n  log_txt\t=\tsi\n# fin\nventana = si\n", 0), 0u) << texto;
 }
 
 // Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which

@@ -1,9 +1,10 @@
-#include "display/datafile_entero.h"
+#include "base/datafile_entero.h"
 
 #include <allegro.h>
-#include <unistd.h>
+#include <allegro/internal/aintern.h>
+#include <fcntl.h>
 
-#include "platform/fichero_normal.h"
+#include "base/fichero_normal.h"
 
 // A big-endian 32-bit number; FALSE when the file ends first.
 static int LeerLargo(PACKFILE *f, int *valor)
@@ -47,27 +48,25 @@ static int SaltarObjeto(PACKFILE *f)
    return tipo != DAT_END && LeerLargo(f, &tamano) && LeerLargo(f, &expandido) && Saltar(f, tamano);
 }
 
-// A regular file, or the open below could wait for ever on a FIFO.
-static int FicheroNormal(const char *nombre)
+// The datafile as a packfile: a regular file opened without waiting, the
+// packfile owning the descriptor from then on (it closes it itself when it
+// cannot open); NULL when it does not open.
+static PACKFILE *AbrirDatafile(const char *nombre)
 {
-   const char *causa;
-   int fd = AbrirLecturaNormal(nombre, &causa);
-
-   if (fd == -1)
-      return FALSE;
-   close(fd);
-   return TRUE;
+   if (ustrcmp(nombre, "#") == 0)
+      return pack_fopen(nombre, F_READ_PACKED);
+   char ruta[1024];
+   int error = 0;
+   int fd = AbrirFicheroNormal(uconvert_tofilename(nombre, ruta), O_RDONLY, 0, &error);
+   return fd == -1 ? NULL : _pack_fdopen(fd, F_READ_PACKED);
 }
 
 int DatafileEntero(const char *nombre)
 {
-   PACKFILE *f;
+   PACKFILE *f = AbrirDatafile(nombre);
    int magia, numero, i;
    int entero;
 
-   if (!FicheroNormal(nombre))
-      return FALSE;
-   f = pack_fopen(nombre, F_READ_PACKED);
    if (f == NULL)
       return FALSE;
    entero = LeerLargo(f, &magia) && magia == DAT_MAGIC && LeerLargo(f, &numero) && numero >= 0;

@@ -2,16 +2,18 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
-#include "platform/despertador.h"
-#include "platform/reloj.h"
+#include "base/despertador.h"
 
 namespace {
 
-double MsDesde(struct timespec inicio)
+using Reloj = std::chrono::steady_clock;
+
+double MsDesde(Reloj::time_point inicio)
 {
-   return DiferenciaNanos(inicio, AhoraMonotono()) / 1e6;
+   return std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count();
 }
 
 // Wake-ups given while nobody sleeps are kept: the next sleep ends at once
@@ -22,10 +24,10 @@ TEST(Despertador, LoDadoAntesTerminaElSuenoSiguienteEnSeguidaYSeTomaDeUnaVez)
    ASSERT_GE(despertador, 0);
    for (int i = 0; i < 3; i++)
       Despertar(despertador);
-   struct timespec inicio = AhoraMonotono();
+   Reloj::time_point inicio = Reloj::now();
    EXPECT_EQ(TRUE, DormirHastaDespertar(despertador, 60000));
    EXPECT_LT(MsDesde(inicio), 1000);
-   inicio = AhoraMonotono();
+   inicio = Reloj::now();
    EXPECT_EQ(FALSE, DormirHastaDespertar(despertador, 30));
    EXPECT_GE(MsDesde(inicio), 30);
 }
