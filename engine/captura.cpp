@@ -43,6 +43,12 @@ void CalcularMedia()
    media = (int)(suma / tamBuffer);
 }
 
+Bloque BloqueCapturado()
+{
+   int paso = bitsSample / 8;
+   return Bloque{bufferSonido, tamBuffer / paso, paso, radioSample, media};
+}
+
 void ReiniciarCaptura()
 {
    tamAnterior = tamBuffer;

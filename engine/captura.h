@@ -1,6 +1,8 @@
 // Audio capture and signal detection.
 #pragma once
 
+#include "engine/detectores.h"
+
 extern int radioSample;
 extern int estereoSample;
 extern int tamBuffer;
@@ -17,6 +19,9 @@ int LeerBloque();
 // 16-bit fold (when bitsSample is 16) and level of the block in
 // bufferSonido; sets media.
 void CalcularMedia();
+
+// The block in bufferSonido, its level read, for the detectors.
+Bloque BloqueCapturado();
 
 // Restart after a playback or beacon with full duplex off; a changed block
 // size is fatal.

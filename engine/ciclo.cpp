@@ -7,6 +7,7 @@
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/control_remoto.h"
+#include "engine/detectores.h"
 #include "engine/espera.h"
 #include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
@@ -14,7 +15,6 @@
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "engine/subtono.h"
-#include "engine/portadora.h"
 #include "engine/tono_ctcss_tx.h"
 #include "engine/rotacion.h"
 #include "platform/cola_captura.h"
@@ -83,8 +83,8 @@ void PrepararCiclo()
    finTX = FALSE;
    estadoRepe = REPE_INACTIVO;
    PrepararIdentificacion(segundos);
-   PrepararSubtono();
-   PrepararPortadora();
+   RegistrarDetectoresEstacion();
+   PrepararDetectores();
    PrepararEstadoEstacion();
    PrepararRotacion();
 }
@@ -199,7 +199,8 @@ static void RecibirSinSenal(int ahora)
 static void PasoRecepcion()
 {
    int ahora = segundos;
-   int encima = SenalConSubtono(SenalConPortadora(media > umbral));
+   Bloque bloque = BloqueCapturado();
+   int encima = AlimentarDetectores(&bloque);
    if (encima)
       SenalRecibida(ahora);
    if (estado == ESCUCHANDO) {
@@ -298,7 +299,6 @@ int PasoCiclo()
 
    if (LeerBloque()) {
       CalcularMedia();
-      AlimentarControlRemoto();
       int escuchando = (estado == ESCUCHANDO);
       PasoRecepcion();
       if (escuchando && estado == RECIBIENDO)

@@ -116,20 +116,20 @@ static void TomarOrden(int orden)
    }
 }
 
-void AlimentarControlRemoto()
+static void AlimentarControlRemoto(const Bloque *bloque)
 {
    if (!HayControl())
       return;
-   int paso = bitsSample / 8;
-   int muestras = tamBuffer / paso;
-   char digito = AlimentarDecodificadorDtmf(&decodificador, bufferSonido, muestras, paso);
-   muestrasOidas += muestras;
+   char digito = AlimentarDecodificadorDtmf(&decodificador, bloque->muestras, bloque->cuenta, bloque->paso);
+   muestrasOidas += bloque->cuenta;
    if (digito == 0)
       return;
-   int orden = DigitoControlDtmf(digito, muestrasOidas * 1000 / radioSample, segundos);
+   int orden = DigitoControlDtmf(digito, muestrasOidas * 1000 / bloque->frecuencia, segundos);
    if (orden != ORDEN_NINGUNA)
       TomarOrden(orden);
 }
+
+const Detector detectorControlRemoto = {"control remoto", NULL, AlimentarControlRemoto, NULL};
 
 int DtmfRetieneRecepcion()
 {

@@ -10,6 +10,8 @@
 // all; *1# turns it on and then acknowledges.
 #pragma once
 
+#include "engine/detectores.h"
+
 struct SAMPLE;
 
 // The acknowledgement: R in Morse, made by IniciarControlRemoto.
@@ -24,8 +26,9 @@ void IniciarControlRemoto();
 // At the engine's end.
 void TerminarControlRemoto();
 
-// The block in bufferSonido, its level read: to the decoder.
-void AlimentarControlRemoto();
+// The control's detector (engine/detectores.h): each block to the decoder.
+// Nothing is prepared at the cycle's start (a reload keeps the decoder).
+extern const Detector detectorControlRemoto;
 
 // TRUE while a DTMF sequence is under way (its last digit less than a
 // second ago): a reception does not end inside it.

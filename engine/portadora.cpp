@@ -13,7 +13,7 @@ static int portadoraAntes;
 // The carrier came and no block above the threshold has come with it yet.
 static int portadoraNueva;
 
-void PrepararPortadora()
+static void PrepararPortadora()
 {
    portadoraAntes = FALSE;
    portadoraNueva = FALSE;
@@ -37,7 +37,7 @@ static void LineaPortadora(const char *formato)
    EscribirLineaConsola(linea);
 }
 
-int SenalConPortadora(int encima)
+static int SenalConPortadora(const Bloque *, int encima)
 {
    if (lineaCos == COS_NO)
       return encima;
@@ -54,3 +54,5 @@ int SenalConPortadora(int encima)
    }
    return cuenta;
 }
+
+const Detector detectorPortadora = {"portadora", PrepararPortadora, NULL, SenalConPortadora};

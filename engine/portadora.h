@@ -6,11 +6,11 @@
 // changes.
 #pragma once
 
-// At the cycle's start: no carrier heard yet.
-void PrepararPortadora();
+#include "engine/detectores.h"
 
-// The block just captured, its level read: whether it counts as above the
-// threshold, given `encima`, its level's verdict. A status line at the
-// first block above the threshold since the carrier came, and when the
-// carrier goes during a reception.
-int SenalConPortadora(int encima);
+// The carrier line's detector (engine/detectores.h), a gate: at the
+// cycle's start no carrier heard yet; then whether the block counts as
+// above the threshold. A status line at the first block above the
+// threshold since the carrier came, and when the carrier goes during a
+// reception.
+extern const Detector detectorPortadora;

@@ -27,7 +27,7 @@ static int cuentaPrevios;
 // The previous block counted as above the threshold.
 static int encimaAntes;
 
-void PrepararSubtono()
+static void PrepararSubtono()
 {
    cuentaPrevios = primeroPrevio = 0;
    encimaAntes = FALSE;
@@ -40,7 +40,7 @@ void PrepararSubtono()
    previoEncima.assign((size_t)capacidadPrevios, FALSE);
 }
 
-static void GuardarPrevio(int encima)
+static void GuardarPrevio(const Bloque *bloque, int encima)
 {
    int k = (primeroPrevio + cuentaPrevios) % capacidadPrevios;
    if (cuentaPrevios == capacidadPrevios) {
@@ -49,7 +49,7 @@ static void GuardarPrevio(int encima)
    } else {
       cuentaPrevios++;
    }
-   memcpy(previos.data() + (size_t)k * tamBuffer, bufferSonido, tamBuffer);
+   memcpy(previos.data() + (size_t)k * tamBuffer, bloque->muestras, (size_t)bloque->cuenta * bloque->paso);
    previoEncima[k] = encima;
 }
 
@@ -62,15 +62,23 @@ static void LineaSubtono(const char *formato)
    EscribirLineaConsola(linea);
 }
 
-int SenalConSubtono(int encima)
+// The squelch before the block, for the verdict's status lines.
+static int abiertoAntes;
+
+static void AlimentarSubtono(const Bloque *bloque)
+{
+   if (ctcssDecimas == 0)
+      return;
+   abiertoAntes = detector.abierto;
+   AlimentarDetectorCtcss(&detector, bloque->muestras, bloque->cuenta, bloque->paso);
+}
+
+static int SenalConSubtono(const Bloque *bloque, int encima)
 {
    if (ctcssDecimas == 0)
       return encima;
    if (encimaAntes)
       cuentaPrevios = 0;
-   int abiertoAntes = detector.abierto;
-   int paso = bitsSample / 8;
-   AlimentarDetectorCtcss(&detector, bufferSonido, tamBuffer / paso, paso);
    if (detector.abierto && !abiertoAntes && encima)
       LineaSubtono("subtono %s Hz: abre la recepcion");
    if (!detector.abierto && abiertoAntes && estado == 0)  // receiving
@@ -78,10 +86,12 @@ int SenalConSubtono(int encima)
 
    int cuenta = encima && detector.abierto;
    if (!cuenta)
-      GuardarPrevio(encima);
+      GuardarPrevio(bloque, encima);
    encimaAntes = cuenta;
    return cuenta;
 }
+
+const Detector detectorSubtono = {"subtono", PrepararSubtono, AlimentarSubtono, SenalConSubtono};
 
 // Where the held blocks worth keeping begin: the first above the threshold.
 static int PrimerPrevioEncima()

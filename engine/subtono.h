@@ -6,14 +6,14 @@
 // threshold. With no tone squelch nothing changes.
 #pragma once
 
-// At the cycle's start (radioSample, bitsSample and tamBuffer set): the
-// decoder closed, no block held.
-void PrepararSubtono();
+#include "engine/detectores.h"
 
-// The block in bufferSonido, its level read: whether it counts as above the
-// threshold, given `encima`, its level's verdict. A status line when the
-// tone opens the squelch, and when it closes it during a reception.
-int SenalConSubtono(int encima);
+// The squelch's detector (engine/detectores.h). Its preparation: the
+// decoder closed, no block held. Its feed: the block to the decoder. Its
+// verdict: whether the block counts as above the threshold; a status line
+// when the tone opens the squelch, and when it closes it during a
+// reception.
+extern const Detector detectorSubtono;
 
 // The blocks held before the block that opened the squelch, oldest first,
 // from the first above the threshold; none once another block has come.
