@@ -2,9 +2,11 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <vector>
 
 #include "comun/parametros.h"
+#include "comun/parametros_cos.h"
 #include "comun/parametros_ctcss.h"
 #include "comun/segundos.h"
 #include "engine/buffers.h"
@@ -76,6 +78,7 @@ class Subtono : public CicloPrueba, public ::testing::WithParamInterface<std::tu
 protected:
    std::vector<unsigned char> entrada;  // what was captured, as the capture hands it out
    int segundoFin = -1;
+   int segundoPortadora = 0;  // the DCD line says carrier from this second on
 
    void SetUp() override
    {
@@ -92,6 +95,7 @@ protected:
    {
       CicloPrueba::TearDown();
       ctcssDecimas = 0;
+      lineaCos = COS_NO;
       bitsSample = 8;
    }
 
@@ -107,6 +111,7 @@ protected:
       entrada = Muestras(senal, bits);
       for (int k = 0; (size_t)(k + 1) * tamBuffer <= entrada.size(); k++) {
          segundos = k / 20;
+         lineasEstadoPrueba = (segundos >= segundoPortadora) ? TIOCM_CAR : 0;
          bloquesPendientes.emplace_back(entrada.begin() + (long)k * tamBuffer,
                                         entrada.begin() + (long)(k + 1) * tamBuffer);
          EXPECT_TRUE(PasoCiclo());
@@ -183,10 +188,40 @@ TEST_P(Subtono, Caso)
    EXPECT_NEAR(vozDespues / vozAntes, 1.0, 0.12);
 }
 
+// With the carrier line too, the line judges first and the tone squelch
+// after it: the tone confirmed before the carrier came opens nothing, and
+// the reception is the carrier's.
+class SubtonoTrasPortadora : public Subtono {};
+
+TEST_P(SubtonoTrasPortadora, Caso)
+{
+   const Caso &caso = std::get<0>(GetParam());
+   int bits = std::get<1>(GetParam());
+   bitsSample = bits;
+   ctcssDecimas = caso.decimas;
+   lineaCos = COS_DCD;
+   segundoPortadora = 1;
+   Arrancar();
+   Pasar(caso, bits);
+
+   std::vector<std::string> lineas;
+   for (const LineaConsola &l : lineasConsola)
+      lineas.push_back(l.texto);
+   EXPECT_EQ(lineas, (std::vector<std::string>{"portadora en DCD: abre la recepcion",
+                                               "subtono 88.5 Hz perdido: cierra la recepcion"}));
+   EXPECT_EQ(segundoFin, caso.segundoFin);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tabla, Subtono, ::testing::Combine(::testing::ValuesIn(casos), ::testing::Values(8, 16)),
                          [](const ::testing::TestParamInfo<std::tuple<Caso, int>> &info) {
                             return std::string(std::get<0>(info.param).nombre) + "_" +
                                    std::to_string(std::get<1>(info.param)) + "bits";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Tabla, SubtonoTrasPortadora,
+                         ::testing::Combine(::testing::Values(casos[0]), ::testing::Values(8, 16)),
+                         [](const ::testing::TestParamInfo<std::tuple<Caso, int>> &info) {
+                            return std::to_string(std::get<1>(info.param)) + "bits";
                          });
 
 }  // namespace
