@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "engine/fichero_estado.h"
 #include "engine/rotacion.h"
 #include "shell/dialogos.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "platform/diario.h"
 #include "platform/digi_comun.h"
 #include "shell/arranque.h"

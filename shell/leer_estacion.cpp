@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/fichero_entero.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "platform/fichero_normal.h"
 #include "shell/texto_visible.h"
 

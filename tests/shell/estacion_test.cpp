@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "shell/claves_estacion.h"
 #include "shell/dialogos.h"
 #include "shell/leer_estacion.h"
