@@ -136,8 +136,8 @@ static std::string ValorPropio(const Estacion *e, int i)
 static std::string ValorOpcion(const Estacion *e, int i)
 {
    const OpcionDialogo *opcion = &opcionesDialogos[i];
-   if (opcion->valorExtra != NULL && e->puertoCm108)
-      return opcion->valorExtra;
+   if (opcion->conPuertosExtra && ValorPuertoExtra(e) != NULL)
+      return ValorPuertoExtra(e);
    return TextoSeleccion(opcion, e->seleccion[i]);
 }
 
