@@ -1,7 +1,7 @@
 // The kinds of PTT device, each in a file of its own: a serial line's RTS or
 // DTR (llave_serie), the GPIO pin of a CM108-family USB sound chip
 // (llave_cm108). Each fills in this one small interface; the transmitter's
-// keying (comun/puerto_serie) picks the kind at the open and speaks only to
+// keying (comun/llave_transmisor) picks the kind at the open and speaks only to
 // it. Every routine returns at once (nothing blocks) and reports a failure
 // by -1 with errno set, for the keying to tell the operator.
 #pragma once

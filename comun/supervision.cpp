@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "platform/aviso_systemd.h"
 #include "platform/reloj.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/segundos.h"
 
 int modoConsola = FALSE;

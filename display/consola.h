@@ -16,7 +16,7 @@ constexpr int ESTADO_CONSOLA_BALIZA = 5;
 // "sancion", "fin", "transmision") or for the beacon (ESTADO_CONSOLA_BALIZA:
 // "baliza") when it differs from the line printed last. Once stdout cannot
 // be written (a closed pipe, with SIGPIPE ignored), nothing more is printed.
-// A transmission or a beacon while the PTT device is not open (comun/puerto_serie)
+// A transmission or a beacon while the PTT device is not open (comun/llave_transmisor)
 // reads "transmision sin PTT" / "baliza sin PTT".
 // C linkage: tests replace it at link time (-Wl,--wrap).
 extern "C" void EscribirEstadoConsola(int n);

@@ -6,7 +6,7 @@
 #include "display/fundido.h"
 #include "display/tablero.h"
 #include "comun/guardian.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "display/consola.h"
 #include "comun/parametros.h"
 #include "comun/senales.h"
@@ -47,7 +47,7 @@ void MostrarPortada()
    sonido = (SAMPLE *)datos_graficos[SONIDO_PORTADA].dat;
    portada = (BITMAP *)datos_graficos[IMAGEN_PORTADA].dat;
    if (llavear)
-      PuertoSerie(puerto_com, TRUE);
+      Llavear(TRUE);
    Latido("retardo de PTT");
    DormirSalvoFin(parametroEsperaPTT);
    if (!finPedido) {
@@ -57,5 +57,5 @@ void MostrarPortada()
       stop_sample(sonido);
    }
    if (llavear)
-      PuertoSerie(puerto_com, FALSE);
+      Llavear(FALSE);
 }

@@ -11,7 +11,7 @@
 #include "engine/espera.h"
 #include "engine/estado_estacion.h"
 #include "engine/identificacion.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "engine/subtono.h"
@@ -103,7 +103,7 @@ static void EmpezarRecepcion(int ahora)
    if (parametroRepe) {
       estadoRepe = REPE_PEDIDA;
    } else if (TransmisorEncendido()) {
-      PuertoSerie(puerto_com, TRUE);
+      Llavear(TRUE);
       EmpezarTonoCtcssTx();
    }
 }
@@ -258,7 +258,7 @@ static void ComprobarPtt()
 {
    if (segundos - segPtt >= SEGUNDOS_REINTENTO_PTT) {
       segPtt = segundos;
-      ReabrirPuertoSerie(puerto_com);
+      ReabrirLlave();
       RevisarServicio();
    }
 }

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "platform/cola_captura.h"
 #include "platform/config_sonido.h"
 #include "platform/despertador.h"

@@ -25,7 +25,7 @@ struct SonidoEstado {
 };
 
 // The file's text at wall-clock instant `ahora`: the station's state `e`,
-// the PTT device as the runtime parameters and comun/puerto_serie tell it,
+// the PTT device as the runtime parameters and comun/llave_transmisor tell it,
 // the capture's lost blocks and `sonido`. Instants in ISO 8601 with the
 // local zone ("2026-12-18T10:25:16+01:00").
 std::string TextoEstado(const EstadoEstacion &e, const SonidoEstado &sonido, time_t ahora);

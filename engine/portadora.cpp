@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "comun/parametros_cos.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "display/consola.h"
 #include "engine/ciclo.h"
 

@@ -13,7 +13,7 @@
 #include "engine/identificacion.h"
 #include "engine/sonidos_identificacion.h"
 #include "engine/tono_ctcss_tx.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/guardian.h"
 #include "comun/parametros.h"
 #include "comun/segundos.h"
@@ -157,7 +157,7 @@ static void EsperarRetardoPtt()
 static void TerminarEmision()
 {
    MostrarVideo(3);
-   PuertoSerie(puerto_com, FALSE);
+   Llavear(FALSE);
    PararTonoCtcssTx();
    VolverAReposo();
    TransmisionTerminada(segundos);
@@ -191,7 +191,7 @@ void ReproducirGrabacion()
 
    vozRepe = allocate_voice(sonidoRepe);
    if (vozRepe != -1) {
-      PuertoSerie(puerto_com, TRUE);
+      Llavear(TRUE);
       EmpezarTonoCtcssTx();
       MostrarVideo(4);
       PonerEstado(ESTADO_TRANSMISION);
@@ -214,7 +214,7 @@ void EnviarBaliza()
    if (!modoFullDuplex)
       stop_sound_input();
 
-   PuertoSerie(puerto_com, TRUE);
+   Llavear(TRUE);
    EmpezarTonoCtcssTx();
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
    MostrarVideoBaliza();
@@ -238,7 +238,7 @@ static void EmpezarEmisionPropia()
    if (!modoFullDuplex)
       stop_sound_input();
 
-   PuertoSerie(puerto_com, TRUE);
+   Llavear(TRUE);
    EmpezarTonoCtcssTx();
    MostrarVideo(4);
    EsperarRetardoPtt();
@@ -271,7 +271,7 @@ void TerminarLlaveDirecta(int imagen)
    } else {
       TransmisionSinIdentificacion();
    }
-   PuertoSerie(puerto_com, FALSE);
+   Llavear(FALSE);
    PararTonoCtcssTx();
    TransmisionTerminada(segundos);
    if (conIdentificacion && !modoFullDuplex)

@@ -5,7 +5,7 @@
 
 #include "comun/parametros.h"
 #include "comun/parametros_identificacion.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "display/consola.h"
 #include "engine/morse.h"
 #include "engine/reproduccion.h"

@@ -2,36 +2,40 @@
 
 #include <cstring>
 
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "engine/fichero_estado.h"
 #include "engine/rotacion.h"
 #include "shell/dialogos.h"
 
 const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS] = {
-   {"ventana", dialogoOpcionesVideo, VID_VENTANA, NULL},
-   {"video", dialogoOpcionesVideo, VID_VIDEO, NULL},
-   {"pixels", dialogoOpcionesVideo, VID_PIXELS, NULL},
-   {"sonido", dialogoOpcionesVideo, VID_SONIDO, NULL},
-   {"linea", dialogoOpcionesVideo, VID_LINEA, NULL},
-   {"frec_hz", dialogoOpcionesVideo, VID_KHZ, NULL},
-   {"puerto_tx", dialogoOpcionesVideo, VID_PUERTO, VALOR_CM108},
-   {"bit", dialogoOpcionesVideo, VID_BITS, NULL},
-   {"hz", dialogoOpcionesVideo, VID_HZ, NULL},
-   {"duplex", dialogoOpcionesVideo, VID_DUPLEX, NULL},
-   {"vol", dialogoOpcionesVideo, VID_VOL, NULL},
-   {"portada", dialogoOpcionesVideo, VID_PORTADA, NULL},
-   {"efecto", dialogo, REP_EFECTO, NULL},
-   {"umbral_rx", dialogo, REP_UMBRAL_RX, NULL},
-   {"tx_tope", dialogo, REP_TX_TOPE, NULL},
-   {"sancion_tx", dialogo, REP_SANCION, NULL},
-   {"umbral_tx_off", dialogo, REP_TX_OFF, NULL},
-   {"tx_rx", dialogo, REP_TXRX, NULL},
-   {"log_txt", dialogo, REP_LOG_TXT, NULL},
-   {"log_raw", dialogo, REP_LOG_RAW, NULL},
-   {"repetidor", dialogo, REP_REPETIDOR, NULL},
-   {"espera_ptt", dialogo, REP_ESPERA_PTT, NULL},
-   {"baliza", dialogo, REP_BALIZA, NULL},
-   {"tiempo_baliza", dialogo, REP_TIEMPO_BALIZA, NULL},
+   {"ventana", dialogoOpcionesVideo, VID_VENTANA, FALSE},
+   {"video", dialogoOpcionesVideo, VID_VIDEO, FALSE},
+   {"pixels", dialogoOpcionesVideo, VID_PIXELS, FALSE},
+   {"sonido", dialogoOpcionesVideo, VID_SONIDO, FALSE},
+   {"linea", dialogoOpcionesVideo, VID_LINEA, FALSE},
+   {"frec_hz", dialogoOpcionesVideo, VID_KHZ, FALSE},
+   {"puerto_tx", dialogoOpcionesVideo, VID_PUERTO, TRUE},
+   {"bit", dialogoOpcionesVideo, VID_BITS, FALSE},
+   {"hz", dialogoOpcionesVideo, VID_HZ, FALSE},
+   {"duplex", dialogoOpcionesVideo, VID_DUPLEX, FALSE},
+   {"vol", dialogoOpcionesVideo, VID_VOL, FALSE},
+   {"portada", dialogoOpcionesVideo, VID_PORTADA, FALSE},
+   {"efecto", dialogo, REP_EFECTO, FALSE},
+   {"umbral_rx", dialogo, REP_UMBRAL_RX, FALSE},
+   {"tx_tope", dialogo, REP_TX_TOPE, FALSE},
+   {"sancion_tx", dialogo, REP_SANCION, FALSE},
+   {"umbral_tx_off", dialogo, REP_TX_OFF, FALSE},
+   {"tx_rx", dialogo, REP_TXRX, FALSE},
+   {"log_txt", dialogo, REP_LOG_TXT, FALSE},
+   {"log_raw", dialogo, REP_LOG_RAW, FALSE},
+   {"repetidor", dialogo, REP_REPETIDOR, FALSE},
+   {"espera_ptt", dialogo, REP_ESPERA_PTT, FALSE},
+   {"baliza", dialogo, REP_BALIZA, FALSE},
+   {"tiempo_baliza", dialogo, REP_TIEMPO_BALIZA, FALSE},
+};
+
+const PuertoExtra puertosExtra[PUERTOS_EXTRA] = {
+   {"CM108", PUERTO_CM108},
 };
 
 const char *const clavesPropias[CLAVES_PROPIAS] = {
@@ -118,18 +122,26 @@ void EstacionDeDialogos(Estacion *estacion)
 
 int PuertoEstacion(const Estacion *estacion)
 {
-   if (estacion->puertoCm108)
-      return PUERTO_CM108;
+   if (estacion->puertoExtra != SIN_PUERTO_EXTRA)
+      return estacion->puertoExtra;
    for (int i = 0; i < OPCIONES_DIALOGOS; i++)
       if (opcionesDialogos[i].dialogo == dialogoOpcionesVideo && opcionesDialogos[i].objeto == VID_PUERTO)
          return PuertoElegido(estacion->seleccion[i]);
    return PUERTO_VOX;
 }
 
+const char *ValorPuertoExtra(const Estacion *estacion)
+{
+   for (const PuertoExtra &extra : puertosExtra)
+      if (extra.puerto == estacion->puertoExtra)
+         return extra.valor;
+   return NULL;
+}
+
 void EstacionInicial(Estacion *estacion)
 {
    EstacionDeDialogos(estacion);
-   estacion->puertoCm108 = FALSE;
+   estacion->puertoExtra = SIN_PUERTO_EXTRA;
    estacion->pantalla = FALSE;
    memcpy(estacion->dispositivoCom, dispositivoCom, sizeof(dispositivoCom));
    estacion->lineaPtt = lineaPtt;
@@ -181,8 +193,8 @@ void AplicarEstacion(const Estacion *estacion)
    LeerEfecto(dialogo);
    LeerRepetidor(dialogo);
    LeerTiempoBaliza(dialogo);
-   if (estacion->puertoCm108)
-      puerto_com = PUERTO_CM108;
+   if (estacion->puertoExtra != SIN_PUERTO_EXTRA)
+      puerto_com = estacion->puertoExtra;
    memcpy(dispositivoCom, estacion->dispositivoCom, sizeof(dispositivoCom));
    lineaPtt = estacion->lineaPtt;
    pttInvertido = estacion->pttInvertido;

@@ -23,13 +23,13 @@ constexpr const char *NO_MARCADA = "no";
 // An option of the dialogs as the station file names it: the dialog's label
 // in lower case with spaces and hyphens as underscores, and the dialog object
 // it sets (a list box, whose getter gives the values, or a check box).
-// `valorExtra`, when not NULL, is one more value the file allows beside the
-// list's (PUERTO TX "CM108").
+// `conPuertosExtra` TRUE: the file also allows puertosExtra's values beside
+// the list's (PUERTO TX alone).
 struct OpcionDialogo {
    const char *clave;
    DIALOG *dialogo;
    int objeto;
-   const char *valorExtra;
+   int conPuertosExtra;
 };
 constexpr int OPCIONES_DIALOGOS = 24;
 extern const OpcionDialogo opcionesDialogos[OPCIONES_DIALOGOS];
@@ -67,8 +67,17 @@ enum {
 };
 extern const char *const clavesPropias[CLAVES_PROPIAS];
 
-// PUERTO TX's extra value: the transmitter keyed through a CM108 GPIO pin.
-constexpr const char *VALOR_CM108 = "CM108";
+// PUERTO TX's extra values, which the dialog's list does not hold: each a
+// kind of PTT device of its own (comun/llave_transmisor), by the value the
+// file writes and the puerto_com it stands for.
+struct PuertoExtra {
+   const char *valor;
+   int puerto;
+};
+constexpr int PUERTOS_EXTRA = 1;
+extern const PuertoExtra puertosExtra[PUERTOS_EXTRA];
+// Estacion's puertoExtra when puerto_tx is one of the list's.
+constexpr int SIN_PUERTO_EXTRA = 0;
 // linea_ptt's values, in the order of LINEA_PTT_RTS and LINEA_PTT_DTR.
 extern const char *const valoresLineaPtt[2];
 // rotacion's values, in the order of FALSE and TRUE.
@@ -93,7 +102,7 @@ constexpr int CW_TONO_HZ_MAX = 3000;
 // What a station file sets.
 struct Estacion {
    int seleccion[OPCIONES_DIALOGOS];  // per option: list index, or TRUE/FALSE for a check box
-   int puertoCm108;                   // puerto_tx = CM108
+   int puertoExtra;                   // puerto_tx's extra value's puerto, or SIN_PUERTO_EXTRA
    int pantalla;                      // the dashboard on a display
    char dispositivoCom[4][LARGO_DISPOSITIVO];
    int lineaPtt;
@@ -124,7 +133,7 @@ struct Estacion {
 
 // TRUE for an option set by a check box, FALSE for a list box.
 int OpcionEsCasilla(const OpcionDialogo *opcion);
-// How many values an option allows (valorExtra not counted): the list's
+// How many values an option allows (puertosExtra not counted): the list's
 // entries, or two for a check box ("si", then "no").
 int ValoresOpcion(const OpcionDialogo *opcion);
 // The selection value number `indice` stands for: the list index, or TRUE
@@ -135,8 +144,12 @@ int SeleccionOpcion(const OpcionDialogo *opcion, int indice);
 const char *TextoSeleccion(const OpcionDialogo *opcion, int seleccion);
 
 // The PTT's port the station keys on (puerto_com's values: 1..4, PUERTO_VOX,
-// PUERTO_CM108).
+// or an extra value's).
 int PuertoEstacion(const Estacion *estacion);
+
+// The value the file gave puerto_tx when it is an extra one ("CM108"), or
+// NULL.
+const char *ValorPuertoExtra(const Estacion *estacion);
 
 // A key left out: the dialogs' selections as they stand (their initial ones
 // in a fresh program) and the own keys' built-in values.

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "platform/diario.h"
 #include "platform/digi_comun.h"
 #include "shell/arranque.h"
@@ -136,8 +136,8 @@ static std::string ValorPropio(const Estacion *e, int i)
 static std::string ValorOpcion(const Estacion *e, int i)
 {
    const OpcionDialogo *opcion = &opcionesDialogos[i];
-   if (opcion->valorExtra != NULL && e->puertoCm108)
-      return opcion->valorExtra;
+   if (opcion->conPuertosExtra && ValorPuertoExtra(e) != NULL)
+      return ValorPuertoExtra(e);
    return TextoSeleccion(opcion, e->seleccion[i]);
 }
 

@@ -1,7 +1,7 @@
 #include "shell/dialogos.h"
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/senales.h"
 
 #define NUM_ENTRADAS(lista) ((int)(sizeof(lista) / sizeof((lista)[0])))

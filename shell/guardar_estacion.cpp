@@ -31,7 +31,7 @@ constexpr mode_t MODO_ESTACION = 0644;
 // (puerto_tx = CM108), or NULL.
 static const char *ValorFueraDeLista(const Estacion *estacion, const OpcionDialogo *opcion)
 {
-   return (opcion->valorExtra != NULL && estacion->puertoCm108) ? opcion->valorExtra : NULL;
+   return opcion->conPuertosExtra ? ValorPuertoExtra(estacion) : NULL;
 }
 
 // The label the dialog shows beside a list ("PUERTO TX").

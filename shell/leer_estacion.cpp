@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/fichero_entero.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "platform/fichero_normal.h"
 #include "shell/texto_visible.h"
 
@@ -254,12 +254,12 @@ static int LeerOpcion(const Lectura *l, int i, const std::string &valor, Estacio
       }
       permitido += std::string(permitido.empty() ? "" : ", ") + texto;
    }
-   if (opcion->valorExtra != NULL) {
-      if (valor == opcion->valorExtra) {
-         e->puertoCm108 = TRUE;
+   for (int k = 0; opcion->conPuertosExtra && k < PUERTOS_EXTRA; k++) {
+      if (valor == puertosExtra[k].valor) {
+         e->puertoExtra = puertosExtra[k].puerto;
          return TRUE;
       }
-      permitido += std::string(", ") + opcion->valorExtra;
+      permitido += std::string(", ") + puertosExtra[k].valor;
    }
    return ValorNoPermitido(l, opcion->clave, valor, permitido);
 }
@@ -500,10 +500,11 @@ static int ComprobarVozIdentificacion(const Lectura *l, const Estacion *e)
 static int ComprobarCos(const Lectura *l, const Estacion *e)
 {
    int puerto = PuertoEstacion(e);
-   if (e->lineaCos == COS_NO || (puerto != PUERTO_VOX && puerto != PUERTO_CM108))
+   if (e->lineaCos == COS_NO || (puerto >= 1 && puerto <= 4))
       return TRUE;
+   const char *extra = ValorPuertoExtra(e);
    return Falla(l, "cos = \"%s\" se lee en la linea serie del PTT: necesita puerto_tx = COM1, COM2, COM3 o COM4, no %s",
-                nombresCos[e->lineaCos], (puerto == PUERTO_VOX) ? "VOX" : VALOR_CM108);
+                nombresCos[e->lineaCos], (extra == NULL) ? "VOX" : extra);
 }
 
 // With the file as the library's current configuration.

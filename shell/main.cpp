@@ -17,7 +17,7 @@
 #include "engine/tono_ctcss_tx.h"
 #include "engine/fichero_estado.h"
 #include "comun/guardian.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "engine/sonidos_identificacion.h"
@@ -116,8 +116,8 @@ static void PonerPantallaElegida()
 // that does not open yet too, which is opened later.
 static void AbrirPtt()
 {
-   InicializaPuertoSerie(puerto_com);
-   PuertoSerie(puerto_com, FALSE);
+   AbrirLlave();
+   Llavear(FALSE);
    if (puerto_com == PUERTO_VOX)
       return;
    IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
@@ -378,10 +378,10 @@ static void ApagarMotor()
    DestruirTonosCortesia();
    // A reload may have moved the PTT device to or from VOX: each of these
    // does nothing where there is nothing to do.
-   PuertoSerie(puerto_com, FALSE);
+   Llavear(FALSE);
    TerminarGuardian();
    QuitarSueltaFinal();
-   EliminarPuertoSerie();
+   CerrarLlave();
    remove_mouse();
    remove_keyboard();
    if (!modoConsola)

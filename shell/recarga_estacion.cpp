@@ -5,7 +5,7 @@
 #include <string>
 
 #include "comun/guardian.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/senales.h"
 #include "comun/suelta_final.h"
 #include "comun/supervision.h"
@@ -159,9 +159,9 @@ static int MismaLlave(const LlaveElegida &a, const LlaveElegida &b)
 // the start gives one; one that becomes VOX leaves them with nothing to do.
 static void CambiarLlave(int puertoAntes)
 {
-   EliminarPuertoSerie();
-   InicializaPuertoSerie(puerto_com);
-   PuertoSerie(puerto_com, FALSE);
+   CerrarLlave();
+   AbrirLlave();
+   Llavear(FALSE);
    if (puertoAntes == PUERTO_VOX && puerto_com != PUERTO_VOX) {
       IniciarGuardian(SoltarLlaveVencida, SoltarParaParada, ReanudarTrasParada);
       InstalarSueltaFinal(SoltarAlTerminar);

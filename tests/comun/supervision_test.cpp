@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/supervision.h"
 #include "platform/reloj.h"
 
@@ -169,9 +169,9 @@ TEST_F(Supervision, ElEstadoNombraElDispositivoPtt)
 {
    snprintf(dispositivoCom[1], sizeof dispositivoCom[1], "/no/existe/ttyS1");
    puerto_com = 2;
-   InicializaPuertoSerie(puerto_com);
+   AbrirLlave();
    EstadoServicio("espera");
-   EliminarPuertoSerie();
+   CerrarLlave();
    EXPECT_EQ(Mensajes(), std::vector<std::string>{"STATUS=espera, recepciones: 0, PTT /no/existe/ttyS1 sin abrir"});
 }
 

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/segundos.h"
 #include "display/consola.h"
 #include "tests/support/envoltura.h"
@@ -138,11 +138,12 @@ TEST(Consola, UnaTransmisionOBalizaSinDispositivoDePttLoDice)
    RestablecerParametros();
    snprintf(dispositivoCom[0], LARGO_DISPOSITIVO, "/nonexistent/brisalto/ttyUSB0");
    testing::internal::CaptureStderr();
-   InicializaPuertoSerie(1);
+   puerto_com = 1;
+   AbrirLlave();
    testing::internal::GetCapturedStderr();
    struct Caso {
       int estado;
-      bool cerrar;  // EliminarPuertoSerie before the line
+      bool cerrar;  // CerrarLlave before the line
       const char *linea;
    };
    const Caso casos[] = {
@@ -157,7 +158,7 @@ TEST(Consola, UnaTransmisionOBalizaSinDispositivoDePttLoDice)
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.estado);
       if (c.cerrar)
-         EliminarPuertoSerie();
+         CerrarLlave();
       testing::internal::CaptureStdout();
       EscribirEstadoConsola(c.estado);
       EXPECT_EQ(testing::internal::GetCapturedStdout(), c.linea);

@@ -11,14 +11,14 @@
 #include "display/datos_graficos.h"
 #include "display/portada.h"
 #include "display/tablero.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "display/consola.h"
 #include "comun/parametros.h"
 #include "comun/senales.h"
 #include "display/fundido.h"
 #include "tests/support/envoltura.h"
 
-ENVOLTURA(PuertoSerie);
+ENVOLTURA(Llavear);
 ENVOLTURA(DormirSalvoFin);
 ENVOLTURA(play_sample);
 ENVOLTURA(stop_sample);
@@ -51,9 +51,9 @@ static std::string QueEs(const void *p)
    return "otro";
 }
 
-extern "C" void __wrap_PuertoSerie(int puerto, int llave)
+extern "C" void __wrap_Llavear(int llave)
 {
-   Anotar("PuertoSerie " + std::to_string(puerto) + " " + std::to_string(llave));
+   Anotar("Llavear " + std::to_string(llave));
 }
 
 extern "C" void __wrap_DormirSalvoFin(int ms)
@@ -104,7 +104,6 @@ protected:
    {
       DestruirDatosPrueba(datos_graficos);
       datos_graficos = NULL;
-      ficheroSerie = -1;
       modoConsola = FALSE;
       finPedido = 0;
    }
@@ -127,23 +126,21 @@ TEST_F(Portada, LlaveaSuenaFundeYSueltaEnOrden)
    struct Caso {
       const char *nombre;
       int puerto;
-      int fichero;
       int ptt;
       std::vector<std::string> esperado;
    };
    const Caso casos[] = {
-      {"COM2 abierto", 2, 7, 500, Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500)},
-      {"COM1 sin retardo", 1, 7, 0, Secuencia("PuertoSerie 1 -1", "PuertoSerie 1 0", 0)},
-      {"VOX", 5, 7, 500, Secuencia("", "", 500)},
+      {"COM2 abierto", 2, 500, Secuencia("Llavear -1", "Llavear 0", 500)},
+      {"COM1 sin retardo", 1, 0, Secuencia("Llavear -1", "Llavear 0", 0)},
+      {"VOX", 5, 500, Secuencia("", "", 500)},
       // Asked all the same: the keying opens a device that came late.
-      {"puerto que no se abrio", 3, -1, 250, Secuencia("PuertoSerie 3 -1", "PuertoSerie 3 0", 250)},
+      {"puerto que no se abrio", 3, 250, Secuencia("Llavear -1", "Llavear 0", 250)},
    };
    ASSERT_EQ(0, PonerModo(640, 480));
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.nombre);
       llamadas.clear();
       puerto_com = c.puerto;
-      ficheroSerie = c.fichero;
       parametroEsperaPTT = c.ptt;
       MostrarPortada();
       EXPECT_EQ(c.esperado, llamadas);
@@ -167,7 +164,6 @@ TEST_F(Portada, LaImagenLlenaLaPantallaEnNegroAntesDeFundir)
 TEST_F(Portada, EnModoConsolaNoHaceNada)
 {
    modoConsola = TRUE;
-   ficheroSerie = 7;
    MostrarPortada();
    EXPECT_TRUE(llamadas.empty());
 }
@@ -177,27 +173,26 @@ TEST_F(Portada, EnModoConsolaNoHaceNada)
 // released at once.
 TEST_F(Portada, UnFinPedidoLaCortaYSueltaElTransmisor)
 {
-   const std::vector<std::string> completa = Secuencia("PuertoSerie 2 -1", "PuertoSerie 2 0", 500);
+   const std::vector<std::string> completa = Secuencia("Llavear -1", "Llavear 0", 500);
    struct Caso {
       const char *paso;
       std::vector<std::string> esperado;
    };
    const Caso casos[] = {
-      {"espera 500", {"PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0"}},
+      {"espera 500", {"Llavear -1", "espera 500", "Llavear 0"}},
       {"fundido negro",
-       {"PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "stop_sample titulo",
-        "PuertoSerie 2 0"}},
+       {"Llavear -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "stop_sample titulo",
+        "Llavear 0"}},
       {"fundido paleta11",
-       {"PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "fundido paleta11",
-        "stop_sample titulo", "PuertoSerie 2 0"}},
+       {"Llavear -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "fundido paleta11",
+        "stop_sample titulo", "Llavear 0"}},
       {"espera 3000",
-       {"PuertoSerie 2 -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "fundido paleta11",
-        "espera 3000", "stop_sample titulo", "PuertoSerie 2 0"}},
-      {"antes de empezar", {"PuertoSerie 2 -1", "espera 500", "PuertoSerie 2 0"}},
+       {"Llavear -1", "espera 500", "play_sample titulo 255 127 1000 0", "fundido negro", "fundido paleta11",
+        "espera 3000", "stop_sample titulo", "Llavear 0"}},
+      {"antes de empezar", {"Llavear -1", "espera 500", "Llavear 0"}},
    };
    ASSERT_EQ(0, PonerModo(640, 480));
    puerto_com = 2;
-   ficheroSerie = 7;
    parametroEsperaPTT = 500;
    for (const Caso &c : casos) {
       SCOPED_TRACE(c.paso);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/segundos.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
@@ -415,11 +415,10 @@ class CicloPtt : public CicloPrueba {};
 
 TEST_F(CicloPtt, UnDispositivoQueFaltaSeBuscaCadaPocosSegundos)
 {
-   EliminarPuertoSerie();
-   ficheroSerie = -1;
+   CerrarLlave();
    errorAbrirSerie = ENOENT;
    testing::internal::CaptureStderr();
-   InicializaPuertoSerie(puerto_com);
+   AbrirLlave();
    Arrancar();
    struct {
       int segundo;

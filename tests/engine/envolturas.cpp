@@ -15,7 +15,8 @@
 
 #include "comun/errores.h"
 #include "comun/parada.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
+#include "comun/parametros.h"
 #include "comun/segundos.h"
 #include "display/consola.h"
 #include "display/efectos.h"
@@ -76,6 +77,8 @@ std::string NombreIoctl(unsigned long peticion)
 }
 
 static int ficheroSerieFalso = -1;
+// The CM108 chip's stand-in (a file at dispositivoCm108) while open.
+static int ficheroCm108 = -1;
 // The fake line's settings: as Linux opens a serial line, HUPCL on.
 static tcflag_t controlSerieFalso = 0;
 
@@ -95,6 +98,10 @@ int __wrap_open(const char *ruta, int flags, ...)
       va_start(args, flags);
       modo = va_arg(args, mode_t);
       va_end(args);
+   }
+   if (dispositivoCm108[0] != '\0' && strcmp(ruta, dispositivoCm108) == 0) {
+      ficheroCm108 = __real_open(ruta, flags, modo);
+      return ficheroCm108;
    }
    if (!EsLineaSerie(ruta))
       return __real_open(ruta, flags, modo);
@@ -170,6 +177,8 @@ int __wrap_close(int fd)
       llamadasSerie.push_back({"close", 0, 0, 0});
       ficheroSerieFalso = -1;
    }
+   if (fd != -1 && fd == ficheroCm108)
+      ficheroCm108 = -1;
    return __real_close(fd);
 }
 
@@ -212,7 +221,7 @@ static ssize_t EscribirConGuion(int fd, const void *datos, size_t cuantos, const
 
 ssize_t __wrap_write(int fd, const void *datos, size_t cuantos)
 {
-   if (fd != -1 && fd == ficheroSerie)
+   if (fd != -1 && fd == ficheroCm108)
       return EscribirLlave(fd, datos, cuantos);
    if (fd != -1 && fd == fichero)
       return EscribirConGuion(fd, datos, cuantos, guionEscritura, &escriturasRaw);

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/segundos.h"
 #include "directorio_temporal.h"
 #include "engine/estado_estacion.h"

@@ -18,7 +18,7 @@
 #include "comun/guardian.h"
 #include "comun/parada.h"
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
@@ -49,7 +49,7 @@ protected:
       MotorPrueba::SetUp();
       // What an earlier test left: RTS down, any stall over.
       testing::internal::CaptureStderr();
-      PuertoSerie(1, FALSE);
+      Llavear(FALSE);
       testing::internal::GetCapturedStderr();
       TomarEventos();
    }
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(Guardian, SueltaAlCumplirseElLimiteConLaLlaveDadaYLoDiceUnaVez)
 {
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    Latido("paso de prueba");
    TomarEventos();
    testing::internal::CaptureStderr();
@@ -85,9 +85,9 @@ TEST_F(Guardian, SueltaAlCumplirseElLimiteConLaLlaveDadaYLoDiceUnaVez)
 TEST_F(Guardian, NadaMientrasLaLlaveEstaSuelta)
 {
    testing::internal::CaptureStderr();
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    En(100);
-   PuertoSerie(1, FALSE);
+   Llavear(FALSE);
    TomarEventos();
    for (long long t : {100LL, 5100LL, 60000LL, 3600000LL}) {
       En(t);
@@ -101,7 +101,7 @@ TEST_F(Guardian, NadaMientrasLaLlaveEstaSuelta)
 // the first one missing releases it the limit after the last.
 TEST_F(Guardian, LosLatidosLoCallanYElQueFaltaLoDespierta)
 {
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    TomarEventos();
    testing::internal::CaptureStderr();
    long long t = 0;
@@ -128,7 +128,7 @@ TEST_F(Guardian, LosLatidosLoCallanYElQueFaltaLoDespierta)
 // keys again, watched as before.
 TEST_F(Guardian, LaVueltaSeDiceYLaSiguienteLlaveVuelveAVigilarse)
 {
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    En(MS_LIMITE_GUARDIAN);
    testing::internal::CaptureStderr();
    Revisar();
@@ -143,7 +143,7 @@ TEST_F(Guardian, LaVueltaSeDiceYLaSiguienteLlaveVuelveAVigilarse)
 
    TomarEventos();
    En(13000);
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    EXPECT_EQ(Revisar(), MS_LIMITE_GUARDIAN);
    testing::internal::CaptureStderr();
    En(13000 + MS_LIMITE_GUARDIAN);
@@ -168,7 +168,7 @@ TEST_F(Guardian, UnaSueltaRechazadaSeReintentaCadaSegundo)
          TearDown();
          SetUp();
       }
-      PuertoSerie(1, TRUE);
+      Llavear(TRUE);
       Latido("imagen de estado");
       TomarEventos();
       guionIoctl = {caso.error};
@@ -201,7 +201,7 @@ TEST_F(Guardian, UnaSueltaRechazadaSeReintentaCadaSegundo)
 TEST_F(Guardian, LaSueltaNoTocaUnaLlaveQueSigueViva)
 {
    char hecho[320] = "";
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    En(4000);
    Latido("ciclo del repetidor");
    En(MS_LIMITE_GUARDIAN);
@@ -209,9 +209,9 @@ TEST_F(Guardian, LaSueltaNoTocaUnaLlaveQueSigueViva)
    EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);
 
    En(10000);
-   PuertoSerie(1, FALSE);
+   Llavear(FALSE);
    En(12000);
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    En(12000 + MS_LIMITE_GUARDIAN - 1);
    TomarEventos();
    EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);
@@ -242,7 +242,7 @@ TEST_F(Guardian, UnaParadaSueltaAntesDeDetenerYSigueLiberadoHastaLaSiguienteLlav
       std::string nombre = NombreParada(senal);
       SCOPED_TRACE(nombre);
       En(1000);
-      PuertoSerie(1, TRUE);
+      Llavear(TRUE);
       TomarEventos();
       alDetenerProceso = [] {
          En(msPrueba + 7400);
@@ -259,10 +259,10 @@ TEST_F(Guardian, UnaParadaSueltaAntesDeDetenerYSigueLiberadoHastaLaSiguienteLlav
 
       En(msPrueba + 60000);
       EXPECT_EQ(Revisar(), -1);
-      PuertoSerie(1, TRUE);
+      Llavear(TRUE);
       EXPECT_EQ(Revisar(), MS_LIMITE_GUARDIAN);
       EXPECT_EQ(TomarEventos(), "RTS+");
-      PuertoSerie(1, FALSE);
+      Llavear(FALSE);
    }
    QuitarParada();
    close(despertador);
@@ -272,7 +272,7 @@ TEST_F(Guardian, UnaParadaSueltaAntesDeDetenerYSigueLiberadoHastaLaSiguienteLlav
 // operator asked for it, and a stopped process could not try again anyway.
 TEST_F(Guardian, UnaParadaConLaSueltaRechazadaSeDetieneIgualmente)
 {
-   PuertoSerie(1, TRUE);
+   Llavear(TRUE);
    TomarEventos();
    guionIoctl = {EPERM};
    alDetenerProceso = [] { En(msPrueba + 3000); };
@@ -309,7 +309,7 @@ TEST_F(Guardian, UnaLlaveDuranteLaParadaEsperaALaContinuacion)
    alDetenerProceso = [&] {
       llave = std::thread([&] {
          tid = gettid();
-         PuertoSerie(1, TRUE);
+         Llavear(TRUE);
          hecha = true;
       });
       // Until the keying thread waits, or has keyed.
@@ -323,7 +323,7 @@ TEST_F(Guardian, UnaLlaveDuranteLaParadaEsperaALaContinuacion)
    testing::internal::GetCapturedStderr();
    EXPECT_EQ(mientras, "RTS- parada:SIGTSTP");
    EXPECT_EQ(TomarEventos(), "RTS- parada:SIGTSTP RTS+");
-   PuertoSerie(1, FALSE);
+   Llavear(FALSE);
 }
 
 // The engine keyed, its heartbeats and a stall, the watchdog looking at every

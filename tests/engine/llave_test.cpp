@@ -17,7 +17,7 @@
 
 #include "comun/guardian.h"
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "directorio_temporal.h"
 #include "estacion_prueba.h"
 
@@ -29,13 +29,11 @@ protected:
    {
       ReiniciarEstacionPrueba();
       RestablecerParametros();
-      ficheroSerie = -1;
    }
 
    void TearDown() override
    {
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      CerrarLlave();
       RestablecerParametros();
    }
 
@@ -43,16 +41,17 @@ protected:
    static void Abrir(int puerto, std::string *aviso = nullptr)
    {
       testing::internal::CaptureStderr();
-      InicializaPuertoSerie(puerto);
+      puerto_com = puerto;
+      AbrirLlave();
       std::string dicho = testing::internal::GetCapturedStderr();
       if (aviso != nullptr)
          *aviso = dicho;
    }
 
-   static std::string Pedir(int puerto, int llave)
+   static std::string Pedir(int llave)
    {
       testing::internal::CaptureStderr();
-      PuertoSerie(puerto, llave);
+      Llavear(llave);
       return testing::internal::GetCapturedStderr();
    }
 };
@@ -114,11 +113,10 @@ TEST_F(Llave, LineaYSentidoDeUnaLineaSerie)
       std::string aviso;
       Abrir(3, &aviso);
       // The start's order: open, then release at once.
-      PuertoSerie(3, FALSE);
-      PuertoSerie(3, TRUE);
-      PuertoSerie(3, FALSE);
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      Llavear(FALSE);
+      Llavear(TRUE);
+      Llavear(FALSE);
+      CerrarLlave();
       EXPECT_EQ(aviso, "");
       EXPECT_EQ(Llamadas(), caso.llamadas);
       EXPECT_EQ(llamadasSerie[0].que, "open /dev/ttyS2");
@@ -152,13 +150,13 @@ TEST_F(Llave, UnaRutaElegidaYSusMensajes)
       lineaPtt = caso.linea;
       pttInvertido = caso.invertido;
       Abrir(2);
-      ASSERT_GE(ficheroSerie, 0);
+      ASSERT_TRUE(LlaveAbierta());
       EXPECT_EQ(llamadasSerie[0].que, "open " + porId);
 
       guionIoctl = {ENOTTY, 0, EPERM};
-      std::string alLlavear = Pedir(2, TRUE);
-      std::string vuelta = Pedir(2, FALSE);
-      std::string alSoltar = Pedir(2, FALSE);
+      std::string alLlavear = Pedir(TRUE);
+      std::string vuelta = Pedir(FALSE);
+      std::string alSoltar = Pedir(FALSE);
       EXPECT_EQ(alLlavear, std::string("Fallo al ") + caso.alLlavear + " en " + porId + ": " + strerror(ENOTTY) + "\n");
       EXPECT_EQ(vuelta, std::string(caso.nombre) + " de nuevo bajo control en " + porId + "\n");
       EXPECT_EQ(alSoltar, std::string("Fallo al ") + caso.alSoltar + " en " + porId + ": " + strerror(EPERM) + "\n");
@@ -166,7 +164,7 @@ TEST_F(Llave, UnaRutaElegidaYSusMensajes)
       // The watchdog's release, refused and then done.
       char hecho[320] = "";
       msPrueba = 0;
-      Pedir(2, TRUE);
+      Pedir(TRUE);
       msPrueba = MS_LIMITE_GUARDIAN;
       guionIoctl = {EPERM};
       testing::internal::CaptureStderr();
@@ -175,8 +173,7 @@ TEST_F(Llave, UnaRutaElegidaYSusMensajes)
       EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_SOLTADO);
       testing::internal::GetCapturedStderr();
       EXPECT_EQ(std::string(hecho), std::string(caso.suelta) + " en " + porId);
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      CerrarLlave();
    }
 }
 
@@ -192,7 +189,7 @@ TEST_F(Llave, UnaLineaQueNoSePuedeSoltarAlAbrirNoSeUsa)
    Abrir(1, &aviso);
    EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyUSB0: ") + strerror(EPERM) +
                        "; se transmite sin PTT y se reintenta cada 3 s\n");
-   EXPECT_EQ(ficheroSerie, -1);
+   EXPECT_FALSE(LlaveAbierta());
    EXPECT_EQ(Llamadas(), "open | GET | EXCL | BIC! rts+dtr | close");
 }
 
@@ -218,12 +215,11 @@ TEST_F(Llave, UnaRutaQueNoEsLineaSerieSeRechazaAlAbrir)
       Abrir(1, &aviso);
       EXPECT_EQ(aviso, "No se puede abrir " + ruta +
                           ": no es una linea serie; se transmite sin PTT y se reintenta cada 3 s\n");
-      EXPECT_EQ(ficheroSerie, -1);
-      EXPECT_EQ(Pedir(1, TRUE) + Pedir(1, FALSE), "");
-      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_FALSE(LlaveAbierta());
+      EXPECT_EQ(Pedir(TRUE) + Pedir(FALSE), "");
+      EXPECT_FALSE(LlaveAbierta());
       EXPECT_EQ(LeerBytes(ruta), Bytes());
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      CerrarLlave();
    }
 }
 
@@ -274,12 +270,11 @@ TEST_F(Cm108, EscribeElInformeDeSuPatilla)
       Abrir(PUERTO_CM108, &aviso);
       EXPECT_EQ(aviso, "");
       EXPECT_EQ(LeerBytes(ruta), caso.suelta);
-      EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
+      EXPECT_EQ(Pedir(TRUE), "");
       EXPECT_EQ(LeerBytes(ruta), Unir({caso.suelta, caso.llave}));
-      EXPECT_EQ(Pedir(PUERTO_CM108, FALSE), "");
+      EXPECT_EQ(Pedir(FALSE), "");
       EXPECT_EQ(LeerBytes(ruta), Unir({caso.suelta, caso.llave, caso.suelta}));
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      CerrarLlave();
       std::remove(ruta.c_str());
    }
 }
@@ -299,20 +294,19 @@ TEST_F(Cm108, DesenchufadoSeAvisaYSeReabreAlVolver)
       EscribirFichero(ruta, "");
       Abrir(PUERTO_CM108);
       guionEscrituraLlave = {error};
-      std::string fallo = Pedir(PUERTO_CM108, TRUE);
+      std::string fallo = Pedir(TRUE);
       std::remove(ruta.c_str());
-      std::string mientras = Pedir(PUERTO_CM108, FALSE) + Pedir(PUERTO_CM108, TRUE);
-      EXPECT_EQ(ficheroSerie, -1);
+      std::string mientras = Pedir(FALSE) + Pedir(TRUE);
+      EXPECT_FALSE(LlaveAbierta());
       EscribirFichero(ruta, "");
-      std::string vuelta = Pedir(PUERTO_CM108, TRUE);
+      std::string vuelta = Pedir(TRUE);
 
       EXPECT_EQ(fallo, "Fallo al subir GPIO3 en " + ruta + ": " + strerror(error) + "\n");
       EXPECT_EQ(mientras, "");
       EXPECT_EQ(vuelta, "GPIO3 de nuevo bajo control en " + ruta + "\n");
       EXPECT_EQ(LeerBytes(ruta), Unir({kSuelta3, kSuelta3, kLlave3}));
-      EXPECT_GE(ficheroSerie, 0);
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      EXPECT_TRUE(LlaveAbierta());
+      CerrarLlave();
    }
 }
 
@@ -333,8 +327,8 @@ TEST_F(Cm108, UnDispositivoQueNoSeAbreSeAvisa)
       Abrir(PUERTO_CM108, &aviso);
       EXPECT_EQ(aviso, "No se puede abrir " + ruta + ": " + strerror(caso.error) +
                           "; se transmite sin PTT y se reintenta cada 3 s\n");
-      EXPECT_EQ(ficheroSerie, -1);
-      EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
+      EXPECT_FALSE(LlaveAbierta());
+      EXPECT_EQ(Pedir(TRUE), "");
       EXPECT_TRUE(PttAusente());
    }
    rmdir(ruta.c_str());
@@ -355,12 +349,12 @@ TEST_F(Cm108, UnChipEnUsoPorOtroProgramaSeEsperaHastaQueQuedaLibre)
    Abrir(PUERTO_CM108, &aviso);
    EXPECT_EQ(aviso, "No se puede abrir " + ruta +
                        ": en uso por otro programa; se transmite sin PTT y se reintenta cada 3 s\n");
-   EXPECT_EQ(Pedir(PUERTO_CM108, TRUE), "");
+   EXPECT_EQ(Pedir(TRUE), "");
    EXPECT_EQ(LeerBytes(ruta), Bytes());
 
    ASSERT_EQ(flock(otro, LOCK_UN), 0);
    testing::internal::CaptureStderr();
-   ReabrirPuertoSerie(PUERTO_CM108);
+   ReabrirLlave();
    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Ya se puede abrir " + ruta + ": GPIO3 bajo control\n");
    EXPECT_EQ(LeerBytes(ruta), Unir({kSuelta3, kSuelta3}));
    EXPECT_FALSE(PttAusente());
@@ -375,7 +369,7 @@ TEST_F(Cm108, ElVigilanteSueltaLaPatilla)
    EscribirFichero(ruta, "");
    Abrir(PUERTO_CM108);
    msPrueba = 0;
-   Pedir(PUERTO_CM108, TRUE);
+   Pedir(TRUE);
    char hecho[320] = "";
    msPrueba = MS_LIMITE_GUARDIAN - 1;
    EXPECT_EQ(SoltarLlaveVencida(hecho, sizeof hecho), GUARDIAN_NADA);

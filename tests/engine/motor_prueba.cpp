@@ -7,7 +7,7 @@
 #include "engine/captura.h"
 #include "comun/segundos.h"
 #include "engine/ciclo.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "engine/registro.h"
 #include "engine/reproduccion.h"
 #include "estacion_prueba.h"
@@ -20,8 +20,7 @@ void MotorPrueba::SetUp()
    ReiniciarEstacionPrueba();
    RestablecerParametros();
    puerto_com = 1;
-   ficheroSerie = -1;
-   InicializaPuertoSerie(puerto_com);
+   AbrirLlave();
    parametroKhz = 11025;
    parametroEsperaPTT = 500;
    parametroTXRX = 1;
@@ -87,8 +86,7 @@ void MotorPrueba::TearDown()
    clear_keybuf();
    DestruirSonidoRepe();
    bufferSonido = NULL;
-   EliminarPuertoSerie();
-   ficheroSerie = -1;
+   CerrarLlave();
    if (vozDat != nullptr) {
       for (DATAFILE *d = vozDat; d->type != DAT_END; d++) {
          if (d->type == DAT_SAMPLE)

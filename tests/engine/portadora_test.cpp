@@ -10,7 +10,7 @@
 
 #include "comun/parametros.h"
 #include "comun/parametros_cos.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/segundos.h"
 #include "engine/captura.h"
 #include "engine/ciclo.h"
@@ -104,9 +104,9 @@ TEST_P(Portadora, Caso)
    cosInvertido = caso.invertido;
    testing::internal::CaptureStderr();
    if (caso.sinDispositivo) {
-      EliminarPuertoSerie();
+      CerrarLlave();
       errorAbrirSerie = ENOENT;
-      InicializaPuertoSerie(puerto_com);
+      AbrirLlave();
    }
    Arrancar();
    bool reproducida = false;
@@ -141,7 +141,7 @@ TEST_F(LineasEstado, LoQueDiceElDispositivoONada)
 {
    lineasEstadoPrueba = TIOCM_CAR | TIOCM_DSR;
    EXPECT_EQ(LineasEstadoPtt() & TODAS, TIOCM_CAR | TIOCM_DSR);
-   EliminarPuertoSerie();
+   CerrarLlave();
    EXPECT_EQ(LineasEstadoPtt(), -1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(LineasEstado, UnDispositivoQueSeVaSeCierraYSeBusca)
    MotivoPttAusente(motivo, sizeof(motivo));
    EXPECT_STREQ(motivo, "Input/output error");
    testing::internal::CaptureStderr();
-   ReabrirPuertoSerie(puerto_com);
+   ReabrirLlave();
    testing::internal::GetCapturedStderr();
    EXPECT_FALSE(PttAusente());
    testing::internal::CaptureStderr();

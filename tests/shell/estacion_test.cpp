@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "shell/claves_estacion.h"
 #include "shell/dialogos.h"
 #include "shell/leer_estacion.h"
@@ -201,8 +201,7 @@ TEST(TablaEstacion, LaTablaYLosDialogosSonLosMismos)
          for (int k = 0; k < ValoresOpcion(o); k++)
             ficheroPermite.push_back(TextoSeleccion(o, SeleccionOpcion(o, k)));
          EXPECT_EQ(ficheroPermite, dialogoDa);
-         EXPECT_EQ(std::string(o->valorExtra == nullptr ? "" : o->valorExtra),
-                   std::string(etiqueta) == "PUERTO TX" ? "CM108" : "");
+         EXPECT_EQ(o->conPuertosExtra != FALSE, std::string(etiqueta) == "PUERTO TX");
       }
    }
    EXPECT_EQ(cubiertas, OPCIONES_DIALOGOS);
@@ -315,7 +314,7 @@ TEST_F(FicheroEstacion, ClavesQueFaltanTomanLaSeleccionInicial)
       Inicial();
       ASSERT_TRUE(Leer(texto)) << error;
       EXPECT_EQ(estacion.pantalla, FALSE);
-      EXPECT_EQ(estacion.puertoCm108, FALSE);
+      EXPECT_EQ(estacion.puertoExtra, SIN_PUERTO_EXTRA);
       EXPECT_EQ(estacion.historialMaxMb, HISTORIAL_SIN_LIMITE);
       PorFichero();
       EXPECT_STREQ(rutaFicheroEstado, "");

@@ -252,7 +252,7 @@ TEST_F(GuardarEstacionTest, LoQueLosDialogosNoMuestranSeConserva)
          texto.rfind(cabeza + "puerto_tx = " + c.puertoGuardado + "\nlog_txt = " + c.logGuardado + "\n" + cola, 0), 0u)
          << texto;
       Estacion leida = LeerComoEstacion(ruta);
-      EXPECT_EQ(leida.puertoCm108 != FALSE, std::string(c.puertoGuardado) == "CM108");
+      EXPECT_EQ(ValorPuertoExtra(&leida) != NULL, std::string(c.puertoGuardado) == "CM108");
       EXPECT_STREQ(leida.dispositivoCom[0], "/dev/ttyUSB0");
       EXPECT_STREQ(leida.dispositivoCom[3], "/dev/serial/by-id/usb-FTDI-if00-port0");
       EXPECT_STREQ(leida.dispositivoCm108, "/dev/hidraw2");

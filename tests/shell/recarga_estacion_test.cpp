@@ -19,7 +19,7 @@
 
 #include "comun/parametros.h"
 #include "comun/parametros_identificacion.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "comun/senales.h"
 #include "display/consola.h"
 #include "engine/ciclo.h"
@@ -93,7 +93,7 @@ protected:
    {
       trasPaso = nullptr;
       recargaPedida = 0;
-      EliminarPuertoSerie();
+      CerrarLlave();
       unsetenv("NOTIFY_SOCKET");
       close(socketServicio);
       std::copy(videoInicial.begin(), videoInicial.end(), dialogoOpcionesVideo);

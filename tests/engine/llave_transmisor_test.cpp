@@ -7,25 +7,20 @@
 
 #include "comun/guardian.h"
 #include "comun/parametros.h"
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 #include "estacion_prueba.h"
 
 namespace {
 
-class PuertoSerieTest : public ::testing::Test {
+class LlaveTransmisor : public ::testing::Test {
 protected:
    void SetUp() override
    {
       ReiniciarEstacionPrueba();
       RestablecerParametros();
-      ficheroSerie = -1;
    }
 
-   void TearDown() override
-   {
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
-   }
+   void TearDown() override { CerrarLlave(); }
 };
 
 // The calls on the serial line in order: "open" (whether it worked or not),
@@ -44,42 +39,43 @@ std::string Llamadas()
 
 // The open checks that the device is a serial line (TIOCMGET) and holds it
 // against any other program's open (TIOCEXCL).
-TEST_F(PuertoSerieTest, AbreElDispositivoDeCadaCom)
+TEST_F(LlaveTransmisor, AbreElDispositivoDeCadaCom)
 {
    const char *dispositivos[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
    for (int puerto = 1; puerto <= 4; puerto++) {
       llamadasSerie.clear();
-      InicializaPuertoSerie(puerto);
+      puerto_com = puerto;
+      AbrirLlave();
       EXPECT_EQ(Llamadas(), "open GET EXCL");
       EXPECT_EQ(llamadasSerie[0].que, std::string("open ") + dispositivos[puerto - 1]);
       EXPECT_EQ(llamadasSerie[0].flags, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      EXPECT_GE(ficheroSerie, 0);
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      EXPECT_TRUE(LlaveAbierta());
+      CerrarLlave();
    }
 }
 
-TEST_F(PuertoSerieTest, OtrosValoresNoAbrenNada)
+TEST_F(LlaveTransmisor, OtrosValoresNoAbrenNada)
 {
    for (int puerto : {0, PUERTO_VOX, 7, -1}) {
-      ficheroSerie = 1234;
-      InicializaPuertoSerie(puerto);
-      EXPECT_EQ(ficheroSerie, 1234) << puerto;
+      puerto_com = puerto;
+      AbrirLlave();
+      EXPECT_FALSE(LlaveAbierta()) << puerto;
+      CerrarLlave();
    }
-   ficheroSerie = -1;
    EXPECT_TRUE(llamadasSerie.empty());
 }
 
-TEST_F(PuertoSerieTest, SoloTrueLevantaRts)
+TEST_F(LlaveTransmisor, SoloTrueLevantaRts)
 {
-   InicializaPuertoSerie(2);
+   puerto_com = 2;
+   AbrirLlave();
    struct {
       int llave;
       unsigned long peticion;
    } casos[] = {{TRUE, TIOCMBIS}, {FALSE, TIOCMBIC}, {1, TIOCMBIC}, {2, TIOCMBIC}, {-2, TIOCMBIC}};
    for (auto caso : casos) {
       llamadasSerie.clear();
-      PuertoSerie(2, caso.llave);
+      Llavear(caso.llave);
       ASSERT_EQ(llamadasSerie.size(), 1u) << caso.llave;
       EXPECT_EQ(llamadasSerie[0].que, "ioctl");
       EXPECT_EQ(llamadasSerie[0].peticion, caso.peticion) << caso.llave;
@@ -89,31 +85,37 @@ TEST_F(PuertoSerieTest, SoloTrueLevantaRts)
    EXPECT_EQ(TIOCMBIC, 0x5417);
 }
 
-TEST_F(PuertoSerieTest, VoxOPuertoCerradoNoHacenNada)
+TEST_F(LlaveTransmisor, VoxOPuertoCerradoNoHacenNada)
 {
-   PuertoSerie(1, TRUE);
-   PuertoSerie(5, TRUE);
-   InicializaPuertoSerie(1);
+   Llavear(TRUE);
+   puerto_com = 1;
+   AbrirLlave();
+   CerrarLlave();
    llamadasSerie.clear();
-   PuertoSerie(5, TRUE);
-   PuertoSerie(5, FALSE);
+   Llavear(TRUE);
+   puerto_com = PUERTO_VOX;
+   AbrirLlave();
+   Llavear(TRUE);
+   Llavear(FALSE);
+   ReabrirLlave();
    EXPECT_TRUE(llamadasSerie.empty());
 }
 
-TEST_F(PuertoSerieTest, CerrarSoloSiHayPuerto)
+TEST_F(LlaveTransmisor, CerrarSoloSiHayPuerto)
 {
-   EliminarPuertoSerie();
+   CerrarLlave();
    EXPECT_TRUE(llamadasSerie.empty());
-   InicializaPuertoSerie(3);
-   EliminarPuertoSerie();
+   puerto_com = 3;
+   AbrirLlave();
+   CerrarLlave();
    EXPECT_EQ(Llamadas(), "open GET EXCL close");
    // Closed is forgotten: a signal's release then writes to nothing.
-   EXPECT_EQ(ficheroSerie, -1);
+   EXPECT_FALSE(LlaveAbierta());
 }
 
 // A device that does not open at the start (not there yet, held by another
 // program, refused) is told once with the reason and looked for again,
-// without a word, before every request and at every ReabrirPuertoSerie;
+// without a word, before every request and at every ReabrirLlave;
 // meanwhile the station transmits without PTT. Once it opens it is told
 // once, released at once and keyed as any other: the watchdog watches it
 // and a signal's end releases it. After the shutdown's close nothing is
@@ -126,7 +128,7 @@ std::string Motivo()
    return motivo;
 }
 
-TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
+TEST_F(LlaveTransmisor, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
 {
    struct {
       int error;
@@ -137,19 +139,20 @@ TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
       ReiniciarEstacionPrueba();
       errorAbrirSerie = caso.error;
       testing::internal::CaptureStderr();
-      InicializaPuertoSerie(1);
+      puerto_com = 1;
+      AbrirLlave();
       std::string aviso = testing::internal::GetCapturedStderr();
       EXPECT_EQ(aviso, std::string("No se puede abrir /dev/ttyS0: ") + caso.motivo +
                           "; se transmite sin PTT y se reintenta cada 3 s\n");
-      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_FALSE(LlaveAbierta());
       EXPECT_TRUE(PttAusente());
       EXPECT_EQ(Motivo(), caso.motivo);
 
       testing::internal::CaptureStderr();
-      PuertoSerie(1, FALSE);
-      PuertoSerie(1, TRUE);
-      ReabrirPuertoSerie(1);
-      PuertoSerie(1, FALSE);
+      Llavear(FALSE);
+      Llavear(TRUE);
+      ReabrirLlave();
+      Llavear(FALSE);
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
       EXPECT_EQ(Llamadas(), "open open open open open");
       EXPECT_EQ(TomarEventos(), "");
@@ -158,9 +161,9 @@ TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
       errorAbrirSerie = 0;
       msPrueba = 0;
       testing::internal::CaptureStderr();
-      PuertoSerie(1, TRUE);
-      PuertoSerie(1, FALSE);
-      PuertoSerie(1, TRUE);
+      Llavear(TRUE);
+      Llavear(FALSE);
+      Llavear(TRUE);
       std::string llega = testing::internal::GetCapturedStderr();
       EXPECT_EQ(llega, "Ya se puede abrir /dev/ttyS0: RTS bajo control\n");
       EXPECT_EQ(Llamadas(), "open GET EXCL BIC BIS BIC BIS");
@@ -175,57 +178,59 @@ TEST_F(PuertoSerieTest, UnDispositivoQueNoSeAbreSeBuscaHastaQueLlega)
       SoltarAlTerminar();
       EXPECT_EQ(TomarEventos(), "RTS- RTS-");
 
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      CerrarLlave();
       EXPECT_FALSE(PttAusente());
       llamadasSerie.clear();
-      PuertoSerie(1, TRUE);
-      ReabrirPuertoSerie(1);
+      Llavear(TRUE);
+      ReabrirLlave();
       EXPECT_EQ(Llamadas(), "");
    }
 }
 
-// ReabrirPuertoSerie opens only a device chosen and not open: nothing with
-// VOX or with the device open.
-TEST_F(PuertoSerieTest, ReabrirSoloSiFalta)
+// ReabrirLlave opens only a device chosen and not open: nothing before an
+// open, with VOX or with the device open.
+TEST_F(LlaveTransmisor, ReabrirSoloSiFalta)
 {
-   ReabrirPuertoSerie(PUERTO_VOX);
-   InicializaPuertoSerie(2);
+   ReabrirLlave();
+   puerto_com = PUERTO_VOX;
+   AbrirLlave();
+   ReabrirLlave();
+   puerto_com = 2;
+   AbrirLlave();
    llamadasSerie.clear();
-   ReabrirPuertoSerie(2);
-   ReabrirPuertoSerie(PUERTO_VOX);
+   ReabrirLlave();
    EXPECT_EQ(Llamadas(), "");
 }
 
 // A line that is not a serial port (ENOTTY) or refuses (EPERM) stays open:
 // the first failure of a run is reported with the device and the reason,
 // the next request that works is reported as a recovery.
-TEST_F(PuertoSerieTest, FalloDeLlaveSeAvisaUnaVezYLaRecuperacionTambien)
+TEST_F(LlaveTransmisor, FalloDeLlaveSeAvisaUnaVezYLaRecuperacionTambien)
 {
    for (int error : {ENOTTY, EPERM}) {
       SCOPED_TRACE(error);
       ReiniciarEstacionPrueba();
-      InicializaPuertoSerie(1);
+      puerto_com = 1;
+      AbrirLlave();
       guionIoctl = {error, error, error, 0, 0, error};
       testing::internal::CaptureStderr();
-      PuertoSerie(1, FALSE);
-      PuertoSerie(1, TRUE);
-      PuertoSerie(1, FALSE);
+      Llavear(FALSE);
+      Llavear(TRUE);
+      Llavear(FALSE);
       std::string fallo = testing::internal::GetCapturedStderr();
       testing::internal::CaptureStderr();
-      PuertoSerie(1, TRUE);
-      PuertoSerie(1, FALSE);
+      Llavear(TRUE);
+      Llavear(FALSE);
       std::string recuperado = testing::internal::GetCapturedStderr();
       testing::internal::CaptureStderr();
-      PuertoSerie(1, TRUE);
+      Llavear(TRUE);
       std::string otraVez = testing::internal::GetCapturedStderr();
 
       EXPECT_EQ(fallo, std::string("Fallo al bajar RTS en /dev/ttyS0: ") + strerror(error) + "\n");
       EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS0\n");
       EXPECT_EQ(otraVez, std::string("Fallo al subir RTS en /dev/ttyS0: ") + strerror(error) + "\n");
       EXPECT_EQ(Llamadas(), "open GET EXCL BIC! BIS! BIC! BIS BIC BIS!");
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      CerrarLlave();
    }
 }
 
@@ -233,26 +238,27 @@ TEST_F(PuertoSerieTest, FalloDeLlaveSeAvisaUnaVezYLaRecuperacionTambien)
 // opened again before the next request, as often as it takes, without a
 // word more than its failure; once back, RTS is lowered at once and the
 // request then carried out.
-TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
+TEST_F(LlaveTransmisor, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
 {
    for (int error : {EIO, ENXIO, ENODEV}) {
       SCOPED_TRACE(error);
       ReiniciarEstacionPrueba();
-      InicializaPuertoSerie(2);
-      PuertoSerie(2, FALSE);
+      puerto_com = 2;
+      AbrirLlave();
+      Llavear(FALSE);
       guionIoctl = {error};
       testing::internal::CaptureStderr();
-      PuertoSerie(2, TRUE);
+      Llavear(TRUE);
       std::string motivoPerdido = Motivo();
       errorAbrirSerie = ENOENT;
-      PuertoSerie(2, FALSE);
-      PuertoSerie(2, TRUE);
+      Llavear(FALSE);
+      Llavear(TRUE);
       std::string fallo = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(ficheroSerie, -1);
+      EXPECT_FALSE(LlaveAbierta());
       errorAbrirSerie = 0;
       TomarEventos();
       testing::internal::CaptureStderr();
-      PuertoSerie(2, TRUE);
+      Llavear(TRUE);
       std::string recuperado = testing::internal::GetCapturedStderr();
       EXPECT_EQ(motivoPerdido, strerror(error));
       EXPECT_EQ(Motivo(), "");
@@ -261,25 +267,24 @@ TEST_F(PuertoSerieTest, DispositivoQueDesapareceSeReabreYBajaRtsAlVolver)
       EXPECT_EQ(recuperado, "RTS de nuevo bajo control en /dev/ttyS1\n");
       EXPECT_EQ(Llamadas(), "open GET EXCL BIC BIS! close open open open GET EXCL BIC BIS");
       EXPECT_EQ(TomarEventos(), "RTS- RTS+");
-      EXPECT_GE(ficheroSerie, 0);
-      EliminarPuertoSerie();
-      ficheroSerie = -1;
+      EXPECT_TRUE(LlaveAbierta());
+      CerrarLlave();
    }
 }
 
 // Gone while keyed and back by the shutdown: its release opens it again and
 // lowers RTS before the port is closed.
-TEST_F(PuertoSerieTest, ElCierreBajaRtsEnUnDispositivoQueHaVuelto)
+TEST_F(LlaveTransmisor, ElCierreBajaRtsEnUnDispositivoQueHaVuelto)
 {
-   InicializaPuertoSerie(1);
+   puerto_com = 1;
+   AbrirLlave();
    guionIoctl = {EIO};
    testing::internal::CaptureStderr();
-   PuertoSerie(1, TRUE);
-   PuertoSerie(1, FALSE);
-   EliminarPuertoSerie();
+   Llavear(TRUE);
+   Llavear(FALSE);
+   CerrarLlave();
    testing::internal::GetCapturedStderr();
    EXPECT_EQ(Llamadas(), "open GET EXCL BIS! close open GET EXCL BIC BIC close");
-   ficheroSerie = -1;
 }
 
 }  // namespace

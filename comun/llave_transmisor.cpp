@@ -1,4 +1,4 @@
-#include "comun/puerto_serie.h"
+#include "comun/llave_transmisor.h"
 
 #include <allegro.h>
 #include <cerrno>
@@ -12,17 +12,21 @@
 #include "comun/parametros.h"
 #include "platform/diario.h"
 
-int ficheroSerie = -1;
+// PUERTO TX VOX: the transmitter keys itself, and no request does anything.
+// The main thread's alone: it opens the key and asks for every keying.
+static int llaveVox = FALSE;
 
 // The device is keyed from the main thread and released by the watchdog
-// from its own: everything below, ficheroSerie included, is under
-// cerrojoPuerto. Nothing is written to stderr while it is held, so a stalled
+// from its own: everything below, ficheroLlave included, is under
+// cerrojoLlave. Nothing is written to stderr while it is held, so a stalled
 // stderr never keeps the watchdog from the device.
-static pthread_mutex_t cerrojoPuerto = PTHREAD_MUTEX_INITIALIZER;
+static pthread_mutex_t cerrojoLlave = PTHREAD_MUTEX_INITIALIZER;
 // The kind of the device chosen, and its path, kept to open it again while
 // it is not open (empty: none chosen, or closed for good).
 static TipoLlave tipoLlave = {};
 static char dispositivoLlave[LARGO_DISPOSITIVO] = "";
+// The open device's descriptor, or -1.
+static int ficheroLlave = -1;
 // The device went away while open (unplugged, its driver gone): closed,
 // its line's state unknown until it is opened again.
 static int puertoPerdido = FALSE;
@@ -103,48 +107,57 @@ static void FalloApertura(int error, Aviso *aviso)
    aperturaFallando = TRUE;
 }
 
-void InicializaPuertoSerie(int puerto)
+void AbrirLlave()
 {
    TipoLlave tipo;
    const char *dispositivo;
-   if (!ElegirLlave(puerto, &tipo, &dispositivo))
+   llaveVox = puerto_com == PUERTO_VOX;
+   if (!ElegirLlave(puerto_com, &tipo, &dispositivo))
       return;
    Aviso aviso = {};
-   pthread_mutex_lock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
    tipoLlave = tipo;
    snprintf(dispositivoLlave, sizeof dispositivoLlave, "%s", dispositivo);
    puertoPerdido = FALSE;
    llaveFallando = FALSE;
    aperturaFallando = FALSE;
    lecturaFallando = FALSE;
-   ficheroSerie = tipoLlave.abrir(tipoLlave, dispositivoLlave);
-   if (ficheroSerie == -1)
+   ficheroLlave = tipoLlave.abrir(tipoLlave, dispositivoLlave);
+   if (ficheroLlave == -1)
       FalloApertura(errno, &aviso);
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
    Decir(aviso);
+}
+
+int LlaveAbierta()
+{
+   pthread_mutex_lock(&cerrojoLlave);
+   int abierta = ficheroLlave != -1;
+   pthread_mutex_unlock(&cerrojoLlave);
+   return abierta;
 }
 
 int PttAusente()
 {
-   pthread_mutex_lock(&cerrojoPuerto);
-   int ausente = dispositivoLlave[0] != '\0' && ficheroSerie == -1;
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
+   int ausente = dispositivoLlave[0] != '\0' && ficheroLlave == -1;
+   pthread_mutex_unlock(&cerrojoLlave);
    return ausente;
 }
 
 void MotivoPttAusente(char *texto, size_t largo)
 {
-   pthread_mutex_lock(&cerrojoPuerto);
-   int ausente = dispositivoLlave[0] != '\0' && ficheroSerie == -1;
+   pthread_mutex_lock(&cerrojoLlave);
+   int ausente = dispositivoLlave[0] != '\0' && ficheroLlave == -1;
    snprintf(texto, largo, "%s", ausente ? motivoAusencia : "");
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
 }
 
 static int CambiarLlave(int llave)
 {
    if (llave == TRUE)
-      return tipoLlave.llavear(tipoLlave, ficheroSerie);
-   return tipoLlave.soltar(tipoLlave, ficheroSerie);
+      return tipoLlave.llavear(tipoLlave, ficheroLlave);
+   return tipoLlave.soltar(tipoLlave, ficheroLlave);
 }
 
 // TRUE when the request raises the line: keying does, releasing lowers it,
@@ -170,8 +183,8 @@ static int DispositivoDesaparecido(int error)
 // may already have given to another file.
 static void CerrarDispositivo()
 {
-   int fichero = ficheroSerie;
-   ficheroSerie = -1;
+   int fichero = ficheroLlave;
+   ficheroLlave = -1;
    tipoLlave.cerrar(fichero);
 }
 
@@ -200,14 +213,14 @@ static void LlaveFunciona(Aviso *aviso)
 // whatever is asked next.
 static void AbrirSiFalta(Aviso *aviso)
 {
-   if (ficheroSerie != -1 || dispositivoLlave[0] == '\0')
+   if (ficheroLlave != -1 || dispositivoLlave[0] == '\0')
       return;
    int fichero = tipoLlave.abrir(tipoLlave, dispositivoLlave);
    if (fichero == -1) {
       FalloApertura(errno, aviso);
       return;
    }
-   ficheroSerie = fichero;
+   ficheroLlave = fichero;
    puertoPerdido = FALSE;
    if (aperturaFallando)
       Anotar(aviso, "Ya se puede abrir %s: %s bajo control\n", dispositivoLlave, tipoLlave.linea);
@@ -223,7 +236,7 @@ static void AbrirSiFalta(Aviso *aviso)
 static int PedirLlave(int llave, Aviso *aviso)
 {
    AbrirSiFalta(aviso);
-   if (ficheroSerie == -1)
+   if (ficheroLlave == -1)
       return FALSE;
    if (CambiarLlave(llave) == -1) {
       FalloLlave(llave, errno, aviso);
@@ -238,18 +251,18 @@ static int PedirLlave(int llave, Aviso *aviso)
 // moment a keying is asked of an open device (even when the request failed:
 // the line's state is then unknown). Between a release for a stop and the
 // continue, a request waits (the process is about to stop, or stopped).
-void PuertoSerie(int puerto, int llave)
+void Llavear(int llave)
 {
-   if (puerto == PUERTO_VOX)
+   if (llaveVox)
       return;
    Latido("llave del transmisor");
    Aviso aviso = {};
-   pthread_mutex_lock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
    while (parando)
-      pthread_cond_wait(&finParada, &cerrojoPuerto);
+      pthread_cond_wait(&finParada, &cerrojoLlave);
    PedirLlave(llave, &aviso);
-   GuardianLlave(llave == TRUE && (ficheroSerie != -1 || puertoPerdido));
-   pthread_mutex_unlock(&cerrojoPuerto);
+   GuardianLlave(llave == TRUE && (ficheroLlave != -1 || puertoPerdido));
+   pthread_mutex_unlock(&cerrojoLlave);
    Decir(aviso);
 }
 
@@ -270,9 +283,9 @@ int LineasEstadoPtt()
 {
    Aviso aviso = {};
    int lineas = -1;
-   pthread_mutex_lock(&cerrojoPuerto);
-   if (ficheroSerie != -1 && tipoLlave.leerLineas != NULL) {
-      if (tipoLlave.leerLineas(ficheroSerie, &lineas) == -1) {
+   pthread_mutex_lock(&cerrojoLlave);
+   if (ficheroLlave != -1 && tipoLlave.leerLineas != NULL) {
+      if (tipoLlave.leerLineas(ficheroLlave, &lineas) == -1) {
          FalloLectura(errno, &aviso);
          lineas = -1;
       } else if (lecturaFallando) {
@@ -280,19 +293,19 @@ int LineasEstadoPtt()
          lecturaFallando = FALSE;
       }
    }
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
    Decir(aviso);
    return lineas;
 }
 
-void ReabrirPuertoSerie(int puerto)
+void ReabrirLlave()
 {
-   if (puerto == PUERTO_VOX)
+   if (llaveVox)
       return;
    Aviso aviso = {};
-   pthread_mutex_lock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
    AbrirSiFalta(&aviso);
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
    Decir(aviso);
 }
 
@@ -310,7 +323,7 @@ static void DescribirSuelta(int soltado, char *hecho, size_t largo)
 int SoltarLlaveVencida(char *hecho, size_t largo)
 {
    Aviso aviso = {};
-   pthread_mutex_lock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
    int resultado = GUARDIAN_NADA;
    if (GuardianVencido()) {
       resultado = PedirLlave(FALSE, &aviso) ? GUARDIAN_SOLTADO : GUARDIAN_FALLO;
@@ -318,7 +331,7 @@ int SoltarLlaveVencida(char *hecho, size_t largo)
          GuardianLlave(FALSE);
    }
    DescribirSuelta(resultado != GUARDIAN_FALLO, hecho, largo);
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
    Decir(aviso);
    return resultado;
 }
@@ -326,39 +339,40 @@ int SoltarLlaveVencida(char *hecho, size_t largo)
 int SoltarParaParada(char *hecho, size_t largo)
 {
    Aviso aviso = {};
-   pthread_mutex_lock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
    parando = TRUE;
    int soltado = PedirLlave(FALSE, &aviso);
    if (soltado)
       GuardianLlave(FALSE);
    DescribirSuelta(soltado, hecho, largo);
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
    Decir(aviso);
    return soltado ? GUARDIAN_SOLTADO : GUARDIAN_FALLO;
 }
 
 void ReanudarTrasParada()
 {
-   pthread_mutex_lock(&cerrojoPuerto);
+   pthread_mutex_lock(&cerrojoLlave);
    parando = FALSE;
    pthread_cond_broadcast(&finParada);
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
 }
 
 void SoltarAlTerminar()
 {
    int error = errno;
-   int fichero = ficheroSerie;
+   int fichero = ficheroLlave;
    if (fichero != -1)
       tipoLlave.soltar(tipoLlave, fichero);
    errno = error;
 }
 
-void EliminarPuertoSerie()
+void CerrarLlave()
 {
-   pthread_mutex_lock(&cerrojoPuerto);
-   if (ficheroSerie != -1)
+   pthread_mutex_lock(&cerrojoLlave);
+   if (ficheroLlave != -1)
       CerrarDispositivo();
    dispositivoLlave[0] = '\0';
-   pthread_mutex_unlock(&cerrojoPuerto);
+   pthread_mutex_unlock(&cerrojoLlave);
+   llaveVox = FALSE;
 }
