@@ -12,7 +12,6 @@
 #include "display/portada.h"
 #include "display/tablero.h"
 #include "comun/puerto_serie.h"
-#include "display/consola.h"
 #include "comun/parametros.h"
 #include "comun/senales.h"
 #include "display/fundido.h"
@@ -105,7 +104,6 @@ protected:
       DestruirDatosPrueba(datos_graficos);
       datos_graficos = NULL;
       ficheroSerie = -1;
-      modoConsola = FALSE;
       finPedido = 0;
    }
 };
@@ -162,14 +160,6 @@ TEST_F(Portada, LaImagenLlenaLaPantallaEnNegroAntesDeFundir)
       for (int i = 0; i < 4; i++)
          EXPECT_EQ(COLOR_PORTADA + i, pantallaEsquinas[i]) << "corner " << i;
    }
-}
-
-TEST_F(Portada, EnModoConsolaNoHaceNada)
-{
-   modoConsola = TRUE;
-   ficheroSerie = 7;
-   MostrarPortada();
-   EXPECT_TRUE(llamadas.empty());
 }
 
 // An end requested during any step stops the title there: no further wait
