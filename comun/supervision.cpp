@@ -101,6 +101,13 @@ void EstadoServicio(const char *estado)
    EnviarEstado("");
 }
 
+static void ImagenServicio(int n)
+{
+   EstadoServicio(NombreImagenEstado(n));
+}
+
+const SalidaEstado salidaServicio = {ImagenServicio, NULL};
+
 void RecepcionesServicio(int recepciones)
 {
    recepcionesServicio = recepciones;

@@ -5,6 +5,8 @@
 // gave the process its socket. From the main thread only.
 #pragma once
 
+#include "comun/salidas_estado.h"
+
 // Reads systemd's watchdog period for this process (none: no pings). Once,
 // before the first heartbeat.
 void IniciarSupervision();
@@ -29,6 +31,10 @@ void ServicioParando();
 // The state in words ("espera", "recepcion", ...; a text that lives as long
 // as the program), sent with the rest as "STATUS=" when anything changed.
 void EstadoServicio(const char *estado);
+
+// As a state output (comun/salidas_estado): each status picture's name
+// told as the state.
+extern const SalidaEstado salidaServicio;
 
 // The receptions so far, told with the next state.
 void RecepcionesServicio(int recepciones);

@@ -11,8 +11,6 @@
 int modoConsola = FALSE;
 int consolaConFecha = FALSE;
 
-constexpr const char *nombresEstado[] = {"recepcion", "espera", "sancion", "fin", "transmision", "baliza"};
-
 // The engine shows some pictures again on every block while nothing
 // changes (standby after a hold-off); the terminal gets one line per change.
 static int ultimoEstado = -1;
@@ -24,7 +22,7 @@ static int salidaCerrada = FALSE;
 // A transmission while the PTT device is not open goes out unkeyed.
 static const char *MarcaSinPtt(int n)
 {
-   return ((n == 4 || n == ESTADO_CONSOLA_BALIZA) && PttAusente()) ? " sin PTT" : "";
+   return ((n == IMAGEN_ESTADO_TRANSMISION || n == IMAGEN_ESTADO_BALIZA) && PttAusente()) ? " sin PTT" : "";
 }
 
 // One line: the date in a station run, the counter's time, then `largo`
@@ -45,20 +43,17 @@ static void EscribirLinea(const char *texto, int largo)
       salidaCerrada = TRUE;
 }
 
-const char *NombreEstadoConsola(int n)
-{
-   return nombresEstado[n];
-}
-
 void EscribirEstadoConsola(int n)
 {
-   if (n < 0 || n > ESTADO_CONSOLA_BALIZA || n == ultimoEstado || salidaCerrada)
+   if (n < 0 || n > IMAGEN_ESTADO_BALIZA || n == ultimoEstado || salidaCerrada)
       return;
    ultimoEstado = n;
    char texto[32];
-   snprintf(texto, sizeof(texto), "%s%s", nombresEstado[n], MarcaSinPtt(n));
+   snprintf(texto, sizeof(texto), "%s%s", NombreImagenEstado(n), MarcaSinPtt(n));
    EscribirLinea(texto, (int)strlen(texto));
 }
+
+const SalidaEstado salidaConsola = {EscribirEstadoConsola, NULL};
 
 void EscribirFinConsola(const char *motivo)
 {

@@ -7,7 +7,6 @@
 #include "display/tablero.h"
 #include "comun/guardian.h"
 #include "comun/llave_transmisor.h"
-#include "display/consola.h"
 #include "comun/parametros.h"
 #include "comun/senales.h"
 
@@ -42,8 +41,6 @@ void MostrarPortada()
    SAMPLE *sonido;
    BITMAP *portada;
 
-   if (modoConsola)
-      return;
    sonido = (SAMPLE *)datos_graficos[SONIDO_PORTADA].dat;
    portada = (BITMAP *)datos_graficos[IMAGEN_PORTADA].dat;
    if (llavear)

@@ -5,10 +5,8 @@
 #include "display/datos_graficos.h"
 #include "display/franja.h"
 #include "display/retrazado.h"
-#include "display/consola.h"
-#include "comun/guardian.h"
 #include "comun/parametros.h"
-#include "comun/supervision.h"
+#include "comun/salidas_estado.h"
 
 BITMAP *videoTemporal = NULL;
 BITMAP *capturaPantalla = NULL;
@@ -94,8 +92,6 @@ void MuestraTablero()
    PALETTE rampa;
    BITMAP *tablero;
 
-   if (modoConsola)
-      return;
    vsync();
    clear_bitmap(screen);
    OlvidarImagenEstado();
@@ -121,17 +117,7 @@ void MostrarVideo(int n)
 {
    BITMAP *imagen;
 
-   Latido("imagen de estado");
-   if (n < 0 || n > 4)
-      return;
-   EstadoServicio(NombreEstadoConsola(n));
-   if (n == imagenEnPantalla)
-      return;
-   if (modoConsola) {
-      EscribirEstadoConsola(n);
-      return;
-   }
-   if (datos_graficos == NULL)
+   if (n < 0 || n > 4 || n == imagenEnPantalla || datos_graficos == NULL)
       return;
    imagenEnPantalla = n;
    imagen = BitmapDatos(objetoEstado[n]);
@@ -139,13 +125,10 @@ void MostrarVideo(int n)
    blit(imagen, screen, 0, 0, 10, 1, imagen->w, imagen->h);
 }
 
-void MostrarVideoBaliza()
+// The beacon shows the transmit picture.
+static void ImagenTablero(int n)
 {
-   if (!modoConsola) {
-      MostrarVideo(4);
-      return;
-   }
-   Latido("imagen de estado");
-   EstadoServicio(NombreEstadoConsola(ESTADO_CONSOLA_BALIZA));
-   EscribirEstadoConsola(ESTADO_CONSOLA_BALIZA);
+   MostrarVideo(n == IMAGEN_ESTADO_BALIZA ? IMAGEN_ESTADO_TRANSMISION : n);
 }
+
+const SalidaEstado salidaTablero = {ImagenTablero, NULL};

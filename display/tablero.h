@@ -1,6 +1,8 @@
 // Dialog backdrops, dashboard and status pictures.
 #pragma once
 
+#include "comun/salidas_estado.h"
+
 struct BITMAP;
 
 extern BITMAP *videoTemporal;
@@ -11,13 +13,11 @@ void FondoDialogoRepetidor();
 void CrearBitmapsTrabajo();
 void DestruirBitmapsTrabajo();
 void MuestraTablero();
-// Shows status picture n unless it is already on the screen.
-// C linkage: tests replace it at link time (-Wl,--wrap).
-extern "C" void MostrarVideo(int n);
-// The beacon's transmission: on the screen the transmit picture (status
-// picture 4), on the console the line "baliza" rather than "transmision".
-// C linkage: tests replace it at link time (-Wl,--wrap).
-extern "C" void MostrarVideoBaliza();
+// Shows status picture n (0..4) unless it is already on the screen.
+void MostrarVideo(int n);
+// The dashboard as a state output (comun/salidas_estado), for a run with a
+// screen: each status picture shown, the beacon as the transmit picture.
+extern const SalidaEstado salidaTablero;
 // The screen was cleared or redrawn: the next status picture is drawn
 // whatever it is.
 void OlvidarImagenEstado();

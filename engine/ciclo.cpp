@@ -4,6 +4,7 @@
 
 #include "display/efectos.h"
 #include "display/tablero.h"
+#include "comun/salidas_estado.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/control_remoto.h"
@@ -95,7 +96,7 @@ static void EmpezarRecepcion(int ahora)
    estado = RECIBIENDO;
    numeroIncidencias += 1;
    RecepcionesServicio(numeroIncidencias);
-   MostrarVideo(0);
+   AnunciarImagen(IMAGEN_ESTADO_RECEPCION);
    PonerEstado(ESTADO_RECEPCION);
    grabarFicheroSonido = TRUE;
    if (parametroLogTX)
@@ -114,7 +115,7 @@ static void EmpezarSancion(int ahora)
 {
    sancionTope = TRUE;
    segTX = ahora;
-   MostrarVideo(2);
+   AnunciarImagen(IMAGEN_ESTADO_SANCION);
    grabarFicheroSonido = FALSE;
    if (parametroLogTX)
       EntradaSancion();
@@ -130,7 +131,7 @@ static void EmpezarSancion(int ahora)
 static void TerminarRecepcion(int ahora)
 {
    segAntes = ahora;
-   MostrarVideo(3);
+   AnunciarImagen(IMAGEN_ESTADO_FIN);
    grabarFicheroSonido = FALSE;
    if (parametroLogTX)
       EntradaFin();
@@ -154,13 +155,13 @@ static void EscucharConSenal(int ahora)
    if (sancionTope) {
       if (ahora - segTX >= segSancion) {
          sancionTope = FALSE;
-         MostrarVideo(1);
+         AnunciarImagen(IMAGEN_ESTADO_ESPERA);
          PonerEstado(ESTADO_ESPERA);
       }
    } else if (finTX) {
       if (ahora - segTX >= segFinTX) {
          finTX = FALSE;
-         MostrarVideo(1);
+         AnunciarImagen(IMAGEN_ESTADO_ESPERA);
       }
    } else {
       EmpezarRecepcion(ahora);
@@ -173,12 +174,12 @@ static void EscucharSinSenal(int ahora)
 {
    if (sancionTope) {
       if (ahora - segTX >= segSancion) {
-         MostrarVideo(1);
+         AnunciarImagen(IMAGEN_ESTADO_ESPERA);
          PonerEstado(ESTADO_ESPERA);
       }
    } else if (finTX) {
       if (ahora - segTX >= segFinTX)
-         MostrarVideo(1);
+         AnunciarImagen(IMAGEN_ESTADO_ESPERA);
    }
 }
 

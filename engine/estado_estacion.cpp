@@ -4,8 +4,8 @@
 #include <pthread.h>
 
 #include "comun/parametros.h"
+#include "comun/salidas_estado.h"
 #include "comun/segundos.h"
-#include "engine/fichero_estado.h"
 
 const char *const nombresEstadoEstacion[ESTADOS_ESTACION] = {"espera", "recepcion", "transmision",
                                                              "baliza", "sancion",   "identificacion"};
@@ -48,7 +48,7 @@ void PrepararEstadoEstacion()
    actual.finRecepcion = SIN_INSTANTE;
    estadoReposo = ESTADO_ESPERA;
    pthread_mutex_unlock(&cerrojoEstado);
-   AvisarFicheroEstado();
+   AnunciarCambioEstado();
 }
 
 static void EmpezarRecepcionEstado(time_t ahora)
@@ -79,7 +79,7 @@ void PonerEstado(int estado)
    actual.estado = estado;
    actual.desde = ahora;
    pthread_mutex_unlock(&cerrojoEstado);
-   AvisarFicheroEstado();
+   AnunciarCambioEstado();
 }
 
 void PonerTransmisorApagado(int apagado)
@@ -87,7 +87,7 @@ void PonerTransmisorApagado(int apagado)
    pthread_mutex_lock(&cerrojoEstado);
    actual.transmisorApagado = apagado;
    pthread_mutex_unlock(&cerrojoEstado);
-   AvisarFicheroEstado();
+   AnunciarCambioEstado();
 }
 
 void VolverAReposo()
@@ -106,7 +106,7 @@ void RecepcionTerminada()
       actual.segundosRecepcion = segundos - actual.segInicioRecepcion;
    }
    pthread_mutex_unlock(&cerrojoEstado);
-   AvisarFicheroEstado();
+   AnunciarCambioEstado();
 }
 
 EstadoEstacion LeerEstadoEstacion()

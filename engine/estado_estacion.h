@@ -1,7 +1,7 @@
 // What the station is doing, as the status file tells it (engine/fichero_estado):
 // its state and since when, its counts and its last reception. The engine
-// tells it each change from the main thread; each change is published to
-// the status file's writer at once.
+// tells it each change from the main thread; each change is told at once to
+// the state outputs (comun/salidas_estado), the status file's writer among them.
 #pragma once
 
 #include <ctime>

@@ -213,6 +213,8 @@ void AvisarFicheroEstado()
       Despertar(despertadorEstado);
 }
 
+const SalidaEstado salidaFicheroEstado = {NULL, AvisarFicheroEstado};
+
 void TerminarFicheroEstado()
 {
    if (!escritorEnMarcha)

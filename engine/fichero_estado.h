@@ -9,6 +9,7 @@
 #include <string>
 
 #include "comun/parametros.h"
+#include "comun/salidas_estado.h"
 #include "engine/estado_estacion.h"
 
 constexpr int SEGUNDOS_FICHERO_ESTADO = 10;
@@ -45,6 +46,10 @@ void IniciarFicheroEstado();
 
 // The state changed: the writer writes the file again now.
 void AvisarFicheroEstado();
+
+// As a state output (comun/salidas_estado): AvisarFicheroEstado at every
+// change of the station's state.
+extern const SalidaEstado salidaFicheroEstado;
 
 // The writer writes once more and ends.
 void TerminarFicheroEstado();

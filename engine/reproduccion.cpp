@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "display/tablero.h"
+#include "comun/salidas_estado.h"
 #include "engine/buffers.h"
 #include "engine/captura.h"
 #include "engine/cortesia.h"
@@ -156,13 +156,13 @@ static void EsperarRetardoPtt()
 // capture back on.
 static void TerminarEmision()
 {
-   MostrarVideo(3);
+   AnunciarImagen(IMAGEN_ESTADO_FIN);
    Llavear(FALSE);
    PararTonoCtcssTx();
    VolverAReposo();
    TransmisionTerminada(segundos);
    EsperaActivaTeclado(parametroTXRX);
-   MostrarVideo(1);
+   AnunciarImagen(IMAGEN_ESTADO_ESPERA);
    if (!modoFullDuplex)
       ReiniciarCaptura();
 }
@@ -193,7 +193,7 @@ void ReproducirGrabacion()
    if (vozRepe != -1) {
       Llavear(TRUE);
       EmpezarTonoCtcssTx();
-      MostrarVideo(4);
+      AnunciarImagen(IMAGEN_ESTADO_TRANSMISION);
       PonerEstado(ESTADO_TRANSMISION);
       EsperarRetardoPtt();
       Latido("reproduccion de la grabacion");
@@ -217,7 +217,7 @@ void EnviarBaliza()
    Llavear(TRUE);
    EmpezarTonoCtcssTx();
    sonidoAuxBaliza = MuestraVoz(PrimeraPalabraNumero(numeroIncidencias));
-   MostrarVideoBaliza();
+   AnunciarImagen(IMAGEN_ESTADO_BALIZA);
    PonerEstado(ESTADO_BALIZA);
    EsperarRetardoPtt();
    ReproducirSonidoVoz(MuestraVoz(VOZ_PRIMER_AVISO), volumenMaestro);
@@ -240,7 +240,7 @@ static void EmpezarEmisionPropia()
 
    Llavear(TRUE);
    EmpezarTonoCtcssTx();
-   MostrarVideo(4);
+   AnunciarImagen(IMAGEN_ESTADO_TRANSMISION);
    EsperarRetardoPtt();
 }
 
@@ -265,9 +265,9 @@ void TerminarLlaveDirecta(int imagen)
    if (conIdentificacion) {
       if (!modoFullDuplex)
          stop_sound_input();
-      MostrarVideo(4);
+      AnunciarImagen(IMAGEN_ESTADO_TRANSMISION);
       Identificar();
-      MostrarVideo(imagen);
+      AnunciarImagen(imagen);
    } else {
       TransmisionSinIdentificacion();
    }

@@ -265,6 +265,15 @@ static int ArrancarEstacion(const char *fichero)
    return TRUE;
 }
 
+// The run's state outputs: the dashboard, or the console lines without a
+// screen; systemd's status; the status file.
+static void SuscribirSalidasEstado()
+{
+   SuscribirSalidaEstado(modoConsola ? &salidaConsola : &salidaTablero);
+   SuscribirSalidaEstado(&salidaServicio);
+   SuscribirSalidaEstado(&salidaFicheroEstado);
+}
+
 // The engine's start: the parameters it runs on, the sound output, the
 // title screen and the dashboard (with a screen), the sound input and its
 // source, the recording buffer, the seconds counter, the capture started
@@ -286,7 +295,8 @@ static void ArrancarMotor()
       return;
    if (!modoConsola)
       MuestraTablero();
-   MostrarVideo(1);
+   SuscribirSalidasEstado();
+   AnunciarImagen(IMAGEN_ESTADO_ESPERA);
    allegro_error[0] = '\0';
    if (install_sound_input(driverSonido, MIDI_NONE) != 0)
       RutinaErrorControlador("No se puede instalar para grabar\nCierre la aplicacion que usa el canal de sonido\n");

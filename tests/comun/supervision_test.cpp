@@ -148,6 +148,16 @@ TEST_F(Supervision, ElEstadoSeDiceAlCambiar)
    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STOPPING=1"}));
 }
 
+// As a state output: the status pictures' names, the beacon's its own.
+TEST_F(Supervision, ComoSalidaDeEstadoDiceElNombreDeLaImagen)
+{
+   salidaServicio.imagen(IMAGEN_ESTADO_BALIZA);
+   salidaServicio.imagen(IMAGEN_ESTADO_ESPERA);
+   EXPECT_EQ(Mensajes(), (std::vector<std::string>{"STATUS=baliza, recepciones: 0, PTT VOX",
+                                                   "STATUS=espera, recepciones: 0, PTT VOX"}));
+   EXPECT_EQ(salidaServicio.cambio, nullptr);
+}
+
 // A reload's start carries the monotonic clock's time in microseconds, as
 // systemd asks: between the clock read before and after.
 TEST_F(Supervision, LaRecargaLlevaElRelojMonotono)

@@ -50,8 +50,8 @@ TEST(Consola, UnaLineaPorCambioDeEstadoConLaHoraDelContador)
       {36062, 4, ""},
       {36063, 1, "10:01:03 espera\n"},
       {36064, 1, ""},
-      {36065, ESTADO_CONSOLA_BALIZA, "10:01:05 baliza\n"},
-      {36066, ESTADO_CONSOLA_BALIZA, ""},
+      {36065, IMAGEN_ESTADO_BALIZA, "10:01:05 baliza\n"},
+      {36066, IMAGEN_ESTADO_BALIZA, ""},
       {36067, 1, "10:01:07 espera\n"},
    };
    for (const Caso &c : casos) {
@@ -149,7 +149,7 @@ TEST(Consola, UnaTransmisionOBalizaSinDispositivoDePttLoDice)
    const Caso casos[] = {
       {4, false, "0:00:07 transmision sin PTT\n"},
       {1, false, "0:00:07 espera\n"},
-      {ESTADO_CONSOLA_BALIZA, false, "0:00:07 baliza sin PTT\n"},
+      {IMAGEN_ESTADO_BALIZA, false, "0:00:07 baliza sin PTT\n"},
       {0, false, "0:00:07 recepcion\n"},
       {3, false, "0:00:07 fin\n"},
       {4, true, "0:00:07 transmision\n"},

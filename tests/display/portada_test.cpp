@@ -12,7 +12,6 @@
 #include "display/portada.h"
 #include "display/tablero.h"
 #include "comun/llave_transmisor.h"
-#include "display/consola.h"
 #include "comun/parametros.h"
 #include "comun/senales.h"
 #include "display/fundido.h"
@@ -104,7 +103,6 @@ protected:
    {
       DestruirDatosPrueba(datos_graficos);
       datos_graficos = NULL;
-      modoConsola = FALSE;
       finPedido = 0;
    }
 };
@@ -159,13 +157,6 @@ TEST_F(Portada, LaImagenLlenaLaPantallaEnNegroAntesDeFundir)
       for (int i = 0; i < 4; i++)
          EXPECT_EQ(COLOR_PORTADA + i, pantallaEsquinas[i]) << "corner " << i;
    }
-}
-
-TEST_F(Portada, EnModoConsolaNoHaceNada)
-{
-   modoConsola = TRUE;
-   MostrarPortada();
-   EXPECT_TRUE(llamadas.empty());
 }
 
 // An end requested during any step stops the title there: no further wait

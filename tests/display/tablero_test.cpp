@@ -13,21 +13,11 @@
 #include "display/franja.h"
 #include "display/retrazado.h"
 #include "display/tablero.h"
-#include "display/consola.h"
 #include "comun/parametros.h"
 #include "tests/support/envoltura.h"
 
-ENVOLTURA(EscribirEstadoConsola);
 ENVOLTURA(create_system_bitmap);
 ENVOLTURA(EsperarRetrazado);
-
-// Status lines of the start with arguments, as MostrarVideo hands them on.
-static std::vector<int> estadosConsola;
-
-extern "C" void __wrap_EscribirEstadoConsola(int n)
-{
-   estadosConsola.push_back(n);
-}
 
 // create_system_bitmap fails on the call numbered fallarEnLlamada (1 the
 // first); 0 lets every call through.
@@ -75,7 +65,6 @@ protected:
       datos_graficos = CrearDatosPrueba();
       fallarEnLlamada = 0;
       llamadasBitmap = 0;
-      estadosConsola.clear();
       OlvidarImagenEstado();
    }
 
@@ -84,7 +73,6 @@ protected:
       DestruirBitmapsTrabajo();
       DestruirDatosPrueba(datos_graficos);
       datos_graficos = NULL;
-      modoConsola = FALSE;
    }
 
    BITMAP *Objeto(int i) { return (BITMAP *)datos_graficos[i].dat; }
@@ -304,25 +292,15 @@ TEST_F(Tablero, MostrarVideoFueraDeRangoNoDibuja)
    }
 }
 
-TEST_F(Tablero, EnModoConsolaMostrarVideoEscribeElEstadoSinDibujar)
+// The dashboard as a state output: each picture as it is, the beacon as the
+// transmit picture, status picture 4.
+TEST_F(Tablero, ComoSalidaDeEstadoMuestraLaBalizaComoTransmision)
 {
    ASSERT_EQ(0, PonerModo(320, 200));
-   clear_to_color(screen, 77);
-   modoConsola = TRUE;
-   for (int n : {1, 0, 3, 4, 2, 7, -1})
-      MostrarVideo(n);
-   MostrarVideoBaliza();
-   MuestraTablero();
-   EXPECT_EQ((std::vector<int>{1, 0, 3, 4, 2, ESTADO_CONSOLA_BALIZA}), estadosConsola);
-   EXPECT_EQ(320 * 200, Cuenta(77));
-}
-
-// On the screen the beacon shows the transmit picture, status picture 4.
-TEST_F(Tablero, LaBalizaMuestraLaImagenDeTransmision)
-{
-   ASSERT_EQ(0, PonerModo(320, 200));
-   clear_bitmap(screen);
-   MostrarVideoBaliza();
-   EXPECT_EQ(ColorEstado(4), getpixel(screen, 10, 1));
-   EXPECT_TRUE(estadosConsola.empty());
+   for (int n : {IMAGEN_ESTADO_RECEPCION, IMAGEN_ESTADO_BALIZA, IMAGEN_ESTADO_FIN}) {
+      clear_bitmap(screen);
+      OlvidarImagenEstado();
+      salidaTablero.imagen(n);
+      EXPECT_EQ(ColorEstado(n == IMAGEN_ESTADO_BALIZA ? 4 : n), getpixel(screen, 10, 1)) << n;
+   }
 }

@@ -17,6 +17,7 @@
 #include "comun/parada.h"
 #include "comun/llave_transmisor.h"
 #include "comun/parametros.h"
+#include "comun/salidas_estado.h"
 #include "comun/segundos.h"
 #include "display/consola.h"
 #include "display/efectos.h"
@@ -39,8 +40,7 @@ ENVOLTURA(close);
 ENVOLTURA(write);
 ENVOLTURA(EsperarBloqueCaptura);
 ENVOLTURA(PausaEntreSondeos);
-ENVOLTURA(MostrarVideo);
-ENVOLTURA(MostrarVideoBaliza);
+ENVOLTURA(AnunciarImagen);
 ENVOLTURA(MostrarPlugin);
 ENVOLTURA(EsperaActivaTeclado);
 ENVOLTURA(RutinaError);
@@ -255,19 +255,17 @@ void __wrap_PausaEntreSondeos()
    AvanzarReloj(MS_ENTRE_SONDEOS);
 }
 
-void __wrap_MostrarVideo(int n)
+// The beacon as "Vbaliza", seen as the transmit picture it shows.
+void __wrap_AnunciarImagen(int n)
 {
-   AnotarEvento("V" + std::to_string(n));
+   if (n == IMAGEN_ESTADO_BALIZA) {
+      AnotarEvento("Vbaliza");
+      n = IMAGEN_ESTADO_TRANSMISION;
+   } else {
+      AnotarEvento("V" + std::to_string(n));
+   }
    if (alMostrarVideo)
       alMostrarVideo(n);
-}
-
-// The beacon's transmit picture.
-void __wrap_MostrarVideoBaliza()
-{
-   AnotarEvento("Vbaliza");
-   if (alMostrarVideo)
-      alMostrarVideo(4);
 }
 
 // The watchdog's clock is the station's.
