@@ -11,7 +11,6 @@
 #include "comun/parametros.h"
 #include "comun/parametros_control.h"
 #include "shell/claves_estacion.h"
-#include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "tests/shell/fichero_estacion_prueba.h"
 
@@ -58,14 +57,8 @@ TEST_F(ControlEstacion, ValoresRechazados)
 TEST_F(ControlEstacion, GuardarLaConserva)
 {
    const std::string propias = "[estacion]\npin_control = 4711\n";
-   std::ofstream(ruta) << propias;
-   Estacion previa;
-   testing::internal::CaptureStderr();
-   ASSERT_TRUE(PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
-   testing::internal::GetCapturedStderr();
-   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
+   ASSERT_NO_FATAL_FAILURE(GuardarYLeer(propias));
    EXPECT_EQ(Texto().rfind(propias, 0), 0u) << Texto();
-   ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
    EXPECT_STREQ(estacion.pinControl, "4711");
 }
 

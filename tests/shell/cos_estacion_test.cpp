@@ -11,7 +11,6 @@
 #include "comun/parametros.h"
 #include "comun/parametros_cos.h"
 #include "shell/claves_estacion.h"
-#include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "tests/shell/fichero_estacion_prueba.h"
 
@@ -81,13 +80,7 @@ TEST_F(CosEstacion, ValoresRechazados)
 TEST_F(CosEstacion, GuardarLaConserva)
 {
    const std::string propias = "[estacion]\npuerto_tx = COM2\ncos = DSR\ncos_invertido = si\n";
-   std::ofstream(ruta) << propias;
-   Estacion previa;
-   testing::internal::CaptureStderr();
-   ASSERT_TRUE(PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
-   testing::internal::GetCapturedStderr();
-   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
-   ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
+   ASSERT_NO_FATAL_FAILURE(GuardarYLeer(propias));
    EXPECT_EQ(estacion.lineaCos, COS_DSR);
    EXPECT_EQ(estacion.cosInvertido, TRUE);
    EXPECT_NE(Texto().find("cos = DSR\n"), std::string::npos) << Texto();

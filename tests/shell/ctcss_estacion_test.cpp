@@ -13,7 +13,6 @@
 #include "comun/parametros.h"
 #include "comun/parametros_ctcss.h"
 #include "shell/claves_estacion.h"
-#include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "tests/shell/fichero_estacion_prueba.h"
 
@@ -83,14 +82,8 @@ TEST_F(CtcssEstacion, ValoresRechazados)
 TEST_F(CtcssEstacion, GuardarLaConserva)
 {
    const std::string propias = "[estacion]\nctcss_hz = 165.5\nctcss_tx_hz = 67.0\nctcss_tx_nivel = 15\n";
-   std::ofstream(ruta) << propias;
-   Estacion previa;
-   testing::internal::CaptureStderr();
-   ASSERT_TRUE(PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
-   testing::internal::GetCapturedStderr();
-   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
+   ASSERT_NO_FATAL_FAILURE(GuardarYLeer(propias));
    EXPECT_EQ(Texto().rfind(propias, 0), 0u) << Texto();
-   ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
    EXPECT_EQ(estacion.ctcssDecimas, 1655);
    EXPECT_EQ(estacion.ctcssTxDecimas, 670);
    EXPECT_EQ(estacion.ctcssTxNivel, 15);

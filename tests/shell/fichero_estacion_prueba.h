@@ -13,6 +13,7 @@
 
 #include "comun/parametros.h"
 #include "shell/claves_estacion.h"
+#include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 
 class FicheroEstacionPrueba : public ::testing::Test {
@@ -37,6 +38,21 @@ protected:
       std::ofstream(ruta, std::ios::binary) << texto;
       error[0] = '\0';
       return LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error)) == TRUE;
+   }
+   // `texto` as the station file, saved as --guardar-estacion saves it
+   // (the dialogs left as the file set them), then read back into
+   // `estacion` from the initial choices. Call it in
+   // ASSERT_NO_FATAL_FAILURE.
+   void GuardarYLeer(const std::string &texto)
+   {
+      std::ofstream(ruta) << texto;
+      Estacion previa;
+      testing::internal::CaptureStderr();
+      ASSERT_TRUE(PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
+      testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
+      EstacionInicial(&estacion);
+      ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
    }
    std::string Texto()
    {

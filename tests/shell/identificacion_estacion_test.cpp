@@ -15,7 +15,6 @@
 #include "comun/parametros_identificacion.h"
 #include "engine/sonidos_identificacion.h"
 #include "shell/claves_estacion.h"
-#include "shell/guardar_estacion.h"
 #include "shell/leer_estacion.h"
 #include "tests/shell/fichero_estacion_prueba.h"
 #include "shell/voz_estacion.h"
@@ -203,15 +202,8 @@ TEST_F(IdentificacionEstacion, GuardarLasConserva)
                                "cw_ppm = 18\n"
                                "cw_tono_hz = 650\n"
                                "tono_cortesia = si\n";
-   std::ofstream(ruta) << propias;
-   Estacion previa;
-   testing::internal::CaptureStderr();
-   ASSERT_TRUE(PrepararGuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
-   testing::internal::GetCapturedStderr();
-   ASSERT_TRUE(GuardarEstacion(ruta.c_str(), &previa, error, sizeof(error))) << error;
+   ASSERT_NO_FATAL_FAILURE(GuardarYLeer(propias));
    EXPECT_EQ(Texto().rfind(propias, 0), 0u) << Texto();
-   EstacionInicial(&estacion);
-   ASSERT_TRUE(LeerEstacion(ruta.c_str(), &estacion, error, sizeof(error))) << error;
    EXPECT_STREQ(estacion.indicativo, "EA4XYZ");
    EXPECT_EQ(estacion.modoIdentificacion, IDENTIFICACION_CW_VOZ);
    EXPECT_STREQ(estacion.vozIdentificacion, "id.wav");
